@@ -1,0 +1,44 @@
+#pragma once
+// Byte files in four I/O modes: stdio streams or POSIX descriptors, each with or
+// without the file class's own window buffer. Positions and sizes are 64-bit.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "baselib/files/CFile.h"
+
+enum FileIOMode : int {
+  FileIO_None = 0,
+  FileIO_Stdio = 1,          // "Standard I/O"
+  FileIO_StdioBuffered = 2,  // "Standard I/O (Buffered)"
+  FileIO_Posix = 3,          // in place of "Windows I/O"
+  FileIO_PosixBuffered = 4,  // in place of "Windows I/O (Buffered)", the default
+};
+
+class CBinFile : public CFile {
+public:
+  // Closes whatever is open, then opens by Mode. Writers: truncate, or with `append`
+  // keep the content and write every byte at the end.
+  virtual bool Open(const std::u16string& path, bool append) = 0;
+  // The physical size of the open file; 0 when closed.
+  virtual int64_t GetSize() = 0;
+
+  int BufferSize = 0;  // size of the window buffer; 0 for the unbuffered kinds
+};
+
+class CBinFileReader : public CBinFile {
+public:
+  // Bytes read; 0 at the end, when closed, for a null buffer or length < 1.
+  virtual int Read(void* buffer, int length) = 0;
+};
+
+class CBinFileWriter : public CBinFile {
+public:
+  // Bytes accepted; 0 when closed, for a null buffer or length < 1.
+  virtual int Write(const void* buffer, int length) = 0;
+};
+
+// Null for a mode outside 1..4.
+std::unique_ptr<CBinFileReader> CreateBinFileReader(FileIOMode mode, int bufferSize);
+std::unique_ptr<CBinFileWriter> CreateBinFileWriter(FileIOMode mode, int bufferSize);

@@ -1,0 +1,125 @@
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+#include "platform/Unicode.h"
+
+namespace testsupport {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  fs::path base = fs::path(KORVALIN_BINARY_DIR) / "tmp";
+  fs::create_directories(base);
+  for (;;) {
+    path_ = base / ("t" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000));
+    std::error_code ec;
+    if (fs::create_directory(path_, ec)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Make read-only test folders removable again.
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::u16string TempDir::u16(const std::string& name) const { return FromUtf8((path_ / name).string()); }
+
+CommandResult Run(const std::string& commandLine, bool mergeStderr) {
+  CommandResult result;
+  std::string line = commandLine + (mergeStderr ? " 2>&1" : "");
+  FILE* pipe = popen(line.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 65536> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+  int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool HaveTool(const std::string& tool) {
+  return Run("command -v " + ShellQuote(tool) + " >/dev/null 2>&1").exitCode == 0;
+}
+
+std::string ShellQuote(const std::string& value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::vector<uint8_t> HexBytes(const std::string& annotatedHex) {
+  std::vector<uint8_t> bytes;
+  int nibbles = 0, value = 0;
+  bool comment = false;
+  for (char c : annotatedHex) {
+    if (comment) {
+      if (c == '\n') comment = false;
+      continue;
+    }
+    if (c == '#') { comment = true; continue; }
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) continue;
+    value = value * 16 + digit;
+    if (++nibbles == 2) {
+      bytes.push_back(static_cast<uint8_t>(value));
+      nibbles = value = 0;
+    }
+  }
+  return bytes;
+}
+
+fs::path SharedFixtures() {
+  fs::path dir = KORVALIN_SHARED_FIXTURES_DIR;
+  std::error_code ec;
+  return fs::is_directory(dir, ec) ? dir : fs::path();
+}
+
+fs::path TestDataDir() { return KORVALIN_TEST_DATA_DIR; }
+fs::path SourceDir() { return KORVALIN_SOURCE_DIR; }
+fs::path BinaryDir() { return KORVALIN_BINARY_DIR; }
+
+std::u16string U16(const std::string& utf8) { return FromUtf8(utf8); }
+std::string U8(const std::u16string& text) { return ToUtf8(text); }
+
+}  // namespace testsupport

@@ -1,0 +1,63 @@
+#pragma once
+// Helpers shared by every test executable: temporary folders, running the tools we
+// check our output against, and reading and writing whole files.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the build tree's tmp/, removed with the object.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  // The path as the program's UTF-16 text.
+  std::u16string u16(const std::string& name) const;
+
+private:
+  fs::path path_;
+};
+
+struct CommandResult {
+  int exitCode = -1;
+  std::string output;  // stdout (and stderr when asked)
+};
+
+// Runs a shell command line; stderr joins stdout when mergeStderr.
+CommandResult Run(const std::string& commandLine, bool mergeStderr = false);
+// True when `tool` is on PATH.
+bool HaveTool(const std::string& tool);
+// Quotes a value for a POSIX shell.
+std::string ShellQuote(const std::string& value);
+
+std::vector<uint8_t> ReadBytes(const fs::path& file);
+std::string ReadText(const fs::path& file);
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes);
+void WriteText(const fs::path& file, const std::string& text);
+// "EF BB BF 41" -> bytes; blanks and '|' separate, '#' starts a comment to end of line.
+std::vector<uint8_t> HexBytes(const std::string& annotatedHex);
+
+// The shared real-world fixtures folder; empty when it is absent (tests then skip).
+fs::path SharedFixtures();
+fs::path TestDataDir();
+fs::path SourceDir();
+fs::path BinaryDir();
+
+std::u16string U16(const std::string& utf8);
+std::string U8(const std::u16string& text);
+
+}  // namespace testsupport
+
+// Skips the current test unless the named tool exists.
+#define REQUIRE_TOOL(tool)                                              \
+  do {                                                                  \
+    if (!::testsupport::HaveTool(tool)) GTEST_SKIP() << tool " missing"; \
+  } while (0)
