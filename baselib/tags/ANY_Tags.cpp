@@ -2,63 +2,35 @@
 
 #include <utility>
 
-ANY_Tags::ANY_Tags(const ANY_Tags& other)
-    : Track(SafeNumber(other.Track)),
-      Title(other.Title),
-      Artist(other.Artist),
-      Album(other.Album),
-      Genre(other.Genre),
-      Year(SafeNumber(other.Year)),
-      Comment(other.Comment),
-      Encoder(other.Encoder),
-      Unicode(other.Unicode),
-      WriteID3v1(other.WriteID3v1),
-      WriteID3v2(other.WriteID3v2),
-      WriteFlac(other.WriteFlac),
-      WriteApe(other.WriteApe),
-      WriteWma(other.WriteWma) {}
+template <class Source>
+void ANY_Tags::Take(Source&& other) {
+  Track = SafeNumber(other.Track);
+  Title = std::forward<Source>(other).Title;
+  Artist = std::forward<Source>(other).Artist;
+  Album = std::forward<Source>(other).Album;
+  Genre = std::forward<Source>(other).Genre;
+  Year = SafeNumber(other.Year);
+  Comment = std::forward<Source>(other).Comment;
+  Encoder = std::forward<Source>(other).Encoder;
+  Unicode = other.Unicode;
+  WriteID3v1 = other.WriteID3v1;
+  WriteID3v2 = other.WriteID3v2;
+  WriteFlac = other.WriteFlac;
+  WriteApe = other.WriteApe;
+  WriteWma = other.WriteWma;
+}
 
-ANY_Tags::ANY_Tags(ANY_Tags&& other) noexcept
-    : Track(SafeNumber(other.Track)),
-      Title(std::move(other.Title)),
-      Artist(std::move(other.Artist)),
-      Album(std::move(other.Album)),
-      Genre(std::move(other.Genre)),
-      Year(SafeNumber(other.Year)),
-      Comment(std::move(other.Comment)),
-      Encoder(std::move(other.Encoder)),
-      Unicode(other.Unicode),
-      WriteID3v1(other.WriteID3v1),
-      WriteID3v2(other.WriteID3v2),
-      WriteFlac(other.WriteFlac),
-      WriteApe(other.WriteApe),
-      WriteWma(other.WriteWma) {}
+ANY_Tags::ANY_Tags(const ANY_Tags& other) { Take(other); }
+
+ANY_Tags::ANY_Tags(ANY_Tags&& other) noexcept { Take(std::move(other)); }
 
 ANY_Tags& ANY_Tags::operator=(const ANY_Tags& other) {
-  if (this != &other) {
-    ANY_Tags copy(other);
-    *this = std::move(copy);
-  }
+  if (this != &other) Take(other);
   return *this;
 }
 
 ANY_Tags& ANY_Tags::operator=(ANY_Tags&& other) noexcept {
-  if (this != &other) {
-    Track = SafeNumber(other.Track);
-    Title = std::move(other.Title);
-    Artist = std::move(other.Artist);
-    Album = std::move(other.Album);
-    Genre = std::move(other.Genre);
-    Year = SafeNumber(other.Year);
-    Comment = std::move(other.Comment);
-    Encoder = std::move(other.Encoder);
-    Unicode = other.Unicode;
-    WriteID3v1 = other.WriteID3v1;
-    WriteID3v2 = other.WriteID3v2;
-    WriteFlac = other.WriteFlac;
-    WriteApe = other.WriteApe;
-    WriteWma = other.WriteWma;
-  }
+  if (this != &other) Take(std::move(other));
   return *this;
 }
 

@@ -42,4 +42,9 @@ public:
   uint8_t WriteFlac = 1;
   uint8_t WriteApe = 1;
   uint8_t WriteWma = 1;
+
+private:
+  // Copies or moves every field from a record; negative numbers arrive as -1.
+  template <class Source>
+  void Take(Source&& other);
 };
