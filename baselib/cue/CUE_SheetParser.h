@@ -43,6 +43,7 @@ public:
   CUE_Index* LastIndex = nullptr;
 
 private:
+  int CurrentTrackLine = 0;  // where the current TRACK command stood
   bool LocateTrack(int i, CUE_File** file, int* position) const;
   void ResetState();
   bool DoFile(const std::vector<std::u16string>& tokens);
@@ -52,6 +53,7 @@ private:
   void DoGap(const std::vector<std::u16string>& tokens, bool pregap);
   void DoIsrc(const std::vector<std::u16string>& tokens);
   void DoDiscValue(const std::vector<std::u16string>& tokens, CUE_String& value, const char16_t* command);
-  void DoPersonOrTitle(const std::vector<std::u16string>& tokens, const char16_t* command);
+  void DoCdTextFile(const std::vector<std::u16string>& tokens);
+  void DoPersonOrTitle(const std::vector<std::u16string>& tokens, const std::u16string& command);
   void DoRem(const std::vector<std::u16string>& tokens);
 };

@@ -43,7 +43,12 @@ private:
   LineKind ReadLine(std::u16string& text);
   bool ParseDiscLength(std::u16string_view comment);
   bool IsOffsetsLabel(std::u16string_view comment) const;
+  // Reads the offset comments after the label; `kind` and `text` get the line that ended
+  // the list. False when the offsets cannot be a disc's (below the lead-in, not
+  // increasing, more than 99).
+  bool ReadOffsets(LineKind& kind, std::u16string& text);
   void AddKeyValue(std::u16string_view line);
 
   CTextFileReader Reader;
+  bool BadOffsets = false;
 };
