@@ -20,9 +20,18 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.
 
 bool IsValidUtf8(std::string_view bytes) { return ToUtf8(FromUtf8(bytes)) == bytes; }
 
+std::u16string Folded(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) c = FoldCase(c);
+  return folded;
+}
+
 }  // namespace
 
-ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) { Parse(); }
+ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {
+  Parse();
+  IndexSections();
+}
 
 void ProfileText::Parse() {
   const std::string_view all(bytes_);
@@ -103,52 +112,53 @@ void ProfileText::AddLine(size_t begin, size_t contentEnd, size_t end, std::u16s
   lines_.push_back(std::move(line));
 }
 
-int ProfileText::FindSection(std::u16string_view section) const {
-  section = TrimBlanksAndTabs(section);
-  if (section.empty()) return -1;
+// Indexes the names once, so that looking up every key of a large file stays linear.
+void ProfileText::IndexSections() {
+  SectionBlock* block = nullptr;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::Section && EqualsNoCase(lines_[i].name, section)) return static_cast<int>(i);
+    const Line& line = lines_[i];
+    if (line.kind == Kind::Section) {
+      block = nullptr;
+      if (line.name.empty() || !sectionByName_.emplace(Folded(line.name), sections_.size()).second) continue;
+      sections_.emplace_back();
+      block = &sections_.back();
+      block->headerLine = i;
+      block->lastKeyLine = i;
+    } else if (line.kind == Kind::Key && block) {
+      block->lastKeyLine = i;
+      if (block->keyByName.emplace(Folded(line.name), i).second) block->keyLines.push_back(i);
+    }
   }
-  return -1;
 }
 
-int ProfileText::FindKey(int sectionLine, std::u16string_view key) const {
-  key = TrimBlanksAndTabs(key);
-  if (sectionLine < 0 || key.empty()) return -1;
-  for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
-    if (lines_[i].kind == Kind::Section) break;
-    if (lines_[i].kind == Kind::Key && EqualsNoCase(lines_[i].name, key)) return static_cast<int>(i);
-  }
-  return -1;
+const ProfileText::SectionBlock* ProfileText::FindSection(std::u16string_view section) const {
+  const auto found = sectionByName_.find(Folded(TrimBlanksAndTabs(section)));
+  return found == sectionByName_.end() ? nullptr : &sections_[found->second];
+}
+
+const ProfileText::Line* ProfileText::FindKey(const SectionBlock* section, std::u16string_view key) const {
+  if (!section) return nullptr;
+  const auto found = section->keyByName.find(Folded(TrimBlanksAndTabs(key)));
+  return found == section->keyByName.end() ? nullptr : &lines_[found->second];
 }
 
 const std::u16string* ProfileText::FindValue(std::u16string_view section, std::u16string_view key) const {
-  const int line = FindKey(FindSection(section), key);
-  return line < 0 ? nullptr : &lines_[static_cast<size_t>(line)].value;
+  const Line* line = FindKey(FindSection(section), key);
+  return line ? &line->value : nullptr;
 }
 
-bool ProfileText::HasSection(std::u16string_view section) const { return FindSection(section) >= 0; }
+bool ProfileText::HasSection(std::u16string_view section) const { return FindSection(section) != nullptr; }
 
 std::vector<std::u16string> ProfileText::SectionNames() const {
   std::vector<std::u16string> names;
-  for (const Line& line : lines_) {
-    if (line.kind != Kind::Section || line.name.empty()) continue;
-    bool seen = false;
-    for (const auto& name : names) seen = seen || EqualsNoCase(name, line.name);
-    if (!seen) names.push_back(line.name);
-  }
+  for (const SectionBlock& block : sections_) names.push_back(lines_[block.headerLine].name);
   return names;
 }
 
 std::vector<std::u16string> ProfileText::KeyNames(std::u16string_view section) const {
   std::vector<std::u16string> names;
-  const int first = FindSection(section);
-  if (first < 0) return names;
-  for (size_t i = static_cast<size_t>(first) + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
-    if (lines_[i].kind != Kind::Key) continue;
-    bool seen = false;
-    for (const auto& name : names) seen = seen || EqualsNoCase(name, lines_[i].name);
-    if (!seen) names.push_back(lines_[i].name);
+  if (const SectionBlock* block = FindSection(section)) {
+    for (size_t line : block->keyLines) names.push_back(lines_[line].name);
   }
   return names;
 }
@@ -185,25 +195,19 @@ std::string ProfileText::WithValue(std::u16string_view section, std::u16string_v
   key = TrimBlanksAndTabs(key);
   const std::string eol = LineBreak();
   std::string out = bytes_;
-  const int sectionLine = FindSection(section);
+  const SectionBlock* block = FindSection(section);
 
-  if (sectionLine >= 0) {
-    const int keyLine = FindKey(sectionLine, key);
-    if (keyLine >= 0) {
-      const Line& line = lines_[static_cast<size_t>(keyLine)];
-      std::u16string text = line.name + u"=";
+  if (block) {
+    if (const Line* line = FindKey(block, key)) {
+      std::u16string text = line->name + u"=";
       text += value;
-      out.replace(line.begin, line.contentEnd - line.begin, Encode(text));
+      out.replace(line->begin, line->contentEnd - line->begin, Encode(text));
       return out;
-    }
-    size_t anchor = static_cast<size_t>(sectionLine);
-    for (size_t i = anchor + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
-      if (lines_[i].kind == Kind::Key) anchor = i;
     }
     std::u16string text(key);
     text += u"=";
     text += value;
-    const Line& line = lines_[anchor];
+    const Line& line = lines_[block->lastKeyLine];
     // The anchor may be the file's last line, without a line end of its own.
     const std::string insert = line.end > line.contentEnd ? Encode(text) + eol : eol + Encode(text);
     out.insert(line.end, insert);

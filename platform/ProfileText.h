@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ProfileText {
@@ -48,10 +49,19 @@ private:
     std::u16string value;
   };
 
+  // The first block of each section name: later blocks of the same name are never read.
+  struct SectionBlock {
+    size_t headerLine = 0;
+    size_t lastKeyLine = 0;       // where a new key goes after; the header when none
+    std::vector<size_t> keyLines;  // the first line of each key name, in file order
+    std::unordered_map<std::u16string, size_t> keyByName;  // folded name -> line
+  };
+
   void Parse();
   void AddLine(size_t begin, size_t contentEnd, size_t end, std::u16string content);
-  int FindSection(std::u16string_view section) const;
-  int FindKey(int sectionLine, std::u16string_view key) const;
+  void IndexSections();
+  const SectionBlock* FindSection(std::u16string_view section) const;
+  const Line* FindKey(const SectionBlock* section, std::u16string_view key) const;
   std::string Encode(std::u16string_view text) const;
   std::string LineBreak() const;
 
@@ -59,4 +69,6 @@ private:
   Encoding encoding_ = Encoding::Utf16LE;
   size_t textEnd_ = 0;  // end of the text (a stray odd byte of UTF-16 stays behind it)
   std::vector<Line> lines_;
+  std::vector<SectionBlock> sections_;                       // in file order
+  std::unordered_map<std::u16string, size_t> sectionByName_;  // folded name -> index
 };
