@@ -11,7 +11,7 @@ endif()
 
 if(KORVALIN_FUZZ)
   target_compile_options(korvalin_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(korvalin_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -18,9 +18,9 @@ public:
   enum class Kind { Signed, Unsigned, Double, Wide, Narrow };
 
   template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T>, int> = 0>
-  FormatArg(T v) : kind_(Kind::Signed), i_(static_cast<int64_t>(v)) {}
+  FormatArg(T v) : kind_(Kind::Signed), i_(static_cast<int64_t>(v)), bytes_(sizeof(T)) {}
   template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T>, int> = 0>
-  FormatArg(T v) : kind_(Kind::Unsigned), u_(static_cast<uint64_t>(v)) {}
+  FormatArg(T v) : kind_(Kind::Unsigned), u_(static_cast<uint64_t>(v)), bytes_(sizeof(T)) {}
   template <class T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
   FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
   FormatArg(double v) : kind_(Kind::Double), d_(v) {}
@@ -40,6 +40,8 @@ public:
   std::string_view narrow() const { return narrow_; }
   bool isNull() const { return null_; }
   bool isInteger() const { return kind_ == Kind::Signed || kind_ == Kind::Unsigned; }
+  // Bytes of the integer type given (so %x of an int -1 prints ffffffff, as printf does).
+  int byteSize() const { return bytes_; }
 
 private:
   Kind kind_;
@@ -51,6 +53,7 @@ private:
   std::u16string_view wide_;
   std::string_view narrow_;
   bool null_ = false;
+  int bytes_ = 8;
 };
 
 // Lenient: a missing or mismatched argument prints nothing for its conversion.

@@ -10,7 +10,8 @@ ls fuzz/fuzz_*.cpp >/dev/null 2>&1 || { echo "no fuzz targets"; exit 0; }
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVALIN_FUZZ=ON -DKORVALIN_BUILD_APP=OFF -DKORVALIN_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
+jobs=${KORVALIN_JOBS:-$(nproc)}
+cmake --build build-fuzz -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=0
 failed=0
@@ -28,7 +29,7 @@ for target in build-fuzz/fuzz/fuzz_*; do
   pids+=($!)
   names+=("$name")
   # Keep at most the machine's core count running at once.
-  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 1; done
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
 done
 for i in "${!pids[@]}"; do
   if wait "${pids[$i]}"; then

@@ -25,16 +25,22 @@ public:
   virtual int64_t GetSize() = 0;
 
   int BufferSize = 0;  // size of the window buffer; 0 for the unbuffered kinds
+
+protected:
+  // The position that Seek(offset, whence) asks for from `current`, when it lies in 0..size.
+  static bool SeekTarget(int64_t offset, int whence, int64_t current, int64_t size, int64_t& target);
 };
 
 class CBinFileReader : public CBinFile {
 public:
+  CBinFileReader() { Mode = 1; }
   // Bytes read; 0 at the end, when closed, for a null buffer or length < 1.
   virtual int Read(void* buffer, int length) = 0;
 };
 
 class CBinFileWriter : public CBinFile {
 public:
+  CBinFileWriter() { Mode = 2; }
   // Bytes accepted; 0 when closed, for a null buffer or length < 1.
   virtual int Write(const void* buffer, int length) = 0;
 };

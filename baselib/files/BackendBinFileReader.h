@@ -1,0 +1,25 @@
+#pragma once
+// A byte-file reader over a stdio or POSIX backend, with or without a window buffer.
+#include <memory>
+
+#include "baselib/files/BackendBinFile.h"
+#include "baselib/files/ReadWindow.h"
+
+class BackendBinFileReader : public BackendBinFile<CBinFileReader> {
+public:
+  // `windowSize` matters only when `buffered`; a buffered reader without a buffer
+  // refuses to open.
+  BackendBinFileReader(std::unique_ptr<FileBackend> backend, bool buffered, int windowSize);
+  ~BackendBinFileReader() override;
+
+  bool Open(const std::u16string& path, bool append) override;
+  bool Close() override;
+  int64_t GetSize() override;
+  int Read(void* buffer, int length) override;
+
+private:
+  int ReadDirect(uint8_t* out, int64_t length);
+  int ReadWindowed(uint8_t* out, int64_t length);
+
+  std::unique_ptr<ReadWindow> window_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// A byte-file writer over a stdio or POSIX backend, with or without a window buffer.
+#include <memory>
+
+#include "baselib/files/BackendBinFile.h"
+#include "baselib/files/WriteWindow.h"
+
+class BackendBinFileWriter : public BackendBinFile<CBinFileWriter> {
+public:
+  // `windowSize` matters only when `buffered`; a buffered writer without a buffer
+  // refuses to open.
+  BackendBinFileWriter(std::unique_ptr<FileBackend> backend, bool buffered, int windowSize);
+  ~BackendBinFileWriter() override;
+
+  bool Open(const std::u16string& path, bool append) override;
+  // Writes what the window holds first; false when any write of this file failed.
+  bool Close() override;
+  int64_t GetSize() override;
+  int Write(const void* buffer, int length) override;
+
+private:
+  int WriteDirect(const uint8_t* data, int length);
+  int WriteWindowed(const uint8_t* data, int length);
+
+  std::unique_ptr<WriteWindow> window_;
+  bool append_ = false;
+  bool failed_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The operating-system side of a byte file: a stdio stream or a POSIX descriptor.
+// The byte-file classes keep position and size; a backend only moves bytes.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+class FileBackend {
+public:
+  enum class Access { Read, Write, Append };
+
+  virtual ~FileBackend() = default;
+  // Read: an existing file that is not a folder. Write: created or truncated.
+  // Append: created when missing, kept otherwise; every write lands at the end.
+  virtual bool Open(const std::filesystem::path& path, Access access) = 0;
+  // False when closing failed or any earlier write was lost.
+  virtual bool Close() = 0;
+  virtual bool IsOpen() const = 0;
+  virtual bool SeekTo(int64_t position) = 0;
+  // -1 when unknown.
+  virtual int64_t Position() = 0;
+  // The physical size; -1 when unknown.
+  virtual int64_t Size() = 0;
+  // Bytes moved; fewer at the end of the file or on an error.
+  virtual size_t Read(void* buffer, size_t length) = 0;
+  virtual size_t Write(const void* buffer, size_t length) = 0;
+};

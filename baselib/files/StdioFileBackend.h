@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdio>
+
+#include "baselib/files/FileBackend.h"
+
+// The C runtime's buffered streams ("rb", "wb", "ab").
+class StdioFileBackend final : public FileBackend {
+public:
+  ~StdioFileBackend() override;
+  bool Open(const std::filesystem::path& path, Access access) override;
+  bool Close() override;
+  bool IsOpen() const override { return stream_ != nullptr; }
+  bool SeekTo(int64_t position) override;
+  int64_t Position() override;
+  int64_t Size() override;
+  size_t Read(void* buffer, size_t length) override;
+  size_t Write(const void* buffer, size_t length) override;
+
+private:
+  std::FILE* stream_ = nullptr;
+  bool writing_ = false;
+};
