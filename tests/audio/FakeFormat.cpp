@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "baselib/ByteOrder.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
 
 constexpr int HeaderSize = 16;
 constexpr int CopyRun = 64;
-
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -37,9 +29,9 @@ bool Fake_Splitter::Open(const std::u16string& path) {
     Close();
     return false;
   }
-  Rate = Get32(header + 4);
-  Tag = Get32(header + 8);
-  Samples = Get32(header + 12);
+  Rate = ReadLE32(header + 4);
+  Tag = ReadLE32(header + 8);
+  Samples = ReadLE32(header + 12);
   IsOpen = true;
   return true;
 }
@@ -82,9 +74,9 @@ bool Fake_Splitter::StartTrack(const std::u16string& path) {
 bool Fake_Splitter::WriteHeader() {
   uint8_t header[HeaderSize];
   std::memcpy(header, "FAKE", 4);
-  Put32(header + 4, Rate);
-  Put32(header + 8, Tag);
-  Put32(header + 12, Written);
+  WriteLE32(header + 4, Rate);
+  WriteLE32(header + 8, Tag);
+  WriteLE32(header + 12, Written);
   return Output()->Write(header, HeaderSize) == HeaderSize;
 }
 
@@ -136,9 +128,9 @@ std::vector<uint8_t> Fake_Splitter::MakeFile(uint32_t rate, uint32_t tag, uint32
 std::vector<uint8_t> Fake_Splitter::MakeFile(uint32_t rate, uint32_t tag, const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> file(HeaderSize);
   std::memcpy(file.data(), "FAKE", 4);
-  Put32(file.data() + 4, rate);
-  Put32(file.data() + 8, tag);
-  Put32(file.data() + 12, static_cast<uint32_t>(samples.size()));
+  WriteLE32(file.data() + 4, rate);
+  WriteLE32(file.data() + 8, tag);
+  WriteLE32(file.data() + 12, static_cast<uint32_t>(samples.size()));
   file.insert(file.end(), samples.begin(), samples.end());
   return file;
 }
@@ -146,9 +138,9 @@ std::vector<uint8_t> Fake_Splitter::MakeFile(uint32_t rate, uint32_t tag, const 
 std::vector<uint8_t> Fake_Splitter::SamplesOf(const std::filesystem::path& file, uint32_t* rate, uint32_t* tag) {
   const std::vector<uint8_t> bytes = testsupport::ReadBytes(file);
   if (bytes.size() < HeaderSize || std::memcmp(bytes.data(), "FAKE", 4) != 0) return {};
-  if (rate) *rate = Get32(bytes.data() + 4);
-  if (tag) *tag = Get32(bytes.data() + 8);
-  const uint32_t count = Get32(bytes.data() + 12);
+  if (rate) *rate = ReadLE32(bytes.data() + 4);
+  if (tag) *tag = ReadLE32(bytes.data() + 8);
+  const uint32_t count = ReadLE32(bytes.data() + 12);
   if (bytes.size() != HeaderSize + static_cast<size_t>(count)) return {};
   return std::vector<uint8_t>(bytes.begin() + HeaderSize, bytes.end());
 }
