@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/core/AudioExtensions.h"
+#include "app/core/EqualsIgnoringCase.h"
 #include "baselib/StringHelpers.h"
 #include "platform/FilePaths.h"
 
