@@ -256,10 +256,15 @@ private:
     Pad(out, spec, prefix, body, spec.precision < 0);
   }
 
-  static void Unsigned(std::u16string& out, const Spec& spec, const FormatArg& arg) {
+  // A negative value shows in the width of its own type, as printf shows it.
+  static uint64_t UnsignedValue(const FormatArg& arg) {
     uint64_t v = arg.asUnsigned();
-    // A negative value shows in the width of its own type, as printf shows it.
     if (arg.kind() == FormatArg::Kind::Signed && arg.byteSize() < 8) v &= (uint64_t{1} << (8 * arg.byteSize())) - 1;
+    return v;
+  }
+
+  static void Unsigned(std::u16string& out, const Spec& spec, const FormatArg& arg) {
+    uint64_t v = UnsignedValue(arg);
     if (spec.size == Size::Short) v = static_cast<uint16_t>(v);
     else if (spec.size == Size::Char) v = static_cast<uint8_t>(v);
     const char16_t conv = spec.conversion;
@@ -274,7 +279,7 @@ private:
 
   static void Character(std::u16string& out, const Spec& spec, const FormatArg& arg) {
     const bool narrow = spec.conversion == u'C' || spec.size == Size::Short;
-    uint64_t v = arg.asUnsigned();
+    uint64_t v = UnsignedValue(arg);
     if (narrow) v &= 0xFF;
     std::u16string body;
     if (v > 0x10FFFF) {

@@ -6,24 +6,16 @@
 
 #include <cerrno>
 
+#include "baselib/files/OpenDescriptor.h"
+
 PosixFileBackend::~PosixFileBackend() { Close(); }
 
 bool PosixFileBackend::Open(const std::filesystem::path& path, Access access) {
   Close();
-  int flags = O_CLOEXEC;
-  if (access == Access::Read) flags |= O_RDONLY;
-  else if (access == Access::Write) flags |= O_WRONLY | O_CREAT | O_TRUNC;
-  else flags |= O_WRONLY | O_CREAT | O_APPEND;
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return false;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  fd_ = OpenDescriptor(path, access);
+  if (fd_ < 0) return false;
   // Most files are read or written from front to back: let the kernel read ahead.
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  fd_ = fd;
+  posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
 }
 

@@ -1,20 +1,22 @@
 #include "baselib/files/StdioFileBackend.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "baselib/files/OpenDescriptor.h"
 
 StdioFileBackend::~StdioFileBackend() { Close(); }
 
 bool StdioFileBackend::Open(const std::filesystem::path& path, Access access) {
   Close();
+  const int fd = OpenDescriptor(path, access);
+  if (fd < 0) return false;
   const char* mode = access == Access::Read ? "rb" : (access == Access::Write ? "wb" : "ab");
-  std::FILE* stream = std::fopen(path.c_str(), mode);
-  if (!stream) return false;
-  struct stat info;
-  if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(stream);
+  stream_ = fdopen(fd, mode);
+  if (!stream_) {
+    ::close(fd);
     return false;
   }
-  stream_ = stream;
   writing_ = access != Access::Read;
   return true;
 }

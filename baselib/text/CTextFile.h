@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "baselib/files/CFile.h"
 
@@ -29,6 +30,9 @@ public:
   int64_t Tell() const override;
   bool Seek(int64_t offset, int whence) override;
   void Rewind() override;  // to the first byte after the byte-order mark
+
+  // The byte-order mark of an encoding; empty for ANSI (and for detect).
+  static std::string_view MarkBytes(TextEncoding encoding);
 
   std::FILE* Stream = nullptr;
   TextEncoding Encoding = TE_Ansi;

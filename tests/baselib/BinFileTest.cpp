@@ -310,6 +310,19 @@ TEST_P(BinFileModes, RefusedOpens) {
   EXPECT_FALSE(std::filesystem::exists(dir / "bare"));
 }
 
+// A named pipe in place of an audio file must not hang the program.
+TEST_P(BinFileModes, NamedPipesNeverBlock) {
+  const auto fifo = dir / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto writer = MakeWriter();
+  EXPECT_FALSE(writer->Open(dir.u16("pipe"), false)) << "no reader on the pipe";
+  auto reader = MakeReader();
+  if (reader->Open(dir.u16("pipe"), false)) {
+    char byte;
+    EXPECT_EQ(reader->Read(&byte, 1), 0);
+  }
+}
+
 TEST_P(BinFileModes, ReadRefusesBadArguments) {
   testsupport::WriteBytes(dir / "file", Pattern(50));
   auto reader = MakeReader();

@@ -56,6 +56,8 @@ std::vector<FormatCase> Cases() {
       {u"%c", {0x1F600}, u"\U0001F600"},
       {u"%3c|%-3c|", {u'x', u'y'}, u"  x|y  |"},
       {u"%hc%C", {'a', 'b'}, u"ab"},
+      {u"%c%hc|%c|%3c|", {'\xe9', '\xe9', 0, 0}, u"\u00e9\u00e9||   |"},
+      {u"%c", {-1}, u"\ufffd"},
       // Floating point, never with the locale's decimal comma.
       {u"%f", {1.5}, u"1.500000"},
       {u"%.02f", {1066.6666}, u"1066.67"},
