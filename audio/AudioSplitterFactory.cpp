@@ -4,15 +4,18 @@
 #include <new>
 
 #include "audio/ape/Ape_Library.h"
+#include "audio/flac/FLAC_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
 #include "baselib/StringHelpers.h"
 
 namespace {
 
 // A format joins by adding its rows; a row without a factory gives no splitter yet.
-constexpr std::array<AudioFormatEntry, 4> FormatTable{{
+constexpr std::array<AudioFormatEntry, 6> FormatTable{{
     {u".wav", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
     {u".wave", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
+    {u".fla", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
+    {u".flac", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
     {u".ape", nullptr, 131072, true},
     {u".mac", nullptr, 131072, true},
 }};
