@@ -71,6 +71,7 @@ void FLAC_FrameReader::ResetStream() {
   VariableBlockSize = false;
   DifferingBlocks = 0;
   FrameBytes = HeaderBytes = 0;
+  FrameValid = false;
 }
 
 FLAC_FrameStatus FLAC_FrameReader::ParseHeader(const uint8_t* bytes, size_t available, bool sampleNumbered,
@@ -145,6 +146,7 @@ FLAC_FrameStatus FLAC_FrameReader::ParseHeader(const uint8_t* bytes, size_t avai
 FLAC_FrameStatus FLAC_FrameReader::ReadFrameHeader(CBinFileReader& input, FLAC_FrameHeader& h) {
   h.Position = input.Tell();
   FrameBytes = HeaderBytes = 0;
+  FrameValid = false;
   if (!Buffer.Start(&input, h.Position)) return Status::HeaderReadError;
   Buffer.Need(MaxHeaderBytes);
   size_t length = 0;
@@ -200,7 +202,8 @@ FLAC_FrameStatus FLAC_FrameReader::CheckFrame(const FLAC_FrameHeader& h) {
   FrameBytes = static_cast<uint32_t>(end + 2);
   Buffer.Keep(FrameBytes);
   const uint16_t stored = static_cast<uint16_t>(ReadBE16(Buffer.Data() + end));
-  return stored == FlacCrc16(Buffer.Data(), end) ? Status::Valid : Status::FrameCrc16Error;
+  FrameValid = stored == FlacCrc16(Buffer.Data(), end);
+  return FrameValid ? Status::Valid : Status::FrameCrc16Error;
 }
 
 FLAC_FrameStatus FLAC_FrameReader::CheckSubframe(FLAC_BitReader& bits, const FLAC_FrameHeader& h, int channel) {

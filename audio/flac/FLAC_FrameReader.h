@@ -64,6 +64,7 @@ public:
   uint32_t DifferingBlocks = 0;   // frames whose block size differed from the first's
   uint32_t FrameBytes = 0;
   uint32_t HeaderBytes = 0;
+  bool FrameValid = false;        // the frame in the buffer passed every check
 
 private:
   FLAC_FrameStatus CheckSubframe(FLAC_BitReader& bits, const FLAC_FrameHeader& h, int channel);

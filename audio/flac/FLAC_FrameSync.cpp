@@ -23,8 +23,9 @@ bool FLAC_FrameSync::IsSuccessor(const FLAC_FrameHeader& h, const FLAC_FrameHead
   const int64_t number = CodedNumber(h);
   const int64_t following = CodedNumber(next);
   if (number < 0 || following < 0) return false;
+  // The channel assignment may change from frame to frame; the channel count may not.
   return (following == number + 1 || following == number + h.BlockSize) && next.SampleRate == h.SampleRate &&
-         next.ChannelType == h.ChannelType && next.Channels == h.Channels && next.BitsPerSample == h.BitsPerSample;
+         next.Channels == h.Channels && next.BitsPerSample == h.BitsPerSample;
 }
 
 FLAC_FrameStatus FLAC_FrameSync::CompleteFrame(FLAC_FrameReader& frames, const FLAC_FrameHeader& h,
@@ -64,7 +65,11 @@ FLAC_FrameStatus FLAC_FrameSync::CompleteFrame(FLAC_FrameReader& frames, const F
       if (!IsSuccessor(h, next)) break;
       // The next frame is here but this one does not check out: it is damaged.
       if (crc != 0 || at + length >= buffer.Filled() || !PlausibleSubframe(buffer.Data()[at + length])) break;
+      // Zero bytes after a frame keep its checksum, so a frame that seems to end in zeros may
+      // have ended before them: the walk tells.
+      if (buffer.Data()[at - 1] == 0 && buffer.Data()[at - 2] == 0) break;
       frames.FrameBytes = static_cast<uint32_t>(at);
+      frames.FrameValid = true;
       buffer.Keep(at);
       return FLAC_FrameStatus::Valid;
     }

@@ -5,7 +5,8 @@
 // walk would end it, at the cost of one checksum pass. Everything else goes to the bit
 // walk, which then decides with its own status: no such place within the longest frame
 // the stream declares, a next header that follows with a wrong checksum, a numbering that
-// does not run on, and the last frame of the input (after which a tag may follow).
+// does not run on, a frame that seems to end in zero bytes (zeros after a frame keep its
+// checksum), and the last frame of the input (after which a tag may follow).
 #include <cstddef>
 
 #include "audio/flac/FLAC_FrameHeader.h"
@@ -20,6 +21,6 @@ public:
   static FLAC_FrameStatus CompleteFrame(FLAC_FrameReader& frames, const FLAC_FrameHeader& h, size_t maxFrameBytes);
 
   // next carries the number after h's, as a frame number or as a sample number, with the
-  // same rate, channels and sample size.
+  // same rate, channel count and sample size.
   static bool IsSuccessor(const FLAC_FrameHeader& h, const FLAC_FrameHeader& next);
 };

@@ -33,6 +33,7 @@ void FLAC_Reader::Reset() {
   ID3v2Range = TagRange{};
   VorbisRange = TagRange{};
   FirstFrame = FLAC_FrameHeader{};
+  MetadataEnd = 0;
   StreamInfo = FLAC_StreamInfo{};
 }
 
@@ -49,7 +50,7 @@ bool FLAC_Reader::Open(const std::u16string& path) {
     Close();
     return false;
   }
-  const int64_t audio = in.Tell();
+  MetadataEnd = in.Tell();
   ReadComments();
   if (HasStreamInfo()) {
     StreamInfo = Metadata.StreamInfos.front();
@@ -57,7 +58,7 @@ bool FLAC_Reader::Open(const std::u16string& path) {
                            static_cast<int32_t>(StreamInfo.SampleRate()),
                            static_cast<int32_t>(StreamInfo.BitsPerSample())};
   }
-  if (!in.Seek(audio, 0) || !Frames.FindFrame(in, FirstFrame, true)) {
+  if (!in.Seek(MetadataEnd, 0) || !Frames.FindFrame(in, FirstFrame, true)) {
     Close();
     return false;
   }

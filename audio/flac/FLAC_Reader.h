@@ -60,6 +60,7 @@ public:
   FLAC_Metadata Metadata;
   FLAC_StreamInfo StreamInfo;  // the first STREAMINFO, or one made from the first frame
   FLAC_FrameHeader FirstFrame;
+  int64_t MetadataEnd = 0;  // where the audio begins: the first frame, unless bytes lie between
   FLAC_FrameReader Frames;
 
   // Results of the last scan.

@@ -30,61 +30,57 @@ void FLAC_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(s
 
 SplitStatus FLAC_Splitter::PrepareFile() {
   if (!RewindFrames()) return SplitStatus::FileDamaged;
-  Expected = FirstFrame.Position;
+  // A first frame found after skipped bytes follows lost ones: its number then counts from
+  // the stream's start, else numbers count from the first frame.
+  Expected = MetadataEnd;
+  NumberBase = FirstFrame.Position == MetadataEnd ? std::max<int64_t>(NumberOf(FirstFrame), 0) : 0;
   NextSample = 0;
   HasPending = CurrentDamaged = false;
   return SplitStatus::Ok;
 }
 
+int64_t FLAC_Splitter::NumberOf(const FLAC_FrameHeader& h) const {
+  if (h.SampleNumber >= 0) return h.SampleNumber;
+  if (h.FrameNumber >= 0) return int64_t{h.FrameNumber} * Frames.FirstBlockSize;
+  return -1;
+}
+
 int64_t FLAC_Splitter::StartSample(const FLAC_FrameHeader& h) const {
-  const auto start = [this](const FLAC_FrameHeader& f) -> int64_t {
-    if (f.SampleNumber >= 0) return f.SampleNumber;
-    if (f.FrameNumber >= 0) return int64_t{f.FrameNumber} * Frames.FirstBlockSize;
-    return -1;
-  };
-  const int64_t first = start(FirstFrame);
-  const int64_t own = start(h);
-  return first >= 0 && own >= first ? own - first : -1;
+  const int64_t number = NumberOf(h);
+  return number >= NumberBase ? number - NumberBase : -1;
+}
+
+int64_t FLAC_Splitter::LostBefore(bool skipped) const {
+  if (!skipped && Expected >= 0) return -1;
+  const int64_t start = StartSample(Current);
+  const int64_t gap = start - NextSample;
+  if (start >= 0 && gap > 0 && gap < MaxCountedGap) return gap;
+  // Bytes were skipped and the numbers cannot say what they held.
+  if (skipped && start != NextSample) return 0;
+  return -1;
 }
 
 Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
-  samples = 0;
   if (HasPending) {
     HasPending = CurrentDamaged = false;
   } else {
+    samples = 0;
     if (!FindFrame(Current, true)) return UnitStatus::End;
     const bool skipped = Expected >= 0 && Current.Position != Expected;
     const size_t longest = HasStreamInfo() ? StreamInfo.MaxFrameSize() : 0;
-    const FLAC_FrameStatus status = FLAC_FrameSync::CompleteFrame(Frames, Current, longest);
-    const int64_t start = StartSample(Current);
-    if (skipped || Expected < 0) {
-      const int64_t gap = start - NextSample;
-      if (start >= 0 && gap > 0 && gap < MaxCountedGap) {
-        // Frames were lost before this one: their samples are handed out as damage first.
-        samples = gap;
-      } else if (skipped && start != NextSample) {
-        // Bytes were skipped and the numbers cannot say what they held.
-        samples = 0;
-      } else {
-        samples = -1;
-      }
-      if (samples >= 0) {
-        HasPending = status == FLAC_FrameStatus::Valid;
-        CurrentDamaged = true;
-        NextSample += samples;
-        if (!HasPending) {
-          // The frame itself is damaged too: one damage unit covers both.
-          samples += std::max(Current.BlockSize, 0);
-          NextSample += std::max(Current.BlockSize, 0);
-          Expected = -1;
-        } else {
-          Expected = Current.Position + Frames.FrameBytes;
-        }
-        return UnitStatus::Unit;
-      }
+    const bool valid = FLAC_FrameSync::CompleteFrame(Frames, Current, longest) == FLAC_FrameStatus::Valid;
+    const int64_t lost = LostBefore(skipped);
+    Expected = valid ? Current.Position + Frames.FrameBytes : -1;
+    CurrentDamaged = !valid;
+    if (lost >= 0) {
+      // What was lost is handed out as damage first, together with this frame when it is
+      // damaged too; a sound frame follows at the next call.
+      CurrentDamaged = true;
+      HasPending = valid;
+      samples = lost + (valid ? 0 : std::max(Current.BlockSize, 0));
+      NextSample += samples;
+      return UnitStatus::Unit;
     }
-    CurrentDamaged = status != FLAC_FrameStatus::Valid;
-    Expected = CurrentDamaged ? -1 : Current.Position + Frames.FrameBytes;
   }
   samples = std::max(Current.BlockSize, 0);
   NextSample += samples;
@@ -105,11 +101,12 @@ int FLAC_Splitter::WriteFrame(FLAC_FrameHeader h) {
 }
 
 uint64_t FLAC_Splitter::ExpectedSeekPoints() const {
-  // A fixed-size stream of known length holds at most this many frames; the track no more.
+  // A fixed-size stream of known length holds at most this many frames, and the track no
+  // more; a larger table than the cap (a made-up length) is left to the move at the end.
   if (Frames.VariableBlockSize || !HasStreamInfo() || FirstFrame.BlockSize <= 0) return 0;
   const uint64_t frames = (StreamInfo.TotalSamples() + static_cast<uint64_t>(FirstFrame.BlockSize) - 1) /
                           static_cast<uint64_t>(FirstFrame.BlockSize);
-  return (frames + SeekPointEvery - 1) / SeekPointEvery;
+  return std::min<uint64_t>((frames + SeekPointEvery - 1) / SeekPointEvery, MaxReservedSeekPoints);
 }
 
 bool FLAC_Splitter::StartTrack(const std::u16string& path) {

@@ -18,6 +18,9 @@
 class FLAC_Splitter : public virtual Audio_Splitter, public virtual FLAC_Writer {
 public:
   static constexpr int BufferSize = 131072;
+  // Seek points reserved up front at most (about 1 MiB; an hour of 192-sample frames needs
+  // a third of it).
+  static constexpr uint64_t MaxReservedSeekPoints = 58254;
 
   FLAC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
   ~FLAC_Splitter() override;
@@ -39,8 +42,13 @@ protected:
   SplitStatus WriteUnit() override;
 
 private:
-  // The first sample of h counted from the FILE's first frame; -1 when its number says nothing.
+  // The first sample of h by its number; -1 when the number says nothing.
+  int64_t NumberOf(const FLAC_FrameHeader& h) const;
+  // The same counted from the FILE's start; -1 when it cannot be.
   int64_t StartSample(const FLAC_FrameHeader& h) const;
+  // Samples lost before the frame just found: the gap its number shows after skipped bytes
+  // or after damage, 0 when skipped bytes cannot be accounted for, -1 when none were lost.
+  int64_t LostBefore(bool skipped) const;
   // Seek points the track can need at most, when the source tells it; else 0.
   uint64_t ExpectedSeekPoints() const;
 
@@ -49,4 +57,5 @@ private:
   bool HasPending = false;      // Current is still to be handed out after a damage unit
   int64_t Expected = -1;        // where the next frame should begin; -1 after damage
   int64_t NextSample = 0;       // samples of this FILE handed out so far
+  int64_t NumberBase = 0;       // the number of the FILE's first sample
 };

@@ -134,7 +134,16 @@ int FLAC_Writer::WriteFrame(FLAC_FrameHeader h) {
   const uint32_t bodyLength = Frames.FrameBytes - Frames.HeaderBytes - 2;
   if (bodyLength == 0) return 0;
   BuildFrameHeader(h);
-  const uint16_t crc = FlacCrc16(body, bodyLength, FlacCrc16(HeaderBuffer.data(), HeaderLength));
+  uint16_t crc = 0;
+  if (Frames.FrameValid) {
+    // The frame's own CRC-16 covers the old header and the body: the new one follows from
+    // it and the two headers' CRCs, without a second pass over the body.
+    const uint16_t stored = static_cast<uint16_t>(ReadBE16(Frames.FrameData() + Frames.FrameBytes - 2));
+    const uint16_t change = FlacCrc16(Frames.FrameData(), Frames.HeaderBytes) ^ FlacCrc16(HeaderBuffer.data(), HeaderLength);
+    crc = change == 0 ? stored : stored ^ FlacCrc16Shift(change, bodyLength);
+  } else {
+    crc = FlacCrc16(body, bodyLength, FlacCrc16(HeaderBuffer.data(), HeaderLength));
+  }
   uint8_t crcBytes[2];
   WriteBE16(crcBytes, crc);
   const int headerLength = static_cast<int>(HeaderLength);

@@ -59,3 +59,38 @@ uint16_t FlacCrc16(const uint8_t* data, size_t length, uint16_t start) {
   while (length-- > 0) crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data++]) & 0xFFFF;
   return static_cast<uint16_t>(crc);
 }
+
+namespace {
+
+// a * b modulo the CRC-16 polynomial, both as polynomials over GF(2) of degree below 16.
+uint16_t MultiplyMod(uint16_t a, uint16_t b) {
+  uint32_t product = 0;
+  for (int bit = 15; bit >= 0; --bit) {
+    product <<= 1;
+    if (product & 0x10000) product ^= 0x18005;
+    if (b >> bit & 1) product ^= a;
+  }
+  return static_cast<uint16_t>(product);
+}
+
+// x^(8 * 2^k) modulo the polynomial: the effect of 2^k zero bytes.
+constexpr int PowerCount = 64;
+const std::array<uint16_t, PowerCount>& ZeroBytePowers() {
+  static const std::array<uint16_t, PowerCount> powers = [] {
+    std::array<uint16_t, PowerCount> p{};
+    p[0] = 0x0100;  // x^8
+    for (int k = 1; k < PowerCount; ++k) p[k] = MultiplyMod(p[k - 1], p[k - 1]);
+    return p;
+  }();
+  return powers;
+}
+
+}  // namespace
+
+uint16_t FlacCrc16Shift(uint16_t crc, uint64_t zeroBytes) {
+  const auto& powers = ZeroBytePowers();
+  for (int k = 0; zeroBytes != 0 && k < PowerCount; ++k, zeroBytes >>= 1) {
+    if (zeroBytes & 1) crc = MultiplyMod(crc, powers[k]);
+  }
+  return crc;
+}

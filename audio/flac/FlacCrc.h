@@ -8,3 +8,9 @@
 
 uint8_t FlacCrc8(const uint8_t* data, size_t length, uint8_t start = 0);
 uint16_t FlacCrc16(const uint8_t* data, size_t length, uint16_t start = 0);
+
+// The CRC-16 that continuing `crc` over `zeroBytes` zero bytes gives, in a few steps. As the
+// CRC is linear, CRC(a + b) = Shift(CRC(a), length of b) ^ CRC(b) for any runs a and b: a
+// frame that gets a new header has its new CRC-16 from the old one without another pass
+// over its body.
+uint16_t FlacCrc16Shift(uint16_t crc, uint64_t zeroBytes);

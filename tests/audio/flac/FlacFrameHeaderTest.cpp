@@ -48,6 +48,10 @@ TEST(FlacCrc, TablesAgreeWithTheBitwiseDefinitionAndContinue) {
     const size_t half = length / 3;
     EXPECT_EQ(FlacCrc16(data.data() + half, length - half, FlacCrc16(data.data(), half)), BitwiseCrc16(data));
     EXPECT_EQ(FlacCrc8(data.data() + half, length - half, FlacCrc8(data.data(), half)), BitwiseCrc8(data));
+    // The CRC of a run behind another follows from the two runs' own CRCs.
+    const uint16_t front = FlacCrc16(data.data(), half);
+    const uint16_t back = FlacCrc16(data.data() + half, length - half);
+    EXPECT_EQ(static_cast<uint16_t>(FlacCrc16Shift(front, length - half) ^ back), BitwiseCrc16(data)) << length;
   }
   // Check values of the two polynomials over "123456789".
   const std::vector<uint8_t> digits = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};

@@ -1,5 +1,5 @@
 // The FLAC splitter where a track goes on into the next FILE, where the next FILE's stream
-// differs, and where the source is damaged: a damaged frame is reported as its track's
+// differs, where zeros lie between frames, and where the source is damaged: a damaged frame is reported as its track's
 // failure, never copied under a new checksum, and the tracks after it keep their places.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "audio/Audio_Splitter.h"
+#include "baselib/ByteOrder.h"
 #include "tests/audio/flac/FlacSplitChecks.h"
+#include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/flac/FlacTools.h"
 #include "tests/common/TestSupport.h"
 
@@ -74,6 +76,47 @@ TEST_F(FlacSplitFiles, ANextFileWithAnotherRateEndsTheTrack) {
   ExpectOutput(run.Output(2), sb.Frames(run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2));
 }
 
+TEST_F(FlacSplitFiles, ZeroBytesBetweenFramesStayOutOfTheOutputs) {
+  // Zeros after a frame leave its CRC-16 as it was, so only the walk can tell where the
+  // frame ends. The numbers run on: nothing is lost and no track fails.
+  std::vector<uint8_t> bytes = flacsynth::FixedStream(1, 4096);
+  const std::vector<uint8_t> first = bytes;
+  bytes.clear();
+  std::vector<uint8_t> stream(first.begin(), first.begin() + 42);
+  for (uint32_t i = 0; i < 60; ++i) {
+    flacsynth::Frame f;
+    f.Number = i;
+    f.Value = static_cast<int32_t>(i);
+    const auto frame = flacsynth::MakeFrame(f);
+    stream.insert(stream.end(), frame.begin(), frame.end());
+    if (i % 7 == 3) stream.resize(stream.size() + 41, 0);
+  }
+  // 60 frames; frame sizes unknown, so nothing bounds the search for a frame's end.
+  WriteBE(stream.data() + 8 + 4, 0, 6);
+  WriteBE(stream.data() + 8 + 10, uint64_t{44100} << 44 | uint64_t{1} << 41 | uint64_t{15} << 36 | 60 * 4096, 8);
+  const fs::path file = Dir / "zeros.flac";
+  testsupport::WriteBytes(file, stream);
+  SplitRun run(Dir / "out");
+  run.AddFile(file, 60 * 4096 * 75 / 44100 + 1, {{{{1, 0}}}, {{{1, 2 * 75 + 3}}}});
+  run.Run(false);
+  // flac itself stumbles over the zeros; frame i decodes to 4096 samples of i on both channels.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    OutputExpectation e;
+    e.Title = "Track " + std::to_string(i + 1);
+    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
+    const auto [firstSample, end] = run.Stretch(0, i, false, 44100);
+    std::vector<uint8_t> pcm;
+    for (int64_t frame = (firstSample + 4095) / 4096; frame < (end < 0 ? 60 : (end + 4095) / 4096); ++frame) {
+      for (int n = 0; n < 2 * 4096; ++n) {
+        pcm.push_back(static_cast<uint8_t>(frame));
+        pcm.push_back(0);
+      }
+    }
+    ExpectOutput(run.Output(i), pcm, 4, e);
+  }
+}
+
 class FlacSplitDamage : public FlacSplitFiles {
 protected:
   void SetUp() override {
@@ -132,6 +175,12 @@ TEST_F(FlacSplitDamage, ALostHeaderFailsItsTrackAndLaterTracksKeepTheirPlaces) {
   Bytes[static_cast<size_t>(f.Offset + 1)] ^= 0x04;  // the frame's header no longer passes
   Split(Bytes);
   ExpectOthers(2);
+}
+
+TEST_F(FlacSplitDamage, ALostFirstFrameFailsTheFirstTrack) {
+  Bytes[static_cast<size_t>(Frames[0].Offset + 3)] ^= 0x01;  // its zero bit
+  Split(Bytes);
+  ExpectOthers(0);
 }
 
 TEST_F(FlacSplitDamage, ACutLastFrameFailsTheLastTrack) {

@@ -135,4 +135,25 @@ TEST_F(FlacSplitLong, ATrackWithoutFramesStillGetsItsMetadata) {
   EXPECT_EQ(fs::file_size(out), 32772u);
 }
 
+TEST_F(FlacSplitLong, AMadeUpLengthReservesNoMoreThanTheCap) {
+  // STREAMINFO claims 2^36 samples of 16-sample frames: a seek table for all of them would
+  // take gigabytes. The area reserved up front stays at the cap.
+  std::vector<flacsynth::Frame> frames(20);
+  for (uint32_t i = 0; i < frames.size(); ++i) {
+    frames[i].Number = i;
+    frames[i].SizeCode = 6;
+    frames[i].BlockSize = 16;
+  }
+  const fs::path file = Dir / "claims.flac";
+  testsupport::WriteBytes(file, flacsynth::Stream({flacsynth::Block(true, 0, flacsynth::StreamInfoBody(16, 16, 0, 0, 44100, 2, 16,
+                                                                                                  0xFFFFFFFFFull))},
+                                                  frames));
+  SplitRun run(Dir / "out");
+  run.AddFile(file, 1, {{{{1, 0}}}});
+  run.Run(false);
+  ASSERT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+  EXPECT_LT(fs::file_size(run.Output(0)), 2u << 20);
+  EXPECT_TRUE(flactools::FlacTestPasses(run.Output(0)));
+}
+
 }  // namespace
