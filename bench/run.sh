@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, flac)
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
 set -euo pipefail
@@ -10,7 +10,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-3}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, flac)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -40,6 +40,14 @@ wall() {
   "$@" >/dev/null
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+# Stops the run unless every tool named is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/install-packages.sh)" >&2; exit 1; }
+  done
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -72,10 +80,7 @@ compare() {  # reference...
 }
 
 bench_wave() {
-  command -v sox >/dev/null && command -v shnsplit >/dev/null || {
-    echo "sox and shntool are needed (scripts/install-packages.sh)" >&2
-    exit 1
-  }
+  need_tools sox shnsplit
   local dir="$root/$build/wave"
   local source="$dir/source-60min.wav"
   mkdir -p "$dir"
@@ -96,8 +101,48 @@ bench_wave() {
   compare copy shnsplit
 }
 
+# Track starts in seconds as write_sheet puts them, one a line.
+sheet_starts() {  # sheet
+  awk '/INDEX 01/ { split($3, t, ":"); printf "%.6f\n", t[1] * 60 + t[2] + t[3] / 75 }' "$1"
+}
+
+bench_flac() {
+  need_tools sox flac ffmpeg
+  local dir="$root/$build/flac"
+  local source="$dir/source-60min.flac"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw - synth 3600 pinknoise vol 0.5 |
+      flac -s -5 --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 --sample-rate=44100 \
+        - -o "$source.part.flac"
+    mv "$source.part.flac" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue"
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.flac"; }
+  bench_flac-t() { flac -s -t "$source" 2>/dev/null; }
+  # One ffmpeg run per track, cutting whole frames without decoding, as users script it.
+  bench_ffmpeg-copy() {
+    local i to
+    for ((i = 0; i < ${#starts[@]}; i++)); do
+      to=()
+      if ((i + 1 < ${#starts[@]})); then to=(-to "${starts[i + 1]}"); fi
+      ffmpeg -v error -nostdin -y -ss "${starts[i]}" "${to[@]}" -i "$source" -c copy "$dir/ffmpeg/$i.flac"
+    done
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.flac" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy flac-t ffmpeg-copy
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
+  flac) bench_flac ;;
   *) usage ;;
 esac
