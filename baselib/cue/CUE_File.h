@@ -1,0 +1,71 @@
+#pragma once
+// A FILE entry of a sheet: the audio file, its kind, its length and its tracks.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "baselib/cue/CUE_Base.h"
+#include "baselib/cue/CUE_FileType.h"
+#include "baselib/cue/CUE_Filename.h"
+#include "baselib/cue/CUE_Time.h"
+#include "baselib/cue/CUE_Track.h"
+
+class CUE_Sheet;
+
+class CUE_File : public CUE_Base {
+public:
+  CUE_File() = default;
+  // A type outside the table gives CUE_FT_None.
+  CUE_File(std::u16string_view path, CUE_FileType type);
+  // The parser's form: path and type keyword.
+  CUE_File(std::u16string_view path, std::u16string_view type);
+  // Deep copy of type, length, path and tracks (not the sheet); null gives an empty FILE.
+  explicit CUE_File(const CUE_File* other);
+  CUE_File(const CUE_File& other);
+  CUE_File& operator=(const CUE_File& other);
+
+  static CUE_FileType ParseType(std::u16string_view keyword);  // any case; None when unknown
+  static const char16_t* TypeName(int type);  // "WAVE" ...; "(none)" outside the table
+
+  // A type, a path and at least one track with content.
+  bool HasContent() const;
+
+  CUE_Track* AddTrack(int number, CUE_TrackType type);
+  CUE_Track* AddTrack(std::u16string_view number, std::u16string_view type);
+  CUE_Track* AddTrackCopy(const CUE_Track* track);
+  // As CUE_Track::RemoveIndex.
+  bool RemoveTrack(int i, bool deleteIt, std::unique_ptr<CUE_Track>* taken = nullptr);
+  // Moves one entry, shifting those between; nothing for equal or bad positions.
+  void MoveTrack(int from, int to);
+  CUE_Track* FindTrack(int number) const;  // first with that number (negative searches 0)
+  int IndexOfTrack(const CUE_Track* track) const;  // -1 when absent
+  int TrackCount() const { return static_cast<int>(Tracks.size()); }
+  CUE_Track* GetTrack(int i) const;  // null outside 0..TrackCount()-1
+
+  void Clear(bool withTracks);
+  void DeleteTracks() { Tracks.clear(); }
+  void CopyTracks(const CUE_File& from);
+
+  // Milliseconds from the start of this FILE's audio; -1 when the time cannot be given
+  // (no such track, a missing index, or an unknown FILE length it depends on).
+  // With firstIndex the track starts at its first index (a kept gap), else at INDEX 01.
+  long double GetTrackStart(int i, bool firstIndex) const;
+  long double GetTrackEnd(int i) const;
+  long double GetTrackLength(int i) const;
+  long double GetTrackPregap(int i) const;
+
+  // The FILE line (name without folder, type, and the length comment when known), the
+  // indexes of the previous FILE's last track that lie here, and every track.
+  std::u16string ToText(int level) const override;
+
+  CUE_FileType Type = CUE_FT_None;
+  std::vector<std::unique_ptr<CUE_Track>> Tracks;
+  CUE_Sheet* Sheet = nullptr;  // the owning sheet
+  CUE_Time Length;             // the audio file's duration; unset until measured
+  CUE_Filename Name;           // the audio file's path
+
+private:
+  const CUE_File* NextFile() const;
+  const CUE_File* PreviousFile() const;
+};
