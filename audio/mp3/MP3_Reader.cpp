@@ -159,16 +159,26 @@ bool MP3_Reader::Scan(bool) {
   int64_t expected = FirstFramePosition;
   int64_t bitRateSum = 0;
   MP3FrameInfo frame;
-  while (FindFrame(frame, true)) {
+  const auto count = [&](const MP3FrameInfo& f) {
+    if (f.BitRate != FirstFrame.BitRate) IsVbr = true;
+    bitRateSum += f.BitRate;
+    SampleCount += f.SamplesPerFrame;
+    ++FrameCount;
+  };
+  for (;;) {
+    if (!FindFrame(frame, true)) {
+      // A last frame cut short by the end of the file or by a trailing tag is counted as
+      // other readers count it, though a split never copies it.
+      uint32_t h = 0;
+      if (PeekHeader(expected, h) && DecodeFrameHeader(h, frame) && frame.SameKind(FirstFrame)) count(frame);
+      break;
+    }
     const int64_t at = File->Tell() - 4;
     if (at != expected) {
       Gaps.push_back(MP3GapRecord{FrameCount, expected, at - expected,
                                   static_cast<double>(SampleCount) * 1000.0 / FirstFrame.SampleRate});
     }
-    if (frame.BitRate != FirstFrame.BitRate) IsVbr = true;
-    bitRateSum += frame.BitRate;
-    SampleCount += frame.SamplesPerFrame;
-    ++FrameCount;
+    count(frame);
     const int64_t next = at + frame.FrameSize;
     if (next >= AudioEnd || !File->Seek(next, 0)) break;
     StepProgress(false);

@@ -84,7 +84,7 @@ TEST(MP3Reader, HandMadeStreams) {
        static_cast<int64_t>(v24.size()), 6, 0, true},
       {"ID3v2.2 tag skipped whole", Join({v22, Frames(Mpeg1L3_128k_44100, 6)}), true,
        static_cast<int64_t>(v22.size()), 6, 0, true},
-      {"truncated last frame is no frame", Join({Frames(Mpeg1L3_128k_44100, 6), truncated}), true, 0, 6, 0, false},
+      {"truncated last frame counts", Join({Frames(Mpeg1L3_128k_44100, 6), truncated}), true, 0, 7, 0, true},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,22 +130,29 @@ TEST(MP3Reader, Id3TagsBoundTheAudio) {
   EXPECT_TRUE(none->GetTags().IsEmpty());
 }
 
-TEST(MP3Reader, OnlyWholeFramesInsideTheAudioCount) {
+TEST(MP3Reader, AudioEndsAtTheTrailingTag) {
   TempDir dir;
   const auto frames = Frames(Mpeg1L3_128k_44100, 6);
-  // The ID3v1 record begins 50 bytes before the end of the last frame: that frame overlaps
-  // the tag and is not audio.
+  // The ID3v1 record begins 50 bytes before the end of the last frame. The frame cut short
+  // counts, as mp3val counts it; no frame is looked for inside the tag.
   std::vector<uint8_t> overlapping(frames.begin(), frames.end() - 50);
   auto reader = OpenBytes(dir.path(), Join({overlapping, Id3v1Tag("Tag")}));
   ASSERT_TRUE(reader->IsOpen);
   EXPECT_EQ(reader->AudioEnd, static_cast<int64_t>(overlapping.size()));
-  EXPECT_EQ(reader->FrameCount, 5);
+  EXPECT_EQ(reader->FrameCount, 6);
   EXPECT_FALSE(reader->Scan(false));
+  if (testsupport::HaveTool("mp3val")) {
+    EXPECT_EQ(Mp3val(dir / "t.mp3").Frames, 6);
+  }
 
   // A frame that ends exactly where the tag begins is audio (the range is half-open).
   auto exact = OpenBytes(dir.path(), Join({frames, Id3v1Tag("Tag")}), "exact.mp3");
+  EXPECT_EQ(exact->AudioEnd, static_cast<int64_t>(frames.size()));
   EXPECT_EQ(exact->FrameCount, 6);
   EXPECT_DOUBLE_EQ(exact->GetDuration(), 6 * 1152 * 1000.0 / 44100);
+  // A frame header in the last three bytes before the tag is no frame.
+  auto header = OpenBytes(dir.path(), Join({frames, {0xFF, 0xFB, 0x90}, Id3v1Tag("Tag")}), "h.mp3");
+  EXPECT_EQ(header->FrameCount, 6);
 }
 
 TEST(MP3Reader, GarbageAfterFrameFiveIsOneGap) {

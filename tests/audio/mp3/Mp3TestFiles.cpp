@@ -156,7 +156,9 @@ std::vector<Packet> ProbePackets(const fs::path& file) {
   std::string line;
   Packet* last = nullptr;
   while (std::getline(lines, line)) {
-    if (line.rfind("packet|", 0) == 0) {
+    if (line.rfind("packet|", 0) == 0 && Field(line, "codec_type") != "audio") {
+      last = nullptr;  // a picture of an ID3v2 tag shows as a video stream
+    } else if (line.rfind("packet|", 0) == 0) {
       Packet p;
       p.Pos = std::atoll(Field(line, "pos").c_str());
       p.Size = std::atoll(Field(line, "size").c_str());
