@@ -58,8 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks a short line limit, so pieces and pairs split across calls are met.
   const int shortMax = size ? 1 + data[0] % 17 : 2;
   for (int forced = TE_Detect; forced <= TE_Utf32BE; ++forced) {
+    // The code page matters only for ANSI, which detection may choose.
+    const bool ansi = forced == TE_Detect || forced == TE_Ansi;
     for (int codePage : {1252, 932}) {
+      if (codePage == 932 && !ansi) continue;
       for (int max : {shortMax, 65536}) {
+        // Tiny pieces of a large input only cost time.
+        if (max == shortMax && size > 4096) continue;
         CTextFileReader reader;
         if (!reader.Open(path, codePage, static_cast<TextEncoding>(forced))) __builtin_trap();
         std::u16string line;

@@ -239,17 +239,23 @@ void ID3v2_Tags::ReadFrames(CBinFileReader& file, int64_t left) {
 
 void ID3v2_Tags::PrepareData() {
   FreeData();
+  auto dropFrameRenderings = [this] {
+    for (const auto& frame : Frames) frame->FreeData();
+  };
   int64_t framesSize = 0;
   for (const auto& frame : Frames) {
     frame->PrepareData();
-    if (frame->GetData() == nullptr) return;  // a frame that could not be rendered
+    if (frame->GetData() == nullptr) {  // a frame that could not be rendered
+      dropFrameRenderings();
+      return;
+    }
     framesSize += frame->GetDataLength();
   }
   const int64_t padding = PaddingUnit > 0 ? PaddingUnit - (framesSize + HeaderSize) % PaddingUnit : 0;
   const int64_t size = framesSize + padding;
   if (size > MaxSynchsafe) {
     // The size field cannot say it: render nothing, so no writer writes a broken tag.
-    for (const auto& frame : Frames) frame->FreeData();
+    dropFrameRenderings();
     return;
   }
 

@@ -85,7 +85,9 @@ bool Lyrics_Tags::AddField(std::string_view id, std::string data) {
   if (id.size() != 3) return false;
   if (EqualIgnoringCase(id, "LYR")) {
     HasLYR = 1;
-    LYRTimestamps = HasTimestamps(data) ? 1 : 0;
+    // The lyrics are text: a zero byte ends them.
+    const std::string_view text(data.data(), std::min(data.find('\0'), data.size()));
+    LYRTimestamps = HasTimestamps(text) ? 1 : 0;
   }
   Fields.push_back(LyricsField{std::string(id), std::move(data)});
   FreeData();

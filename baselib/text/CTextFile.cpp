@@ -1,24 +1,26 @@
 #include "baselib/text/CTextFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "baselib/files/OpenDescriptor.h"
 #include "platform/FilePaths.h"
 
 CTextFile::~CTextFile() { CloseStream(); }
 
 bool CTextFile::OpenStream(const std::u16string& path, bool append, int codePage) {
   Close();
-  const char* how = nullptr;
-  if (Mode == 1) how = "rb";
-  else if (Mode == 2) how = append ? "a+b" : "wb";
-  if (!how || path.empty()) return false;
-
-  std::FILE* stream = std::fopen(ToFsPath(path).c_str(), how);
-  if (!stream) return false;
-  // A folder opens as a stream on Linux but is no text file.
+  if ((Mode != 1 && Mode != 2) || path.empty()) return false;
+  using Access = FileBackend::Access;
+  const Access access = Mode == 1 ? Access::Read : (append ? Access::Append : Access::Write);
+  // Folders are refused and a named pipe never blocks the open.
+  const int fd = OpenDescriptor(ToFsPath(path), access);
+  if (fd < 0) return false;
+  const char* how = access == Access::Read ? "rb" : (append ? "ab" : "wb");
   struct stat info {};
-  if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(stream);
+  std::FILE* stream = fstat(fd, &info) == 0 ? fdopen(fd, how) : nullptr;
+  if (!stream) {
+    ::close(fd);
     return false;
   }
   Stream = stream;

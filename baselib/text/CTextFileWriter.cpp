@@ -55,6 +55,8 @@ bool CTextFileWriter::OpenEx(const std::u16string& path, int codePage, TextEncod
 
 bool CTextFileWriter::Close() {
   if (Stream && pendingHigh_) WriteBytes(Encode(std::u16string(1, pendingHigh_)));
+  // A write lost while stdio emptied its buffer leaves the error flag set.
+  if (Stream && std::ferror(Stream)) failed_ = true;
   const bool closed = CloseStream();
   const bool ok = closed && !failed_;
   failed_ = false;

@@ -124,6 +124,10 @@ TEST(LyricsRead, Timestamps) {
                         {"[12:345]", false}, {"[:12]", false}, {"no brackets", false}, {"[[00:00]", true},
                         {"[00:00", false}};
   for (const Case& c : cases) EXPECT_EQ(Lyrics_Tags::HasTimestamps(c.text), c.stamped) << c.text;
+  Lyrics_Tags tag;
+  ASSERT_TRUE(tag.AddField("lyr", std::string("words\0[00:01]", 13)));
+  EXPECT_TRUE(tag.GetHasLYR()) << "the id in any case";
+  EXPECT_FALSE(tag.GetLYRTimestamps()) << "the lyrics end at a zero byte";
 }
 
 TEST(LyricsTags, ConversionsCarryNoFields) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "baselib/text/CTextFileReader.h"
+#include "baselib/text/CTextFileWriter.h"
 #include "tests/baselib/text/TextFileTestHelpers.h"
 #include "tests/common/TestSupport.h"
 
@@ -119,6 +122,18 @@ TEST(CTextFileReader, OpenFailures) {
   EXPECT_TRUE(reader.Close());
   EXPECT_FALSE(reader.IsOpen);
   EXPECT_EQ(reader.Mode, 1);
+}
+
+TEST(CTextFileReader, NamedPipeNeverBlocks) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  // Without a writer the pipe opens for reading as an empty file ...
+  const auto result = ReadAll(dir / "pipe", TE_Detect);
+  EXPECT_TRUE(result.opened);
+  EXPECT_TRUE(result.lines.empty());
+  // ... and without a reader it refuses writing.
+  CTextFileWriter writer;
+  EXPECT_FALSE(writer.Open(dir.u16("pipe"), 0, TE_Utf8, NL_LF));
 }
 
 struct LineEndCase {

@@ -1,0 +1,3 @@
+#include "language/TheLanguage.h"
+
+std::unique_ptr<Language> TheLanguage;
