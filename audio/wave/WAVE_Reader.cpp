@@ -4,18 +4,11 @@
 #include <cstring>
 
 #include "audio/Audio_Report.h"
+#include "baselib/ByteOrder.h"
 #include "baselib/StringHelpers.h"
 #include "baselib/text/TextLine.h"
 
 namespace {
-
-uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
-
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 bool IdIs(const uint8_t* p, const char (&id)[5]) { return std::memcmp(p, id, 4) == 0; }
 
@@ -60,18 +53,18 @@ bool WAVE_Reader::Open(const std::u16string& path) {
   const int64_t fileSize = in.Size;
 
   uint8_t riff[12];
-  if (in.Read(riff, 12) != 12 || !IdIs(riff, "RIFF") || !IdIs(riff + 8, "WAVE") || Le32(riff + 4) >= fileSize) {
+  if (in.Read(riff, 12) != 12 || !IdIs(riff, "RIFF") || !IdIs(riff + 8, "WAVE") || ReadLE32(riff + 4) >= fileSize) {
     Close();
     return false;
   }
   // Whatever follows the RIFF form (an appended tag, junk) is not walked.
-  RiffEnd = std::min<int64_t>(8 + static_cast<int64_t>(Le32(riff + 4)), fileSize);
+  RiffEnd = std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), fileSize);
 
   std::array<uint8_t, 8> header;
   for (;;) {
     const int64_t position = in.Tell();
     if (!ReadChunkHeader(header)) break;
-    const uint32_t size = Le32(header.data() + 4);
+    const uint32_t size = ReadLE32(header.data() + 4);
     bool ok;
     if (IdIs(header.data(), "fmt ")) {
       HasFormat = true;
@@ -114,9 +107,9 @@ bool WAVE_Reader::ReadChunkHeader(std::array<uint8_t, 8>& header) {
 bool WAVE_Reader::KeepChunk(uint8_t* dest, int capacity, const std::array<uint8_t, 8>& header) {
   std::memset(dest, 0, static_cast<size_t>(capacity));
   std::memcpy(dest, header.data(), 8);
-  const uint32_t size = Le32(header.data() + 4);
+  const uint32_t size = ReadLE32(header.data() + 4);
   const uint32_t kept = std::min<uint32_t>(size, static_cast<uint32_t>(capacity - 8));
-  PutLe32(dest + 4, kept);
+  WriteLE32(dest + 4, kept);
   if (kept > 0 && File->Read(dest + 8, static_cast<int>(kept)) != static_cast<int>(kept)) return false;
   return SkipBytes(size - kept);
 }
@@ -128,17 +121,17 @@ bool WAVE_Reader::SkipBytes(uint64_t count) {
   return count == 0 || in.Seek(static_cast<int64_t>(count), 1);
 }
 
-uint32_t WAVE_Reader::FormatBodySize() const { return Le32(FormatChunk.data() + 4); }
+uint32_t WAVE_Reader::FormatBodySize() const { return ReadLE32(FormatChunk.data() + 4); }
 
 uint32_t WAVE_Reader::FormatField16(int offset) const {
-  return offset + 2 <= static_cast<int>(FormatBodySize()) ? Le16(FormatChunk.data() + 8 + offset) : 0;
+  return offset + 2 <= static_cast<int>(FormatBodySize()) ? ReadLE16(FormatChunk.data() + 8 + offset) : 0;
 }
 
 uint32_t WAVE_Reader::FormatField32(int offset) const {
-  return offset + 4 <= static_cast<int>(FormatBodySize()) ? Le32(FormatChunk.data() + 8 + offset) : 0;
+  return offset + 4 <= static_cast<int>(FormatBodySize()) ? ReadLE32(FormatChunk.data() + 8 + offset) : 0;
 }
 
-uint32_t WAVE_Reader::DataSize() const { return Le32(DataHeader.data() + 4); }
+uint32_t WAVE_Reader::DataSize() const { return ReadLE32(DataHeader.data() + 4); }
 
 uint32_t WAVE_Reader::EffectiveFormat() const {
   // The first 16 bits of an extensible fmt's sub-format name its encoding.
@@ -164,7 +157,7 @@ bool WAVE_Reader::Scan(bool) {
   BitsPerSample = FormatField16(14);
   BytesPerSample = static_cast<uint32_t>((static_cast<uint64_t>(Channels) * BitsPerSample + 7) / 8);
   if (HasFact)
-    SampleCount = Le32(FactChunk.data() + 8);
+    SampleCount = ReadLE32(FactChunk.data() + 8);
   else if (IsCuttable())
     SampleCount = DataSize() / BlockAlign;  // whole sample frames of the data
   else
@@ -205,7 +198,7 @@ bool WAVE_Reader::PrintInfo(TextLine* out, bool checkErrors) {
 
   const auto chunkRows = [out](const uint8_t* chunk) {
     R::Row(out, u"[*] %s [%hs]", u"Chunk ID", NarrowText(chunk, 4));
-    R::Row(out, u"[*] %s %d bytes(s)", u"Chunk length", Le32(chunk + 4));
+    R::Row(out, u"[*] %s %d bytes(s)", u"Chunk length", ReadLE32(chunk + 4));
   };
   R::Section(out, u"FORMAT CHUNK INFORMATIONS");
   chunkRows(FormatChunk.data());
@@ -228,7 +221,7 @@ bool WAVE_Reader::PrintInfo(TextLine* out, bool checkErrors) {
     R::EndSection(out);
     R::Section(out, u"FACTOR CHUNK INFORMATIONS");
     chunkRows(FactChunk.data());
-    R::Row(out, u"[*] %s %d", u"Number of samples", Le32(FactChunk.data() + 8));
+    R::Row(out, u"[*] %s %d", u"Number of samples", ReadLE32(FactChunk.data() + 8));
   }
   R::EndSection(out);
   R::Section(out, u"DATA CHUNK INFORMATIONS");

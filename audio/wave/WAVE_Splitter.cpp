@@ -4,18 +4,7 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-void PutLe32(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
+#include "baselib/ByteOrder.h"
 
 WAVE_Splitter::WAVE_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
@@ -54,10 +43,12 @@ SplitStatus WAVE_Splitter::CopyStretch(int64_t offset, int64_t length, int64_t s
   if (!in->Seek(offset, 0)) return SplitStatus::InputDamaged;
   while (length > 0) {
     if (StopRequested()) return SplitStatus::Stopped;
-    const int run = static_cast<int>(std::min<int64_t>(length, static_cast<int64_t>(CopyBuffer.size())));
-    if (in->Read(CopyBuffer.data(), run) != run) return SplitStatus::InputDamaged;
-    if (out->Write(CopyBuffer.data(), run) != run) return SplitStatus::OutputFailed;
-    BytesWritten += static_cast<uint64_t>(run);
+    const int64_t run = std::min<int64_t>(length, CopyRunSize);
+    const int64_t moved = out->CopyFrom(*in, run);
+    BytesWritten += static_cast<uint64_t>(std::max<int64_t>(moved, 0));
+    // Short: the input ended early (damaged or changed), or the output could not take it.
+    if (moved < run)
+      return in->IsEOF() || in->Tell() >= in->GetSize() ? SplitStatus::InputDamaged : SplitStatus::OutputFailed;
     length -= run;
     StepProgress(false);
   }
@@ -86,20 +77,20 @@ SplitStatus WAVE_Splitter::FinishTrack() {
 }
 
 uint64_t WAVE_Splitter::HeaderBytes() const {
-  const uint32_t formatSize = Le32(FormatChunk.data() + 4);
+  const uint32_t formatSize = ReadLE32(FormatChunk.data() + 4);
   return 12 + 8 + formatSize + (formatSize & 1) + (HasFact ? 12 : 0) + 8;
 }
 
 bool WAVE_Splitter::WriteHeaders() {
-  const uint32_t formatSize = Le32(FormatChunk.data() + 4);
+  const uint32_t formatSize = ReadLE32(FormatChunk.data() + 4);
   std::memcpy(RiffHeader.data(), "RIFF", 4);
-  PutLe32(RiffHeader.data() + 4, HeaderBytes() - 8 + BytesWritten + (BytesWritten & 1));
+  WriteLE32(RiffHeader.data() + 4, HeaderBytes() - 8 + BytesWritten + (BytesWritten & 1));
   std::memcpy(RiffHeader.data() + 8, "WAVE", 4);
   std::memcpy(FactChunk.data(), "fact", 4);
-  PutLe32(FactChunk.data() + 4, 4);
-  PutLe32(FactChunk.data() + 8, SamplesWritten);
+  WriteLE32(FactChunk.data() + 4, 4);
+  WriteLE32(FactChunk.data() + 8, SamplesWritten);
   std::memcpy(DataHeader.data(), "data", 4);
-  PutLe32(DataHeader.data() + 4, BytesWritten);
+  WriteLE32(DataHeader.data() + 4, BytesWritten);
 
   std::vector<uint8_t> headers(RiffHeader.begin(), RiffHeader.end());
   headers.insert(headers.end(), FormatChunk.begin(), FormatChunk.begin() + 8 + formatSize);
