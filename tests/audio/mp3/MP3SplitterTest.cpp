@@ -2,7 +2,9 @@
 // Xing frame, and what is never copied.
 #include <gtest/gtest.h>
 
+#include "audio/AudioSplitterFactory.h"
 #include "audio/mp3/MP3FrameHeader.h"
+#include "audio/mp3/MP3_Splitter.h"
 #include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/common/TestSupport.h"
@@ -123,6 +125,15 @@ TEST(MP3Splitter, XingFrameClaimsNoCrcAndKeepsTheSourceMode) {
   EXPECT_EQ(Be32(out, 21), 10u);
   EXPECT_EQ(Be32(out, 25), static_cast<uint32_t>(xing.FrameSize + frames.size()));
   EXPECT_EQ(out.size(), static_cast<size_t>(xing.FrameSize) + frames.size());
+}
+
+TEST(MP3Splitter, MadeForItsThreeExtensions) {
+  for (const char16_t* path : {u"/m/a.mp3", u"/m/a.MP2", u"/m/a.Mp1"}) {
+    bool available = false;
+    const auto splitter = CreateSplitter(path, FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
+    EXPECT_NE(dynamic_cast<MP3_Splitter*>(splitter.get()), nullptr) << testsupport::U8(path);
+    EXPECT_TRUE(available);
+  }
 }
 
 TEST(MP3Splitter, AnOutputThatCannotBeMadeIsSkipped) {

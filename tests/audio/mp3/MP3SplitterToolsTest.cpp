@@ -150,7 +150,9 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
     ASSERT_FALSE(result.Outputs[static_cast<size_t>(i)].empty()) << i;
     const fs::path& output = result.Outputs[static_cast<size_t>(i)];
     ExpectRun(output, sourcePackets, starts[i], ends[i], spf, rate, xing);
-    if (c.addGaps && i > 0) EXPECT_EQ(starts[i], ends[i - 1]);  // no overlap, no hole
+    if (c.addGaps && i > 0) {
+      EXPECT_EQ(starts[i], ends[i - 1]);  // no overlap, no hole
+    }
 
     // Once a frame's data lies wholly in the output, the decoded audio is the source's at the
     // same offset.
@@ -163,15 +165,16 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
     EXPECT_EQ(FirstDifferentFrame(pcm, from, frameBytes, reliable), -1) << "track " << i + 1;
 
     const auto tags = MutagenTags(output);
-    char title[16];
-    std::snprintf(title, sizeof title, "Track %02d", i + 1);
+    const std::string title = std::string("Track 0") + std::to_string(i + 1);
     EXPECT_EQ(tags.count("v2.title") ? tags.at("v2.title") : "", title);
     EXPECT_EQ(tags.count("v2.artist") ? tags.at("v2.artist") : "", "Korvalin Test");
     EXPECT_EQ(std::atoi(tags.count("v2.track") ? tags.at("v2.track").c_str() : "0"), i + 1);
     EXPECT_EQ(tags.count("v1.title") ? tags.at("v1.title") : "", title);
     EXPECT_EQ(tags.count("v1.year") ? tags.at("v1.year") : "", "2024");
   }
-  if (c.addGaps) EXPECT_EQ(starts[0], 0);
+  if (c.addGaps) {
+    EXPECT_EQ(starts[0], 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MP3SplitterTools,
