@@ -17,41 +17,16 @@
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/cue/CUE_Track.h"
 #include "baselib/text/TextLine.h"
+#include "fuzz/FuzzWorkFolder.h"
 #include "platform/FilePaths.h"
 
 namespace {
 
-const std::filesystem::path& WorkFolder() {
-  static const std::filesystem::path folder = [] {
-    std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    auto path = base / ("korvalin_fuzz_mp3_" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
-
-void RemoveWork() {
-  std::error_code ec;
-  std::filesystem::remove_all(WorkFolder(), ec);
-}
-
-std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return bytes;
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(in);
-  return bytes;
-}
+const std::filesystem::path& WorkFolder() { return fuzzwork::Folder("mp3"); }
 
 // The output is whole frames end to end, all of the first frame's version, layer and rate.
 void CheckOutput(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = ReadAll(path);
+  const std::vector<uint8_t> bytes = fuzzwork::ReadFile(path);
   size_t at = 0;
   MP3FrameInfo first;
   while (at < bytes.size()) {
@@ -66,13 +41,8 @@ void CheckOutput(const std::filesystem::path& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = std::atexit(RemoveWork) == 0;
-  (void)registered;
   const std::filesystem::path input = WorkFolder() / "in.mp3";
-  std::FILE* out = std::fopen(input.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!fuzzwork::WriteFile(input, data, size)) return 0;
 
   MP3_Splitter splitter(FileIO_PosixBuffered, 4096, FileIO_PosixBuffered, 4096);
   const std::u16string path = FromFsPath(input);
