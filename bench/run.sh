@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3)
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
 set -euo pipefail
@@ -10,7 +10,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-3}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -20,10 +20,10 @@ build_bench() {
 }
 
 # A cue sheet of COUNT tracks spread over SECONDS of FILE, on CD frames that are not round.
-write_sheet() {  # file seconds count sheet
-  local file=$1 seconds=$2 count=$3 sheet=$4
+write_sheet() {  # file seconds count sheet [type]
+  local file=$1 seconds=$2 count=$3 sheet=$4 type=${5:-WAVE}
   {
-    echo "FILE \"$file\" WAVE"
+    echo "FILE \"$file\" $type"
     local i frames
     for ((i = 0; i < count; i++)); do
       frames=$(( i == 0 ? 0 : i * seconds * 75 / count + 37 ))
@@ -96,8 +96,34 @@ bench_wave() {
   compare copy shnsplit
 }
 
+bench_mp3() {
+  command -v sox >/dev/null && command -v lame >/dev/null && command -v mp3splt >/dev/null || {
+    echo "sox, lame and mp3splt are needed (scripts/install-packages.sh)" >&2
+    exit 1
+  }
+  local dir="$root/$build/mp3"
+  local source="$dir/source-60min-320k.mp3"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 | lame --quiet -b 320 - "$source.part"
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" MP3
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.mp3"; }
+  bench_mp3splt() { mp3splt -q -c "$dir/sheet.cue" -d "$dir/mp3splt" "$source"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.mp3" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy mp3splt
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
+  mp3) bench_mp3 ;;
   *) usage ;;
 esac
