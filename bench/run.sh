@@ -42,6 +42,14 @@ wall() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
+# Stops the run unless every named tool is installed.
+need() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/install-packages.sh)" >&2; exit 1; }
+  done
+}
+
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Runs ours and each reference in turn, ROUNDS times, and prints the ratios of the medians.
@@ -72,10 +80,7 @@ compare() {  # reference...
 }
 
 bench_wave() {
-  command -v sox >/dev/null && command -v shnsplit >/dev/null || {
-    echo "sox and shntool are needed (scripts/install-packages.sh)" >&2
-    exit 1
-  }
+  need sox shnsplit
   local dir="$root/$build/wave"
   local source="$dir/source-60min.wav"
   mkdir -p "$dir"
@@ -97,10 +102,7 @@ bench_wave() {
 }
 
 bench_mp3() {
-  command -v sox >/dev/null && command -v lame >/dev/null && command -v mp3splt >/dev/null || {
-    echo "sox, lame and mp3splt are needed (scripts/install-packages.sh)" >&2
-    exit 1
-  }
+  need sox lame mp3splt
   local dir="$root/$build/mp3"
   local source="$dir/source-60min-320k.mp3"
   mkdir -p "$dir"
