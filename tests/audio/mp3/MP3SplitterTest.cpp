@@ -33,17 +33,21 @@ void NoTags(int, ANY_Tags& tags) {
 }
 
 // One track over the whole file.
-SplitResult SplitWhole(const fs::path& source, const fs::path& folder, bool tags) {
+SplitResult SplitWhole(const fs::path& source, const fs::path& folder, bool tags,
+                       FileIOMode mode = FileIO_PosixBuffered) {
   return SplitSheet({{source, {{{1, 0}}}}}, folder, false,
-                    tags ? std::function<void(int, ANY_Tags&)>() : std::function<void(int, ANY_Tags&)>(NoTags));
+                    tags ? std::function<void(int, ANY_Tags&)>() : std::function<void(int, ANY_Tags&)>(NoTags), mode);
 }
 
-TEST(MP3Splitter, OutputIsId3v2XingFramesId3v1) {
+class MP3SplitterModes : public ::testing::TestWithParam<FileIOMode> {};
+
+// In every I/O mode, since the Xing frame is written again over its placeholder at the end.
+TEST_P(MP3SplitterModes, OutputIsId3v2XingFramesId3v1) {
   TempDir dir;
   const auto frames = Frames(Mpeg1L3_128k_44100, 20);
   testsupport::WriteBytes(dir / "src.mp3", Join({Id3v2Tag(3, "Source"), XingHeaderFrame(Mpeg1L3_128k_44100, 36),
                                                  frames, Id3v1Tag("Source")}));
-  const SplitResult result = SplitWhole(dir / "src.mp3", dir.path(), true);
+  const SplitResult result = SplitWhole(dir / "src.mp3", dir.path(), true, GetParam());
   ASSERT_FALSE(result.Outputs[0].empty());
   const std::vector<uint8_t> out = testsupport::ReadBytes(result.Outputs[0]);
 
@@ -65,6 +69,9 @@ TEST(MP3Splitter, OutputIsId3v2XingFramesId3v1) {
   EXPECT_EQ(std::string(out.end() - 128, out.end() - 125), "TAG");
   EXPECT_EQ(std::string(out.end() - 125, out.end() - 117), "Track 01");
 }
+
+INSTANTIATE_TEST_SUITE_P(IO, MP3SplitterModes,
+                         ::testing::Values(FileIO_Stdio, FileIO_StdioBuffered, FileIO_Posix, FileIO_PosixBuffered));
 
 TEST(MP3Splitter, HeaderAndFrameRulesOfTheCopy) {
   TempDir dir;
