@@ -17,13 +17,16 @@
 #include "app/NamedWidget.h"
 #include "app/core/QtText.h"
 #include "app/core/WindowHelpers.h"
+#include "app/services/DialogRunner.h"
 #include "app/settings/TMyRegistry.h"
+#include "app/texts/ReadingOrder.h"
 #include "baselib/cue/CUE_String.h"
 #include "baselib/text/TextLine.h"
 
 CueEditorWindow::CueEditorWindow(QWidget* owner, const char* name, std::u16string_view settingsGroup)
     : QDialog(owner), settingsGroup_(settingsGroup) {
   setObjectName(QLatin1String(name));
+  DesignLeftToRight(this);
   Panel = MakeNamed<QWidget>(this, "Panel");
   fields_ = new QGridLayout(Panel);
   fields_->setColumnStretch(1, 1);
@@ -123,6 +126,11 @@ void CueEditorWindow::FinishCreation(QWidget* firstField) {
 }
 
 int CueEditorWindow::LaidOutHeight() {
+  // The rows live in the panel's own layout, which keeps its sizes until it is laid out
+  // again; before the window is shown nothing does that on its own.
+  fields_->invalidate();
+  fields_->activate();
+  Panel->updateGeometry();
   layout()->invalidate();
   layout()->activate();
   return height();
@@ -152,6 +160,8 @@ void CueEditorWindow::SaveSettings() {
   if (const std::unique_ptr<TMyRegistry> store = OpenSettingsKey(settingsGroup_))
     store->TryWriteBool(u"Advanced", BTN_More->isChecked());
 }
+
+int CueEditorWindow::RunModal() { return GetDialogRunner().Run(*this) ? QDialog::Accepted : QDialog::Rejected; }
 
 void CueEditorWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && firstField_ != nullptr) firstField_->setFocus();

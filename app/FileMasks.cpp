@@ -7,7 +7,9 @@
 #include "app/TMaskInput.h"
 #include "app/core/AppValues.h"
 #include "app/core/QtText.h"
+#include "app/services/DialogRunner.h"
 #include "app/settings/TMyRegistry.h"
+#include "app/texts/TMaskInputTexts.h"
 #include "language/TheLanguage.h"
 #include "platform/Format.h"
 
@@ -28,7 +30,7 @@ bool RunMaskEditor(QWidget* owner, bool adding, std::u16string& name, std::u16st
   ApplyTexts(editor.get(), adding);
   editor->SetMaskName(name);
   editor->SetMaskText(text);
-  if (editor->exec() != QDialog::Accepted) return false;
+  if (!GetDialogRunner().Run(*editor)) return false;
   name = editor->MaskName;
   text = editor->MaskText;
   return true;

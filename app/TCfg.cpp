@@ -27,7 +27,10 @@
 #include "app/core/ChooseFolder.h"
 #include "app/core/QtText.h"
 #include "app/core/WindowHelpers.h"
+#include "app/services/DialogRunner.h"
 #include "app/settings/TMyRegistry.h"
+#include "app/texts/ReadingOrder.h"
+#include "app/texts/TMaskInputTexts.h"
 #include "language/TheLanguage.h"
 
 namespace {
@@ -92,6 +95,7 @@ int Clamped(int64_t value) {
 
 TCfg::TCfg(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("Cfg"));
+  DesignLeftToRight(this);
   setWindowTitle(QStringLiteral("Korvalin configuration"));
   Page = MakeNamed<QTabWidget>(this, "Page");
   BuildGeneralPage();
@@ -444,7 +448,7 @@ void TCfg::EditDiscMask(QCheckBox* caption, QLineEdit* mask) {
   editor->SetMaskName(FromQString(caption->text()));
   editor->SetMaskText(FromQString(mask->text()));
   editor->SetDiscMaskMode();
-  if (editor->exec() == QDialog::Accepted) mask->setText(ToQString(editor->MaskText));
+  if (GetDialogRunner().Run(*editor)) mask->setText(ToQString(editor->MaskText));
 }
 
 void TCfg::TXT_MaskExit(QLineEdit* edit) { edit->setText(ToQString(NormalizeDiscMask(FromQString(edit->text())))); }

@@ -17,8 +17,8 @@
 #include "app/settings/TMyRegistry.h"
 #include "platform/CodePage.h"
 #include "tests/app/fakes/FakeServices.h"
-#include "tests/app/fakes/ModalDriver.h"
-#include "tests/app/fakes/ScopedLanguage.h"
+#include "tests/app/fakes/FakeDialogRunner.h"
+#include "tests/app/fakes/TestLanguages.h"
 #include "tests/app/settings/SettingsTestFolder.h"
 #include "tests/common/TestSupport.h"
 
@@ -361,24 +361,28 @@ TEST(TCfg, TheMaskButtonEditsTheDiscMask) {
   ScopedSettingsFolder settings;
   TCfg cfg(nullptr);
   cfg.TXT_NewCueMask->setText(QStringLiteral("%T"));
-  const auto ran = testsupport::WhenModal([&cfg](QWidget* modal) {
-    auto* editor = qobject_cast<TMaskInput*>(modal);
-    ASSERT_NE(editor, nullptr);
+  testsupport::FakeDialogRunner user;
+  user.steps.push_back([&cfg](QDialog& dialog) {
+    auto* editor = qobject_cast<TMaskInput*>(&dialog);
+    EXPECT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), cfg.CHK_NewCueMask->text());
     EXPECT_EQ(editor->TXT_Name->text(), cfg.CHK_NewCueMask->text());
     EXPECT_FALSE(editor->TXT_Name->isEnabled());
     EXPECT_EQ(editor->TXT_Text->text(), QStringLiteral("%T"));
     editor->TXT_Text->setText(QStringLiteral(" %A - %T "));
     editor->BTN_Ok->click();
+    return true;
   });
   cfg.BTN_NewCueMask->click();
-  EXPECT_TRUE(*ran);
+  EXPECT_EQ(user.runs, 1);
   EXPECT_EQ(cfg.TXT_NewCueMask->text(), QStringLiteral("%A - %T"));
+  cfg.BTN_M3UMask->click();  // no step left: the user cancels
+  EXPECT_EQ(cfg.TXT_M3UMask->text(), QStringLiteral("[%A] %T"));
 }
 
 TEST(TCfg, RegisterReportsTheAssociationsResult) {
   ScopedSettingsFolder settings;
-  testsupport::ScopedLanguage language;
+  testsupport::ScopedTestLanguages languages;
   testsupport::ScopedFakeMessageBoxes boxes;
   TCfg cfg(nullptr);
   cfg.BTN_Register->click();
