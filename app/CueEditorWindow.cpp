@@ -63,7 +63,9 @@ CueEditorWindow::~CueEditorWindow() { SaveSettings(); }
 
 void CueEditorWindow::AddRow(QLabel* label, std::initializer_list<QWidget*> controls, bool advanced) {
   const int row = fields_->rowCount();
-  fields_->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+  // A label stands level with a one-line control and at the top of a memo.
+  const bool memo = controls.size() > 0 && qobject_cast<QPlainTextEdit*>(*controls.begin()) != nullptr;
+  fields_->addWidget(label, row, 0, Qt::AlignLeft | (memo ? Qt::AlignTop : Qt::AlignVCenter));
   auto* line = new QHBoxLayout;
   for (QWidget* control : controls) line->addWidget(control);
   if (controls.size() > 1) line->addStretch(1);
