@@ -10,6 +10,3 @@ inline constexpr std::array<std::u16string_view, 15> AudioExtensions = {
 
 // True when the name ends, in any case, with one of the extensions.
 bool IsSupportedAudioFile(std::u16string_view name);
-
-// Equal when compared without regard to case (the simple case mapping).
-bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b);

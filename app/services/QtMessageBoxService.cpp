@@ -1,6 +1,7 @@
 #include "app/services/QtMessageBoxService.h"
 
 #include "app/core/QtText.h"
+#include "app/services/UiThreadMessageBoxService.h"
 
 #include <QString>
 #include <QWidget>
@@ -64,4 +65,10 @@ int QtMessageBoxService::Show(void* owner, const std::u16string& caption, const 
   auto button = static_cast<QMessageBox::StandardButton>(box.exec());
   if (!(buttons & button)) button = closing;
   return AnswerOfButton(button);
+}
+
+MessageBoxService& ProgramMessageBoxes() {
+  static QtMessageBoxService qtBoxes;
+  static UiThreadMessageBoxService boxes(qtBoxes);
+  return boxes;
 }

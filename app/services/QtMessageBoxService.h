@@ -19,3 +19,7 @@ public:
   static QList<QMessageBox::StandardButton> ButtonOrderOfType(int type);  // in Windows order
   static int AnswerOfButton(QMessageBox::StandardButton button);
 };
+
+// The program's message boxes: Qt boxes, shown on the user-interface thread whichever
+// thread asks (the entry point installs this with SetMessageBoxService).
+MessageBoxService& ProgramMessageBoxes();

@@ -29,6 +29,19 @@ TEST(TrayIcon, TheTipIsKeptWhereThereIsNoNotificationArea) {
   EXPECT_FALSE(TrayIconRemove());
 }
 
+TEST(TrayIcon, ADoubleClickRunsTheOwnersHandler) {
+  QWidget window;
+  int restores = 0;
+  TrayIconAdd(&window, [&] { ++restores; });
+  auto* icon = window.findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+  emit icon->activated(QSystemTrayIcon::Trigger);
+  EXPECT_EQ(restores, 0);
+  emit icon->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_EQ(restores, 1);
+  TrayIconRemove();
+}
+
 TEST(TrayIcon, LongTipsAreCutTo127CharactersWithoutSplittingACharacter) {
   TrayIconStatusText(std::u16string(2000, u'x'));
   EXPECT_EQ(TrayIconTip().size(), TrayTipLength);

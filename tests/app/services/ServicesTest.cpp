@@ -7,9 +7,13 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
 #include "app/core/ChooseFolder.h"
 #include "app/services/QtMessageBoxService.h"
 #include "app/services/UrlOpener.h"
+#include "tests/app/fakes/EventLoop.h"
 #include "tests/app/fakes/FakeServices.h"
 #include "tests/common/TestSupport.h"
 
@@ -145,4 +149,23 @@ TEST(FakeClock, MovesOnlyWhenMoved) {
   const auto start = GetClock().Steady();
   clock.Advance(std::chrono::milliseconds(1500));
   EXPECT_EQ(GetClock().Steady() - start, std::chrono::milliseconds(1500));
+}
+
+TEST(QtMessageBoxService, TheProgramsBoxesComeFromTheUiThreadForAWorker) {
+  // The box runs its own event loop on this thread; a timer there answers it.
+  bool boxOnUiThread = false;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxOnUiThread = box->thread() == QApplication::instance()->thread();
+      box->button(QMessageBox::No)->click();
+    }
+  });
+  answerer.start(5);
+  std::atomic<int> answer{0};
+  std::thread worker([&] { answer = ProgramMessageBoxes().Show(nullptr, u"Korvalin", u"From the work", 68); });
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return answer.load() != 0; }));
+  worker.join();
+  EXPECT_TRUE(boxOnUiThread);
+  EXPECT_EQ(answer.load(), MB_ANSWER_NO);
 }
