@@ -21,8 +21,9 @@
 
 #include "app/ConfigRules.h"
 #include "app/NamedWidget.h"
-#include "app/PendingCueAssociationHook.h"
 #include "app/TMaskInput.h"
+#include "app/association/CueAssociation.h"
+#include "app/core/AppExecutable.h"
 #include "app/core/CCodePages.h"
 #include "app/core/ChooseFolder.h"
 #include "app/core/QtText.h"
@@ -31,13 +32,11 @@
 #include "app/settings/TMyRegistry.h"
 #include "app/texts/ReadingOrder.h"
 #include "app/texts/TMaskInputTexts.h"
-#include "language/TheLanguage.h"
+#include "platform/FilePaths.h"
 
 namespace {
 
 constexpr std::u16string_view kGroup = u"Config";
-constexpr int kBoxInformation = 64;
-constexpr int kBoxError = 16;
 
 const QStringList kIOModes = {QStringLiteral("(none)"), QStringLiteral("Standard I/O"),
                               QStringLiteral("Standard I/O (Buffered)"), QStringLiteral("Windows I/O"),
@@ -396,7 +395,7 @@ int TCfg::ThreadPriorityOfIndex(int index) {
 
 bool TCfg::IsFirstRunOfBuild() {
   std::error_code error;
-  const uintmax_t size = std::filesystem::file_size("/proc/self/exe", error);
+  const uintmax_t size = std::filesystem::file_size(ToFsPath(AppExecutable()), error);
   return IsFirstRunOfSize(error ? -1 : static_cast<int64_t>(size));
 }
 
@@ -475,8 +474,4 @@ void TCfg::BTN_DefaultClick() {
   RefreshConfigControls();
 }
 
-void TCfg::BTN_RegisterClick() {
-  const bool registered = RegisterCueAssociation();
-  if (TheLanguage)
-    TheLanguage->ShowMessage(this, registered ? u"RegisterCueOK" : u"RegisterCueERR", registered ? kBoxInformation : kBoxError);
-}
+void TCfg::BTN_RegisterClick() { ShowCueRegisterResult(this, RegisterCueAssociation()); }

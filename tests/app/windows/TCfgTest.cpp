@@ -1,6 +1,8 @@
 // The configuration dialog over a temporary settings folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,12 +14,14 @@
 
 #include "app/TCfg.h"
 #include "app/TMaskInput.h"
+#include "app/association/CueAssociation.h"
 #include "app/core/CCodePages.h"
 #include "app/core/QtText.h"
 #include "app/settings/TMyRegistry.h"
 #include "platform/CodePage.h"
 #include "tests/app/fakes/FakeServices.h"
 #include "tests/app/fakes/FakeDialogRunner.h"
+#include "tests/app/fakes/ScopedXdgFolders.h"
 #include "tests/app/fakes/TestLanguages.h"
 #include "tests/app/settings/SettingsTestFolder.h"
 #include "tests/common/TestSupport.h"
@@ -380,14 +384,28 @@ TEST(TCfg, TheMaskButtonEditsTheDiscMask) {
   EXPECT_EQ(cfg.TXT_M3UMask->text(), QStringLiteral("[%A] %T"));
 }
 
-TEST(TCfg, RegisterReportsTheAssociationsResult) {
+TEST(TCfg, RegisterRegistersTheProgramAndReportsTheResult) {
   ScopedSettingsFolder settings;
   testsupport::ScopedTestLanguages languages;
   testsupport::ScopedFakeMessageBoxes boxes;
   TCfg cfg(nullptr);
-  cfg.BTN_Register->click();
+  {
+    testsupport::ScopedXdgFolders xdg;
+    ASSERT_NE(CheckCueAssociation().State, 0);
+    cfg.BTN_Register->click();
+    EXPECT_EQ(CheckCueAssociation().State, 0) << "registered for this program";
+  }
+  {
+    testsupport::ScopedXdgFolders xdg;
+    std::filesystem::remove_all(xdg.DataHome());
+    testsupport::WriteText(xdg.DataHome(), "a file where the folder belongs");
+    cfg.BTN_Register->click();
+  }
   const auto calls = boxes.fake().Calls();
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].owner, &cfg);
-  EXPECT_TRUE(calls[0].type == 64 || calls[0].type == 16);
+  EXPECT_EQ(calls[0].type, 64);
+  EXPECT_EQ(calls[0].text, u".CUE files association with Korvalin software completed successfully!");
+  EXPECT_EQ(calls[1].type, 16) << "a folder that cannot be made";
+  EXPECT_EQ(calls[1].text, u".CUE files association with Korvalin software completed with errors.");
 }
