@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/ClickableLabel.h"
-#include "app/PendingTutorialHook.h"
+#include "app/TShowTutorial.h"
 #include "app/core/QtText.h"
 #include "app/core/WindowHelpers.h"
 #include "app/texts/ReadingOrder.h"
