@@ -12,11 +12,11 @@
 #include "app/texts/TMaskInputTexts.h"
 #include "language/TheLanguage.h"
 #include "platform/Format.h"
+#include "platform/MessageBoxService.h"
 
 namespace {
 
 constexpr std::u16string_view kGroup = u"FileMask";
-constexpr int kYes = 6;
 constexpr int kQuestionYesNo = 36;
 
 std::u16string NameKey(int i) { return Format(u"Name_%d", i); }
@@ -98,7 +98,7 @@ bool DeleteFileMask(QWidget* owner, int index) {
   if (!IsMaskIndex(index) || !TheLanguage) return false;
   const auto i = static_cast<size_t>(index);
   const int answer = TheLanguage->ShowMessage(owner, u"MaskDel", kQuestionYesNo, {FileMasks.Names[i], FileMasks.Texts[i]});
-  if (answer != kYes) return false;
+  if (answer != MB_ANSWER_YES) return false;
   FileMasks.Names.erase(FileMasks.Names.begin() + index);
   FileMasks.Texts.erase(FileMasks.Texts.begin() + index);
   return true;

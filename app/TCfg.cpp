@@ -137,10 +137,8 @@ TCfg::TCfg(QWidget* owner) : QDialog(owner) {
   connect(BTN_Default, &QPushButton::clicked, this, &TCfg::BTN_DefaultClick);
   connect(BTN_Register, &QPushButton::clicked, this, &TCfg::BTN_RegisterClick);
 
-  // Nothing is selected before the first load.
-  SelectedReadMode = 0;
-  SelectedWriteMode = 0;
-  SelectedCodePage = 0;
+  // The controls start as designed, with the defaults, in case the settings cannot be read.
+  SetConfigDefaults();
   LoadConfig();
   RefreshConfigControls();
 }

@@ -409,3 +409,18 @@ TEST(TCfg, RegisterRegistersTheProgramAndReportsTheResult) {
   EXPECT_EQ(calls[1].type, 16) << "a folder that cannot be made";
   EXPECT_EQ(calls[1].text, u".CUE files association with Korvalin software completed with errors.");
 }
+
+TEST(TCfg, SettingsThatCannotBeReadLeaveTheDesignedDefaults) {
+  ScopedSettingsFolder settings;
+  // A folder where the settings file belongs: the store cannot be opened.
+  std::filesystem::create_directories(settings.folder() / "Korvalin.conf");
+  ASSERT_EQ(OpenSettingsKey(u"Config"), nullptr);
+  TCfg cfg(nullptr);
+  EXPECT_EQ(cfg.ControlValues(), ConfigValues());
+  EXPECT_EQ(cfg.SelectedReadMode, 4);
+  EXPECT_EQ(cfg.SelectedCodePage, SystemAnsiCodePage());
+  cfg.show();
+  cfg.CHK_Cent->setChecked(true);
+  cfg.BTN_Cancel->click();
+  EXPECT_TRUE(cfg.CHK_Cent->isChecked()) << "nothing to load: the controls stay";
+}
