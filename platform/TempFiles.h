@@ -1,0 +1,15 @@
+#pragma once
+// Writing a file under a temporary name in its own folder and renaming it when complete,
+// so that no half-written file is ever left under the final name.
+#include <string>
+#include <string_view>
+
+// A hidden name in the folder of finalPath that no file has, with 64 random bits in it; the
+// caller creates the file. (It is not made here: a file created and then truncated by its
+// writer makes ext4 write it out when it is closed, which costs a split dearly.) Empty when
+// no free name was found.
+std::u16string TempNameBeside(std::u16string_view finalPath);
+// Moves from over to (replacing to); false when it fails.
+bool RenameFile(std::u16string_view from, std::u16string_view to);
+// Removes a file; false when it fails (also when it is absent).
+bool RemoveFile(std::u16string_view path);
