@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/FileMasks.h"
 #include "app/core/QtText.h"
 #include "platform/FilePaths.h"
 #include "platform/Format.h"
@@ -53,9 +54,11 @@ void AppStartup(const QStringList& arguments) {
   CommandLineArgs.clear();
   for (const QString& argument : arguments) CommandLineArgs.push_back(FromQString(argument));
   AppDir();
+  LoadFileMasks();
 }
 
 void AppShutdown() {
+  SaveFileMasks();
   CommandLineArgs.clear();
   FileMasks.Clear();
 }

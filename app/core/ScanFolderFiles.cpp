@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/core/EqualsIgnoringCase.h"
 #include "baselib/StringHelpers.h"
 #include "platform/FilePaths.h"
+#include "platform/TextCase.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,8 @@ std::vector<std::u16string> SplitLines(const std::u16string& text) {
   return lines;
 }
 
-// Windows lists names by their upper-case form; equal forms keep a fixed order.
+// Windows lists names by their upper-case form (so "a" comes before "_"); equal forms
+// keep a fixed order.
 void SortAsWindows(std::vector<std::u16string>& names) {
   std::vector<std::pair<std::u16string, std::u16string>> keyed;
   keyed.reserve(names.size());
@@ -68,7 +69,7 @@ FolderEntries ListFolder(const std::u16string& folder) {
 
 bool HasExtension(const std::u16string& name, const std::u16string& extension) {
   const size_t dot = name.rfind(u'.');
-  return dot != std::u16string::npos && EqualsIgnoringCase(std::u16string_view(name).substr(dot + 1), extension);
+  return dot != std::u16string::npos && EqualsNoCase(std::u16string_view(name).substr(dot + 1), extension);
 }
 
 }  // namespace

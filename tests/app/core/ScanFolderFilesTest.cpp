@@ -37,6 +37,14 @@ TEST(ScanFolderFiles, OrderAndExtensionMatching) {
   EXPECT_EQ(Scan(temp, u"mp3\nflac\n"), expected);
 }
 
+TEST(ScanFolderFiles, NamesInWindowsOrder) {
+  TempDir temp;
+  for (const char* file : {"_b.wav", "b.wav", "A.wav", "a.wav", "[x].wav", "10.wav", "9.wav"}) testsupport::WriteText(temp / file, "");
+  // Upper-case forms in code-unit order: digits, letters, then "[" and "_"; names whose
+  // forms are equal keep a fixed order.
+  EXPECT_EQ(Scan(temp, u"wav"), (std::vector<std::string>{"10.wav", "9.wav", "A.wav", "a.wav", "b.wav", "[x].wav", "_b.wav"}));
+}
+
 TEST(ScanFolderFiles, LinksToFoldersAreNotFollowedSoALoopEnds) {
   TempDir temp;
   fs::create_directories(temp / "album");

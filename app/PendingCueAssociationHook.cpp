@@ -1,0 +1,3 @@
+#include "app/PendingCueAssociationHook.h"
+
+bool RegisterCueAssociation() { return false; }

@@ -1,0 +1,3 @@
+#include "app/PendingTutorialHook.h"
+
+void ShowTutorialWindow(QWidget*) {}

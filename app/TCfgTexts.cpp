@@ -1,0 +1,3 @@
+#include "app/TCfg.h"
+
+void ApplyTexts(TCfg*) {}

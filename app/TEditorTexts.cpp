@@ -1,0 +1,5 @@
+#include "app/TEditDisk.h"
+#include "app/TEditTrack.h"
+
+void ApplyTexts(TEditDisk*) {}
+void ApplyTexts(TEditTrack*) {}

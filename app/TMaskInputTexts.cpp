@@ -1,0 +1,3 @@
+#include "app/TMaskInput.h"
+
+void ApplyTexts(TMaskInput*, bool) {}
