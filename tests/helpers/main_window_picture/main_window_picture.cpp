@@ -1,0 +1,133 @@
+// Shows the main window with a sheet open, in a settings and language folder of its own,
+// and saves it: the plain screenshot, and optionally the file-mask tutorial's picture,
+// the window with a label naming each mask code at the field it stands for.
+//
+//   main_window_picture SHEET SCREENSHOT.png [TUTORIAL.png]
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "app/ClickableLabel.h"
+#include "app/TMain.h"
+#include "app/TTrackGrid.h"
+#include "app/core/QtText.h"
+#include "app/settings/TMyRegistry.h"
+#include "audio/AudioSplitterFactory.h"
+#include "platform/MessageBoxService.h"
+
+namespace {
+
+// Every question is answered No, so nothing waits for a person.
+class NoBoxes : public MessageBoxService {
+public:
+  int Show(void*, const std::u16string&, const std::u16string&, int) override { return MB_ANSWER_NO; }
+};
+
+// Each FILE's length from its audio file, as the detection measures it.
+void MeasureFiles(TMain& window) {
+  for (int i = 0; i < window.SheetParser.FileCount(); ++i) {
+    CUE_File* file = window.SheetParser.GetFile(i);
+    // The sheet names its audio file beside it.
+    const std::u16string path = window.SheetParser.Source.Folder + file->Name.Name;
+    auto splitter = CreateSplitter(path, FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr);
+    if (splitter && splitter->Open(path)) file->Length.SetMs(splitter->GetDuration());
+  }
+}
+
+// A label in the tutorial's style: a yellow plate with a red frame and the code in bold.
+void DrawCode(QPainter& painter, const QPoint& at, const QString& code) {
+  QFont font(QStringLiteral("DejaVu Sans"), 13, QFont::Bold);
+  painter.setFont(font);
+  const QRect text = painter.fontMetrics().boundingRect(code);
+  QRect plate(0, 0, text.width() + 12, text.height() + 4);
+  plate.moveCenter(at);
+  painter.setPen(QPen(QColor(0xC0, 0x10, 0x10), 2));
+  painter.setBrush(QColor(0xFF, 0xEE, 0x55));
+  painter.drawRoundedRect(plate, 5, 5);
+  painter.setPen(QColor(0x80, 0x00, 0x00));
+  painter.drawText(plate, Qt::AlignCenter, code);
+}
+
+QPoint CentreIn(const QWidget* window, const QWidget* control, double across = 0.5) {
+  const QPoint corner = control->mapTo(window, QPoint(0, 0));
+  return corner + QPoint(static_cast<int>(control->width() * across), control->height() / 2);
+}
+
+QPoint CellCentre(const TMain& window, int row, int column) {
+  const QRect cell = window.Grid->visualRect(window.Grid->model()->index(row, column));
+  return window.Grid->viewport()->mapTo(&window, cell.center());
+}
+
+QImage TutorialPicture(const TMain& window, const QPixmap& shot) {
+  // 640 x 430, the window in the middle of a green margin: green is what the tutorial
+  // window leaves see-through (its bottom-left colour).
+  QImage picture(640, 430, QImage::Format_RGB32);
+  picture.fill(QColor(0, 128, 0));
+  const QPoint offset((picture.width() - shot.width()) / 2, (picture.height() - shot.height()) / 2);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.drawPixmap(offset, shot);
+  painter.translate(offset);
+  const int last = window.Grid->rowCount() - 1;
+  DrawCode(painter, CentreIn(&window, window.LBL_CueArtist, 0.45), QStringLiteral("%A"));
+  DrawCode(painter, CentreIn(&window, window.LBL_CueTitle, 0.45), QStringLiteral("%T"));
+  DrawCode(painter, CellCentre(window, 0, 1), QStringLiteral("%n"));
+  DrawCode(painter, CellCentre(window, last, 1), QStringLiteral("%N"));
+  DrawCode(painter, CellCentre(window, 1, 2), QStringLiteral("%a"));
+  DrawCode(painter, CellCentre(window, 1, 3), QStringLiteral("%t"));
+  DrawCode(painter, CentreIn(&window, window.TXT_Comment, 0.3), QStringLiteral("%c"));
+  DrawCode(painter, CentreIn(&window, window.TXT_Year), QStringLiteral("%y"));
+  DrawCode(painter, CentreIn(&window, window.CMB_Genre, 0.3), QStringLiteral("%g"));
+  return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s SHEET SCREENSHOT.png [TUTORIAL.png]\n", argv[0]);
+    return 2;
+  }
+  QApplication application(argc, argv);
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) return 1;
+  SetSettingsFolder(FromQString(scratch.filePath(QStringLiteral("settings"))));
+  qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+  NoBoxes boxes;
+  SetMessageBoxService(&boxes);
+
+  const std::u16string sheet = FromQString(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1])));
+  int result = 0;
+  {
+    TMain window(QStringList{QString::fromLocal8Bit(argv[0])}, FromQString(scratch.filePath(QStringLiteral("program/"))));
+    window.show();
+    window.OpenSheet(sheet, 0, TE_Detect);
+    MeasureFiles(window);
+    window.FillGrid(false);
+    window.TXT_Comment->setText(QStringLiteral("Generated for the tutorial"));
+    window.TXT_Year->setText(QStringLiteral("2026"));
+    window.CMB_Genre->setCurrentIndex(window.CMB_Genre->findText(QStringLiteral("Ambient")));
+    window.Grid->setCurrentCell(1, 0);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+
+    const QPixmap shot = window.grab();
+    if (!shot.save(QString::fromLocal8Bit(argv[2]))) result = 1;
+    if (argc > 3) {
+      window.resize(600, 400);
+      for (int i = 0; i < 20; ++i) QApplication::processEvents();
+      if (!TutorialPicture(window, window.grab()).save(QString::fromLocal8Bit(argv[3]))) result = 1;
+    }
+  }
+  SetMessageBoxService(nullptr);
+  return result;
+}
