@@ -2,13 +2,17 @@
 // the disc and track items, and the commands that do nothing while a task runs.
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include "app/ClickableLabel.h"
+#include "app/TEditDisk.h"
+#include "app/TEditTrack.h"
 #include "app/TTrackGrid.h"
+#include "tests/app/fakes/ModalDriver.h"
 #include "tests/app/main/MainWindowFixture.h"
 
 namespace {
@@ -182,4 +186,51 @@ TEST_F(MainWindowGrid, ShortcutsDoNothingWhileATaskRuns) {
   QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_NE(testsupport::ReadText(dir_ / "album.cue"), original) << "Ctrl+S saves once enabled";
   EXPECT_FALSE(window->IsModified);
+}
+
+TEST_F(MainWindowGrid, EnterAndTheDiscLabelsOpenTheEditors) {
+  const auto window = ShownWithSheet();
+  window->Grid->setFocus();
+  window->Grid->setCurrentCell(1, 2);
+  QString caption;
+  const auto ranTrack = testsupport::WhenModal([&caption](QWidget* modal) {
+    auto* editor = qobject_cast<TEditTrack*>(modal);
+    ASSERT_NE(editor, nullptr);
+    caption = editor->windowTitle();
+    editor->TXT_Title->setText(QStringLiteral("Two (Edit)"));
+    editor->BTN_Ok->click();
+  });
+  QTest::keyClick(window->Grid, Qt::Key_Return);
+  ASSERT_TRUE(*ranTrack);
+  EXPECT_EQ(caption, QStringLiteral("Modify track data [02]"));
+  EXPECT_EQ(window->Grid->item(1, 3)->text(), QStringLiteral("Two (Edit)"));
+  EXPECT_TRUE(window->IsModified);
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
+  window->MENU_FileClick();
+  EXPECT_TRUE(window->MENU_File_Save->isEnabled());
+
+  const auto ranDisc = testsupport::WhenModal([](QWidget* modal) {
+    auto* editor = qobject_cast<TEditDisk*>(modal);
+    ASSERT_NE(editor, nullptr);
+    editor->TXT_Title->setText(QStringLiteral("Rock & Roll, Again"));
+    editor->BTN_Ok->click();
+  });
+  QTest::mouseClick(window->LBL_CueTitle, Qt::LeftButton);
+  ASSERT_TRUE(*ranDisc);
+  EXPECT_EQ(window->LBL_CueTitle->text(), QStringLiteral(" Rock & Roll, Again"));
+  EXPECT_EQ(window->SheetParser.Title.Value, u"Rock & Roll, Again");
+
+  // Cancel changes nothing.
+  window->IsModified = false;
+  const auto cancelled = testsupport::WhenModal([](QWidget* modal) {
+    auto* editor = qobject_cast<TEditTrack*>(modal);
+    ASSERT_NE(editor, nullptr);
+    editor->TXT_Title->setText(QStringLiteral("Lost"));
+    editor->BTN_Cancel->click();
+  });
+  window->EditTrackData(0);
+  ASSERT_TRUE(*cancelled);
+  EXPECT_EQ(window->Grid->item(0, 3)->text(), QStringLiteral("One"));
+  EXPECT_FALSE(window->IsModified);
+  window->EditTrackData(7);  // no such track: nothing opens
 }

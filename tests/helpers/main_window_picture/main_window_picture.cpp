@@ -5,6 +5,7 @@
 //   main_window_picture SHEET SCREENSHOT.png [TUTORIAL.png]
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -44,28 +45,42 @@ void MeasureFiles(TMain& window) {
   }
 }
 
-// A label in the tutorial's style: a yellow plate with a red frame and the code in bold.
-void DrawCode(QPainter& painter, const QPoint& at, const QString& code) {
-  QFont font(QStringLiteral("DejaVu Sans"), 13, QFont::Bold);
+// A label in the tutorial's style: a yellow plate with a red frame and the code in bold,
+// and a red line with a dot to the value it names when that lies elsewhere.
+void DrawCode(QPainter& painter, const QPoint& at, const QString& code, const std::optional<QPoint>& target = {}) {
+  const QColor red(0xC0, 0x10, 0x10);
+  QFont font(QStringLiteral("DejaVu Sans"), 12, QFont::Bold);
   painter.setFont(font);
   const QRect text = painter.fontMetrics().boundingRect(code);
   QRect plate(0, 0, text.width() + 12, text.height() + 4);
   plate.moveCenter(at);
-  painter.setPen(QPen(QColor(0xC0, 0x10, 0x10), 2));
+  if (target) {
+    painter.setPen(QPen(red, 2));
+    painter.drawLine(at, *target);
+    painter.setBrush(red);
+    painter.drawEllipse(*target, 3, 3);
+  }
+  painter.setPen(QPen(red, 2));
   painter.setBrush(QColor(0xFF, 0xEE, 0x55));
   painter.drawRoundedRect(plate, 5, 5);
   painter.setPen(QColor(0x80, 0x00, 0x00));
   painter.drawText(plate, Qt::AlignCenter, code);
 }
 
-QPoint CentreIn(const QWidget* window, const QWidget* control, double across = 0.5) {
-  const QPoint corner = control->mapTo(window, QPoint(0, 0));
-  return corner + QPoint(static_cast<int>(control->width() * across), control->height() / 2);
+// Just behind the text a label or an edit shows.
+QPoint BehindText(const QWidget* window, const QWidget* control, const QString& text, int gap = 26) {
+  const int width = control->fontMetrics().horizontalAdvance(text);
+  return control->mapTo(window, QPoint(width + gap, control->height() / 2));
 }
 
 QPoint CellCentre(const TMain& window, int row, int column) {
   const QRect cell = window.Grid->visualRect(window.Grid->model()->index(row, column));
   return window.Grid->viewport()->mapTo(&window, cell.center());
+}
+
+QPoint BelowRows(const TMain& window, int column, int rowsDown) {
+  const QPoint cell = CellCentre(window, window.Grid->rowCount() - 1, column);
+  return cell + QPoint(0, 34 * rowsDown);
 }
 
 QImage TutorialPicture(const TMain& window, const QPixmap& shot) {
@@ -79,15 +94,16 @@ QImage TutorialPicture(const TMain& window, const QPixmap& shot) {
   painter.drawPixmap(offset, shot);
   painter.translate(offset);
   const int last = window.Grid->rowCount() - 1;
-  DrawCode(painter, CentreIn(&window, window.LBL_CueArtist, 0.45), QStringLiteral("%A"));
-  DrawCode(painter, CentreIn(&window, window.LBL_CueTitle, 0.45), QStringLiteral("%T"));
-  DrawCode(painter, CellCentre(window, 0, 1), QStringLiteral("%n"));
-  DrawCode(painter, CellCentre(window, last, 1), QStringLiteral("%N"));
-  DrawCode(painter, CellCentre(window, 1, 2), QStringLiteral("%a"));
-  DrawCode(painter, CellCentre(window, 1, 3), QStringLiteral("%t"));
-  DrawCode(painter, CentreIn(&window, window.TXT_Comment, 0.3), QStringLiteral("%c"));
-  DrawCode(painter, CentreIn(&window, window.TXT_Year), QStringLiteral("%y"));
-  DrawCode(painter, CentreIn(&window, window.CMB_Genre, 0.3), QStringLiteral("%g"));
+  DrawCode(painter, BehindText(&window, window.LBL_CueArtist, window.LBL_CueArtist->text()), QStringLiteral("%A"));
+  DrawCode(painter, BehindText(&window, window.LBL_CueTitle, window.LBL_CueTitle->text()), QStringLiteral("%T"));
+  DrawCode(painter, BelowRows(window, 1, 1) - QPoint(14, 0), QStringLiteral("%n"), CellCentre(window, 0, 1) - QPoint(14, 0));
+  DrawCode(painter, BelowRows(window, 1, 3) + QPoint(14, 0), QStringLiteral("%N"), CellCentre(window, last, 1) + QPoint(14, 0));
+  DrawCode(painter, BelowRows(window, 2, 2), QStringLiteral("%a"), CellCentre(window, 1, 2));
+  DrawCode(painter, BelowRows(window, 3, 2), QStringLiteral("%t"), CellCentre(window, 1, 3));
+  DrawCode(painter, BehindText(&window, window.TXT_Comment, window.TXT_Comment->text(), 36), QStringLiteral("%c"));
+  DrawCode(painter, window.TXT_Year->mapTo(&window, QPoint(window.TXT_Year->width() - 10, window.TXT_Year->height() / 2)),
+           QStringLiteral("%y"));
+  DrawCode(painter, BehindText(&window, window.CMB_Genre, window.CMB_Genre->currentText(), 36), QStringLiteral("%g"));
   return picture;
 }
 
