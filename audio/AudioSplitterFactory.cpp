@@ -1,0 +1,53 @@
+#include "audio/AudioSplitterFactory.h"
+
+#include <array>
+#include <new>
+
+#include "audio/ape/Ape_Library.h"
+#include "audio/wave/WAVE_Splitter.h"
+#include "baselib/StringHelpers.h"
+
+namespace {
+
+// A format joins by adding its rows; a row without a factory gives no splitter yet.
+constexpr std::array<AudioFormatEntry, 4> FormatTable{{
+    {u".wav", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
+    {u".wave", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
+    {u".ape", nullptr, 131072, true},
+    {u".mac", nullptr, 131072, true},
+}};
+
+constexpr size_t MaxExtensionLength = 64;
+
+}  // namespace
+
+std::span<const AudioFormatEntry> AudioFormatTable() { return FormatTable; }
+
+std::u16string SplitterExtension(std::u16string_view path) {
+  const size_t dot = path.rfind(u'.');
+  if (dot == std::u16string_view::npos || path.size() - dot > MaxExtensionLength) return {};
+  std::u16string extension(path.substr(dot));
+  LowerCaseText(extension);
+  return extension;
+}
+
+std::unique_ptr<Audio_Splitter> CreateSplitter(std::u16string_view path, FileIOMode readMode, FileIOMode writeMode,
+                                               bool* libraryAvailable) {
+  if (libraryAvailable) *libraryAvailable = true;
+  const std::u16string extension = SplitterExtension(path);
+  if (extension.empty()) return nullptr;
+  for (const AudioFormatEntry& entry : FormatTable) {
+    if (entry.Extension != extension) continue;
+    if (entry.NeedsApeLibrary && !IsApeLibraryLoaded()) {
+      if (libraryAvailable) *libraryAvailable = false;
+      return nullptr;
+    }
+    if (!entry.Create) return nullptr;
+    try {
+      return entry.Create(readMode, entry.BufferSize, writeMode, entry.BufferSize);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The input side shared by every format: one input file, its progress reports and the
+// operations the application uses for a file's length, tags and report.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/Audio_Events.h"
+#include "audio/Audio_StreamParameters.h"
+#include "baselib/files/CBinFile.h"
+#include "baselib/tags/ANY_Tags.h"
+
+class TextLine;
+
+class Audio_Reader {
+public:
+  Audio_Reader(FileIOMode inputMode, int readBufferSize);
+  virtual ~Audio_Reader();
+  Audio_Reader(const Audio_Reader&) = delete;
+  Audio_Reader& operator=(const Audio_Reader&) = delete;
+
+  // The source file's own tags; the base gives an empty record with every option set.
+  virtual ANY_Tags GetTags();
+  // The base closes whatever is open (the format's Close first) and opens the byte file;
+  // false for an empty path or when the read mode made no file object. A format's Open
+  // calls it first, then reads its headers and sets IsOpen when the file is usable.
+  virtual bool Open(const std::u16string& path);
+  // A format's Close releases its own state, then calls the base.
+  virtual void Close();
+  // Milliseconds of audio in the open file.
+  virtual double GetDuration() = 0;
+  // True when the file is invalid or damaged; quick leaves out whole-file walks.
+  virtual bool Scan(bool quick) = 0;
+  // Runs Scan(!checkErrors), appends the report sections to out (when given) and returns
+  // the Scan result.
+  virtual bool PrintInfo(TextLine* out, bool checkErrors) = 0;
+  // The open stream's parameters; a track goes on into the next FILE only when they are
+  // equal there. The base gives all zero.
+  virtual Audio_StreamParameters GetStreamParameters() const;
+
+  // Progress throttle: ResetProgress reports (0, size); StepProgress(false) counts a unit
+  // and reports (position, size) at every ProgressStep-th; StepProgress(true) reports
+  // (size, size).
+  virtual void ResetProgress();
+  virtual void StepProgress(bool final);
+
+  CBinFileReader* Input() const { return File.get(); }
+
+  FileIOMode InputMode;
+  std::unique_ptr<CBinFileReader> File;  // null when the mode makes no file; Open then fails
+  bool IsOpen = false;
+  ProgressEvent OnProgress;
+  uint32_t ProgressStep = 1;
+  uint32_t ProgressTicks = 0;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// One run of a split: the state that lives across the FILE entries of a sheet while a
+// splitter cuts it, and the two loops. Only Audio_Splitter uses it.
+//
+// Track stretches are decided in whole samples of their FILE: a track's first sample is
+// round(rate x start / 1000) and its end round(rate x end / 1000), so adjacent tracks
+// neither overlap nor leave a gap. A FILE's last track runs to the end of that FILE's
+// audio, and on into the next FILE only when the sheet puts its end there and the next
+// FILE's stream has the same parameters.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/Audio_SplitReport.h"
+#include "audio/Audio_StreamParameters.h"
+#include "audio/Audio_TrackOutput.h"
+#include "platform/FileIdentity.h"
+
+class Audio_Splitter;
+class CUE_File;
+class CUE_Sheet;
+
+class Audio_SplitLoop {
+public:
+  Audio_SplitLoop(Audio_Splitter& splitter, const CUE_Sheet& sheet, bool addGaps);
+  // Abandons an unfinished track and closes every file, also when an exception ends the run.
+  ~Audio_SplitLoop();
+  Audio_SplitLoop(const Audio_SplitLoop&) = delete;
+  Audio_SplitLoop& operator=(const Audio_SplitLoop&) = delete;
+
+  void RunUnits();
+  void RunRanges();
+
+private:
+  // Where a track lies: milliseconds of its own FILE (EndMs infinite: to the FILE's end),
+  // and of the next FILE when it goes on there.
+  struct Window {
+    double StartMs = 0;
+    double EndMs = 0;
+    bool Crosses = false;
+    double NextStartMs = 0;
+    double NextEndMs = 0;
+  };
+  struct Track {
+    int FileIndex = -1;
+    int TrackIndex = -1;
+    int OverallIndex = -1;
+    std::u16string Path;
+    Audio_StreamParameters Params;
+    Window Where;
+    bool Writing = false;  // its output is open
+  };
+
+  bool OpenFile(int f);
+  void CloseFile();
+  Window Plan(const CUE_File& file, int f, int i) const;
+  int64_t ToSample(double ms) const;
+  void BeginTrack(int f, int i, const Window& where);
+  void CompleteTrack();
+  void FailTrack(SplitStatus status);
+  void DropOutput();
+  void CopyStretch(int64_t first, int64_t end, int64_t total);
+  void StopRun();
+  void FinishRun();
+  bool IsSource(const std::u16string& path) const;
+  void ReportTrack(const Track& track, SplitStatus status);
+  void ReportFile(SplitStatus status, int f, int trackIndex = -1);
+
+  Audio_Splitter& S;
+  const CUE_Sheet& Sheet;
+  const bool AddGaps;
+  const int FileTotal;
+  std::vector<int> OverallBase;  // tracks of all earlier FILE entries
+  std::vector<FileIdentity> Sources;
+  Audio_StreamParameters Params;  // of the open FILE
+  std::optional<Track> Current;
+  Audio_TrackOutput Output;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The outcome of one track, or of one FILE, of a split, as the application shows it.
+#include <string>
+
+enum class SplitStatus : int {
+  // Track outcomes (TrackIndex >= 0).
+  Ok = 0,          // the track's file is complete under its output path
+  OutputFailed,    // its output could not be created, written, completed or renamed
+  OutputIsSource,  // its output path names an audio file of the sheet being split
+  InputDamaged,    // its input could not be read to the track's end (damaged or short)
+  TooLarge,        // it would pass the output format's size limit
+  Stopped,         // a stop request abandoned it; nothing was left behind
+  // FILE outcomes (TrackIndex -1, or the first track concerned for AudioEndsEarly).
+  FileNotOpened,   // the FILE could not be opened as the splitter's format
+  CannotCut,       // the FILE opened but its encoding cannot be cut (none of its tracks written)
+  FileDamaged,     // the FILE could not be read to its end; its later tracks were not cut
+  AudioEndsEarly,  // the FILE's audio ends before TrackIndex and the tracks after it begin
+};
+
+struct Audio_SplitReport {
+  SplitStatus Status = SplitStatus::Ok;
+  int FileIndex = -1;     // position of the FILE in the sheet
+  int TrackIndex = -1;    // position of the track in its FILE; -1 for a FILE outcome
+  int OverallIndex = -1;  // position of the track over the whole sheet; -1 for a FILE outcome
+  std::u16string OutputPath;  // the track's output path; empty for a FILE outcome
+
+  bool IsTrack() const { return Status <= SplitStatus::Stopped; }
+};

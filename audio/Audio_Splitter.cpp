@@ -1,0 +1,52 @@
+#include "audio/Audio_Splitter.h"
+
+#include "audio/Audio_SplitLoop.h"
+#include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_Sheet.h"
+
+Audio_Splitter::Audio_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
+    : Audio_Reader(readMode, readBufferSize), Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+
+Audio_Splitter::~Audio_Splitter() { ReleaseTrack(); }
+
+bool Audio_Splitter::RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile) {
+  ReleaseTrack();
+  if (!OnTrack) return false;
+  TrackTags = GetTags();
+  return OnTrack(sheet, file, overallIndex, indexInFile, OutputPath, TrackTags);
+}
+
+void Audio_Splitter::ResetTrack() {
+  OutputPath.clear();
+  TrackTags.Clear();
+}
+
+void Audio_Splitter::ReleaseTrack() { ResetTrack(); }
+
+void Audio_Splitter::ReportFileProgress(int done, int total) {
+  if (OnFileProgress) OnFileProgress(done, total);
+}
+
+void Audio_Splitter::SplitByUnits(const CUE_Sheet& sheet, bool addGaps) {
+  Audio_SplitLoop(*this, sheet, addGaps).RunUnits();
+}
+
+void Audio_Splitter::SplitByRanges(const CUE_Sheet& sheet, bool addGaps) {
+  Audio_SplitLoop(*this, sheet, addGaps).RunRanges();
+}
+
+bool Audio_Splitter::StopRequested() {
+  if (!Stopped && OnStopRequest && OnStopRequest()) Stopped = true;
+  return Stopped;
+}
+
+Audio_Splitter::UnitStatus Audio_Splitter::ReadUnit(int64_t& samples) {
+  samples = 0;
+  return UnitStatus::End;
+}
+
+SplitStatus Audio_Splitter::WriteUnit() { return SplitStatus::OutputFailed; }
+
+int64_t Audio_Splitter::GetSampleTotal() { return 0; }
+
+SplitStatus Audio_Splitter::CopyRange(int64_t, int64_t) { return SplitStatus::OutputFailed; }

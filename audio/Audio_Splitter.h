@@ -1,0 +1,89 @@
+#pragma once
+// The split side shared by every format: the callbacks, the request for each track's
+// output, and the two split loops (unit copy and range copy) that a format's Split runs.
+//
+// A format supplies the steps below. The loops own everything around them: which track
+// comes next, where it starts and ends (in whole samples of its FILE), the temporary
+// output name and its rename, refusing an output that is a FILE of the sheet, stop
+// requests, the per-track outcome, and closing every file on every path.
+#include <cstdint>
+#include <string>
+
+#include "audio/Audio_Events.h"
+#include "audio/Audio_SplitReport.h"
+#include "audio/Audio_Writer.h"
+#include "baselib/tags/ANY_Tags.h"
+
+class Audio_SplitLoop;
+class CUE_File;
+class CUE_Sheet;
+
+class Audio_Splitter : public virtual Audio_Writer {
+public:
+  Audio_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
+  ~Audio_Splitter() override;
+
+  // Cuts every FILE of the sheet into one output per track that OnTrack accepts. With
+  // addGaps a track starts at its first index (its pregap included), else at INDEX 01.
+  // Returns with no output open and OutputPath empty, also after a stop request.
+  virtual void Split(const CUE_Sheet& sheet, bool addGaps) = 0;
+
+  // Asks the application whether and where to write a track: TrackTags start as the
+  // source's own tags, then OnTrack fills OutputPath and TrackTags. False without OnTrack.
+  bool RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile);
+  // OutputPath emptied; TrackTags' texts and numbers cleared (its option flags stay).
+  void ResetTrack();
+  void ReleaseTrack();
+  void ReportFileProgress(int done, int total);
+  // True when the last Split was ended by a stop request.
+  bool WasStopped() const { return Stopped; }
+
+  TrackEvent OnTrack;
+  ProgressEvent OnFileProgress;
+  StopRequest OnStopRequest;
+  SplitReportEvent OnSplitReport;
+  std::u16string OutputPath;  // the current track's output, as OnTrack gave it
+  ANY_Tags TrackTags;         // the current track's tags
+
+protected:
+  enum class UnitStatus { Unit, End, Damaged };
+
+  // The two loops; a format's Split calls one of them.
+  void SplitByUnits(const CUE_Sheet& sheet, bool addGaps);
+  void SplitByRanges(const CUE_Sheet& sheet, bool addGaps);
+
+  // True once a stop was requested during this split. A format's copy steps ask it
+  // between their runs and answer SplitStatus::Stopped.
+  bool StopRequested();
+
+  // ---- Steps of both loops.
+  // Called after a FILE opened: Ok to cut it, CannotCut for an encoding that cannot be cut,
+  // FileDamaged when it cannot be read. Unit formats position themselves at their first unit.
+  virtual SplitStatus PrepareFile() { return SplitStatus::Ok; }
+  // Opens Audio_Writer::File at path (a temporary name beside OutputPath) and writes the
+  // provisional headers for TrackTags; false when the output cannot be made.
+  virtual bool StartTrack(const std::u16string& path) = 0;
+  // Completes the open output's headers. The loop closes the file and renames it after Ok.
+  virtual SplitStatus FinishTrack() = 0;
+  // Drops what the format holds for an output that will not be completed; the loop then
+  // closes and removes the file.
+  virtual void AbandonTrack() {}
+
+  // ---- Unit copy: the FILE is read unit by unit (frames, packets); a unit is written to
+  // the track whose stretch holds its first sample.
+  // Reads the next unit and gives its length in samples.
+  virtual UnitStatus ReadUnit(int64_t& samples);
+  // Writes the unit just read to the output: Ok, OutputFailed or TooLarge.
+  virtual SplitStatus WriteUnit();
+
+  // ---- Range copy: stretches of the FILE are copied by position.
+  // Samples (per channel) of the open FILE.
+  virtual int64_t GetSampleTotal();
+  // Copies samples [first, end) of the open FILE to the output (0 <= first < end <= total):
+  // Ok, InputDamaged, OutputFailed, TooLarge or Stopped.
+  virtual SplitStatus CopyRange(int64_t first, int64_t end);
+
+private:
+  friend class Audio_SplitLoop;
+  bool Stopped = false;
+};

@@ -1,0 +1,10 @@
+#include "audio/Audio_Writer.h"
+
+Audio_Writer::Audio_Writer(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
+    : Audio_Reader(readMode, readBufferSize),
+      OutputMode(writeMode),
+      File(CreateBinFileWriter(writeMode, writeBufferSize)) {}
+
+Audio_Writer::~Audio_Writer() {
+  if (File) File->Close();
+}

@@ -1,0 +1,15 @@
+#include "platform/FileIdentity.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/Unicode.h"
+
+std::optional<FileIdentity> GetFileIdentity(std::u16string_view path) {
+  if (path.empty()) return std::nullopt;
+  const std::string native = ToUtf8(path);
+  struct stat info {};
+  if (stat(native.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}

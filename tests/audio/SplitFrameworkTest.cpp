@@ -1,0 +1,375 @@
+// The split loops, driven through a fake format so that every decision of the framework
+// (which track, which samples, which callbacks, what is left on disk) shows.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_Sheet.h"
+#include "baselib/cue/CUE_Track.h"
+#include "tests/audio/FakeFormat.h"
+#include "tests/common/TestSupport.h"
+
+using testsupport::TempDir;
+using testsupport::U16;
+using testsupport::U8;
+namespace fs = std::filesystem;
+
+namespace {
+
+// 7500 samples a second: one CD frame is exactly 100 samples.
+constexpr uint32_t Rate = 7500;
+
+struct TrackSpec {
+  std::vector<std::pair<int, int>> Indexes;  // (number, CD frames)
+};
+
+struct FileSpec {
+  std::string Name;
+  uint32_t Frames = 0;  // audio length in CD frames
+  uint32_t Tag = 2;
+  uint8_t Base = 0;     // first sample value
+  std::vector<TrackSpec> Tracks;
+  bool Create = true;
+};
+
+std::vector<uint8_t> SamplesFor(const FileSpec& spec) {
+  const std::vector<uint8_t> file = Fake_Splitter::MakeFile(Rate, spec.Tag, spec.Frames * 100, spec.Base);
+  return std::vector<uint8_t>(file.begin() + 16, file.end());
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& v, size_t first, size_t end) {
+  return std::vector<uint8_t>(v.begin() + static_cast<long>(first), v.begin() + static_cast<long>(end));
+}
+
+std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+std::set<std::string> FilesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+const char* StatusName(SplitStatus s) {
+  switch (s) {
+    case SplitStatus::Ok: return "ok";
+    case SplitStatus::OutputFailed: return "output-failed";
+    case SplitStatus::OutputIsSource: return "output-is-source";
+    case SplitStatus::InputDamaged: return "input-damaged";
+    case SplitStatus::TooLarge: return "too-large";
+    case SplitStatus::Stopped: return "stopped";
+    case SplitStatus::FileNotOpened: return "file-not-opened";
+    case SplitStatus::CannotCut: return "cannot-cut";
+    case SplitStatus::FileDamaged: return "file-damaged";
+    case SplitStatus::AudioEndsEarly: return "audio-ends-early";
+  }
+  return "?";
+}
+
+class SplitFramework : public ::testing::TestWithParam<Fake_Splitter::Loop> {
+protected:
+  // Writes the FILEs into the source folder and builds the sheet.
+  void Build(const std::vector<FileSpec>& files) {
+    fs::create_directories(Src);
+    fs::create_directories(Out);
+    for (const FileSpec& spec : files) {
+      const fs::path path = Src / spec.Name;
+      if (spec.Create) testsupport::WriteBytes(path, Fake_Splitter::MakeFile(Rate, spec.Tag, spec.Frames * 100, spec.Base));
+      CUE_File* file = Sheet.AddFile(U16(path.string()), CUE_FT_Wave);
+      file->Length.SetFrames(static_cast<int>(spec.Frames));
+      int number = static_cast<int>(Sheet.FileCount() * 10);
+      for (const TrackSpec& t : spec.Tracks) {
+        CUE_Track* track = file->AddTrack(++number, CUE_TT_Audio);
+        for (auto [index, frames] : t.Indexes) track->AddIndex(index, frames);
+      }
+    }
+  }
+
+  // Binds every callback to the event log; tracks are written to Out/NN.fake.
+  void Bind(Fake_Splitter& s) {
+    s.OnFileProgress = [this](int64_t done, int64_t total) {
+      Events.push_back("F " + std::to_string(done) + "/" + std::to_string(total));
+    };
+    s.OnTrack = [this](const CUE_Sheet&, const CUE_File&, int overall, int inFile, std::u16string& path,
+                       ANY_Tags& tags) {
+      Events.push_back("T " + std::to_string(overall) + " " + std::to_string(inFile));
+      EXPECT_TRUE(tags.IsEmpty());
+      if (Refuse.count(overall)) return false;
+      path = U16((Out / (std::to_string(overall) + ".fake")).string());
+      if (PathFor) path = PathFor(overall, path);
+      return true;
+    };
+    s.OnSplitReport = [this](const Audio_SplitReport& r) {
+      std::string line = std::string("R ") + StatusName(r.Status) + " f" + std::to_string(r.FileIndex);
+      if (r.TrackIndex >= 0) line += " t" + std::to_string(r.TrackIndex) + " o" + std::to_string(r.OverallIndex);
+      Events.push_back(line);
+      if (r.Status == SplitStatus::Ok) {
+        EXPECT_TRUE(fs::exists(testsupport::U8(r.OutputPath)));
+      }
+    };
+  }
+
+  std::vector<uint8_t> Output(int overall) { return Fake_Splitter::SamplesOf(Out / (std::to_string(overall) + ".fake")); }
+
+  TempDir Dir;
+  fs::path Src = Dir.path() / "src";
+  fs::path Out = Dir.path() / "out";
+  CUE_Sheet Sheet;
+  std::vector<std::string> Events;
+  std::set<int> Refuse;
+  std::function<std::u16string(int, const std::u16string&)> PathFor;
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, SplitFramework,
+                         ::testing::Values(Fake_Splitter::Loop::Units, Fake_Splitter::Loop::Ranges),
+                         [](const auto& info) {
+                           return info.param == Fake_Splitter::Loop::Units ? std::string("Units")
+                                                                           : std::string("Ranges");
+                         });
+
+TEST_P(SplitFramework, ThreeFilesWithTheMiddleOneMissing) {
+  const std::vector<FileSpec> files = {
+      {"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 12}}}}},
+      {"b.fake", 30, 2, 50, {{{{1, 0}}}, {{{1, 10}}}}, false},
+      {"c.fake", 40, 2, 100, {{{{1, 0}}}, {{{0, 17}, {1, 20}}}}},
+  };
+  Build(files);
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  const std::vector<std::string> expected = {
+      "F 0/3", "T 0 0", "R ok f0 t0 o0", "T 1 1", "R ok f0 t1 o1", "F 1/3", "R file-not-opened f1", "F 2/3",
+      "T 4 0", "R ok f2 t0 o4",  // overall indexes count the tracks of the FILE that failed
+      "T 5 1", "R ok f2 t1 o5", "F 3/3", "F 3/3",
+  };
+  EXPECT_EQ(Events, expected);
+
+  const std::vector<uint8_t> a = SamplesFor(files[0]);
+  const std::vector<uint8_t> c = SamplesFor(files[2]);
+  EXPECT_EQ(Output(0), Slice(a, 0, 1200));
+  EXPECT_EQ(Output(1), Slice(a, 1200, 3000));
+  // Without add-gaps track 5 starts at INDEX 01 and track 4 ends at its INDEX 00.
+  EXPECT_EQ(Output(4), Slice(c, 0, 1700));
+  EXPECT_EQ(Output(5), Slice(c, 2000, 4000));
+  EXPECT_EQ(FilesIn(Out), (std::set<std::string>{"0.fake", "1.fake", "4.fake", "5.fake"}));
+  EXPECT_FALSE(s.IsOpen);
+  EXPECT_TRUE(s.OutputPath.empty());
+}
+
+TEST_P(SplitFramework, AddGapsTracksJoinToTheWholeFile) {
+  const std::vector<FileSpec> files = {
+      {"a.fake", 50, 2, 7, {{{{1, 0}}}, {{{0, 12}, {1, 15}}}, {{{0, 31}, {1, 33}}}}},
+  };
+  Build(files);
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, true);
+  EXPECT_EQ(Join(Join(Output(0), Output(1)), Output(2)), SamplesFor(files[0]));
+  EXPECT_EQ(Output(1).size(), 1900u);
+}
+
+TEST_P(SplitFramework, TrackGoesOnIntoTheNextFileOnlyWhenItsStreamIsTheSame) {
+  // The last track of a.fake ends 5 frames into b.fake, where track 3 starts.
+  for (const uint32_t tagOfB : {2u, 1u}) {
+    SCOPED_TRACE(tagOfB);
+    Sheet = CUE_Sheet();
+    Events.clear();
+    fs::remove_all(Dir.path() / "out");
+    const std::vector<FileSpec> files = {
+        {"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}},
+        {"b.fake", 20, tagOfB, 100, {{{{1, 5}}}}},
+    };
+    Build(files);
+    Fake_Splitter s(GetParam());
+    Bind(s);
+    s.Split(Sheet, false);
+    const std::vector<uint8_t> a = SamplesFor(files[0]);
+    const std::vector<uint8_t> b = SamplesFor(files[1]);
+    if (tagOfB == 2) {
+      EXPECT_EQ(Output(1), Join(Slice(a, 1000, 3000), Slice(b, 0, 500)));
+      const std::vector<std::string> expected = {"F 0/2", "T 0 0", "R ok f0 t0 o0", "T 1 1", "F 1/2",
+                                                 "R ok f0 t1 o1", "T 2 0", "R ok f1 t0 o2", "F 2/2", "F 2/2"};
+      EXPECT_EQ(Events, expected);
+    } else {
+      EXPECT_EQ(Output(1), Slice(a, 1000, 3000));  // other stream parameters: it ends with a.fake
+    }
+    EXPECT_EQ(Output(2), Slice(b, 500, 2000));
+  }
+}
+
+TEST_P(SplitFramework, EveryTrackRefusedWritesNothingButAsksEachOnce) {
+  Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}, {{{1, 20}}}}}, {"b.fake", 20, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}});
+  Refuse = {0, 1, 2, 3, 4};
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  const std::vector<std::string> expected = {"F 0/2", "T 0 0", "T 1 1", "T 2 2", "F 1/2",
+                                             "T 3 0", "T 4 1", "F 2/2", "F 2/2"};
+  EXPECT_EQ(Events, expected);
+  EXPECT_TRUE(FilesIn(Out).empty());
+}
+
+TEST_P(SplitFramework, WithoutOnTrackNothingIsWritten) {
+  Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}});
+  Fake_Splitter s(GetParam());
+  s.Split(Sheet, false);
+  EXPECT_TRUE(FilesIn(Out).empty());
+}
+
+TEST_P(SplitFramework, SheetWithoutFilesReportsZeroTwice) {
+  Build({});
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  EXPECT_EQ(Events, (std::vector<std::string>{"F 0/0", "F 0/0"}));
+}
+
+TEST_P(SplitFramework, StopInTheMiddleOfATrackLeavesNoPartialFileAndClosesEverything) {
+  Build({{"a.fake", 60, 2, 0, {{{{1, 0}}}, {{{1, 20}}}, {{{1, 40}}}}}});
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  int runs = 0;
+  bool stop = false;
+  s.OnCopyRun = [&] {
+    // Track 1 holds samples 2000..4000: stop half-way through it.
+    if (++runs == (GetParam() == Fake_Splitter::Loop::Units ? 30 : 47)) stop = true;
+  };
+  s.OnStopRequest = [&] { return stop; };
+  const int descriptors = OpenDescriptors();
+  s.Split(Sheet, false);
+  EXPECT_TRUE(s.WasStopped());
+  EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});  // no temporary file left either
+  EXPECT_EQ(Events.back(), "R stopped f0 t1 o1");
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_FALSE(s.Input()->IsOpen);
+  EXPECT_FALSE(s.Output()->IsOpen);
+  EXPECT_TRUE(s.OutputPath.empty());
+}
+
+TEST_P(SplitFramework, ExceptionInTheMiddleOfATrackRemovesItAndClosesEverything) {
+  Build({{"a.fake", 60, 2, 0, {{{{1, 0}}}, {{{1, 20}}}}}});
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  int runs = 0;
+  s.OnCopyRun = [&] {
+    if (++runs == 35) throw std::runtime_error("[ID3v2_Tags::Read] test");
+  };
+  const int descriptors = OpenDescriptors();
+  EXPECT_THROW(s.Split(Sheet, false), std::runtime_error);
+  EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_FALSE(s.Input()->IsOpen);
+  EXPECT_FALSE(s.Output()->IsOpen);
+}
+
+TEST_P(SplitFramework, OutputThatIsAFileOfTheSheetIsRefused) {
+  Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}, {"b.fake", 20, 2, 9, {{{{1, 0}}}}}});
+  // Track 0 names a.fake itself, track 1 a hard link to b.fake; track 2 is ordinary.
+  fs::create_hard_link(Src / "b.fake", Out / "link.fake");
+  PathFor = [this](int overall, const std::u16string& path) {
+    if (overall == 0) return U16((Src / "a.fake").string());
+    if (overall == 1) return U16((Out / "link.fake").string());
+    return path;
+  };
+  const auto a = testsupport::ReadBytes(Src / "a.fake");
+  const auto b = testsupport::ReadBytes(Src / "b.fake");
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  EXPECT_EQ(testsupport::ReadBytes(Src / "a.fake"), a);
+  EXPECT_EQ(testsupport::ReadBytes(Src / "b.fake"), b);
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "R output-is-source f0 t0 o0"), Events.end());
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "R output-is-source f0 t1 o1"), Events.end());
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "R ok f1 t0 o2"), Events.end());
+  EXPECT_EQ(FilesIn(Src), (std::set<std::string>{"a.fake", "b.fake"}));
+}
+
+TEST_P(SplitFramework, OutputThatCannotBeCreatedFailsAndTheSplitGoesOn) {
+  Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}});
+  PathFor = [this](int overall, const std::u16string& path) {
+    return overall == 0 ? U16((Out / "missing" / "x.fake").string()) : path;
+  };
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "R output-failed f0 t0 o0"), Events.end());
+  EXPECT_EQ(Output(1), Slice(SamplesFor({"", 30, 2, 0, {}}), 1000, 3000));
+}
+
+TEST_P(SplitFramework, AudioShorterThanTheSheetLeavesLaterTracksUnasked) {
+  // The audio ends after 25 frames; tracks start at 0, 10, 26 and 28.
+  Build({{"a.fake", 25, 2, 0, {{{{1, 0}}}, {{{1, 10}}}, {{{1, 26}}}, {{{1, 28}}}}}});
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  const std::vector<std::string> expected = {"F 0/1", "T 0 0", "R ok f0 t0 o0", "T 1 1", "R ok f0 t1 o1",
+                                             "R audio-ends-early f0 t2 o2", "F 1/1", "F 1/1"};
+  EXPECT_EQ(Events, expected);
+  EXPECT_EQ(Output(1), Slice(SamplesFor({"", 25, 2, 0, {}}), 1000, 2500));
+}
+
+TEST_P(SplitFramework, FileThatCannotBeCutIsReportedWithoutAskingForTracks) {
+  Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}}}});
+  Fake_Splitter s(GetParam());
+  s.CannotCut = true;
+  Bind(s);
+  s.Split(Sheet, false);
+  EXPECT_EQ(Events, (std::vector<std::string>{"F 0/1", "R cannot-cut f0", "F 1/1", "F 1/1"}));
+}
+
+TEST_P(SplitFramework, DamagedOrShortInputFailsTheTrack) {
+  Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}});
+  if (GetParam() == Fake_Splitter::Loop::Units) {
+    // A damaged unit in the second track.
+    auto bytes = testsupport::ReadBytes(Src / "a.fake");
+    bytes[16 + 2100] = 0xFF;
+    testsupport::WriteBytes(Src / "a.fake", bytes);
+  } else {
+    // The file is shorter than its header says.
+    auto bytes = testsupport::ReadBytes(Src / "a.fake");
+    bytes.resize(bytes.size() - 10);
+    testsupport::WriteBytes(Src / "a.fake", bytes);
+  }
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "R input-damaged f0 t1 o1"), Events.end());
+  EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});
+}
+
+TEST(SplitFrameworkProgress, ThrottleReportsEveryStepthUnit) {
+  TempDir dir;
+  testsupport::WriteBytes(dir / "a.fake", Fake_Splitter::MakeFile(Rate, 2, 6000, 0));
+  CUE_Sheet sheet;
+  CUE_File* file = sheet.AddFile(dir.u16("a.fake"), CUE_FT_Wave);
+  file->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
+  Fake_Splitter s(Fake_Splitter::Loop::Units, 1);
+  s.ProgressStep = 2500;
+  std::vector<std::pair<int64_t, int64_t>> reports;
+  s.OnProgress = [&](int64_t position, int64_t total) { reports.emplace_back(position, total); };
+  s.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int, int, std::u16string& path, ANY_Tags&) {
+    path = dir.u16("out.fake");
+    return true;
+  };
+  s.Split(sheet, false);
+  const int64_t size = 16 + 6000;
+  const std::vector<std::pair<int64_t, int64_t>> expected = {{0, size}, {16 + 2500, size}, {16 + 5000, size}, {size, size}};
+  EXPECT_EQ(reports, expected);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The extension table behind CreateSplitter.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "audio/AudioSplitterFactory.h"
+#include "audio/ape/Ape_Library.h"
+#include "tests/audio/wave/WaveTestSupport.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+TEST(SplitterFactory, ExtensionsAreTakenFromTheLastDot) {
+  struct Case {
+    std::u16string Path;
+    std::u16string Extension;
+  };
+  const Case cases[] = {
+      {u"/m/a.wav", u".wav"},
+      {u"/m/A.WAVE", u".wave"},
+      {u"/m/a.b.Flac", u".flac"},
+      {u"/m/noext", u""},
+      {u"/m.d/file", u".d/file"},  // a dot only in a folder name names no format
+      {u"x." + std::u16string(63, u'a'), u"." + std::u16string(63, u'a')},
+      {u"x." + std::u16string(64, u'a'), u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitterExtension(c.Path), c.Extension) << testsupport::U8(c.Path);
+}
+
+TEST(SplitterFactory, SplitterByExtension) {
+  UnloadApeLibrary();
+  struct Case {
+    std::u16string Path;
+    bool Made;
+    bool LibraryAvailable;
+  };
+  const Case cases[] = {
+      {u"/m/a.wav", true, true},     {u"/m/a.WAV", true, true},   {u"/m/a.wave", true, true},
+      {u"/m/noext", false, true},    {u"/m.wav/file", false, true}, {u"/m/a.xyz", false, true},
+      {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testsupport::U8(c.Path));
+    bool available = !c.LibraryAvailable;
+    const auto splitter = CreateSplitter(c.Path, FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
+    EXPECT_EQ(splitter != nullptr, c.Made);
+    EXPECT_EQ(available, c.LibraryAvailable);
+  }
+  EXPECT_EQ(CreateSplitter(u"a.wav", FileIO_None, FileIO_None, nullptr) != nullptr, true);
+}
+
+// Every format in the table opens a file of its own kind through the splitter the table makes.
+TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
+  testsupport::TempDir dir;
+  const auto wave = [&](const std::string& name) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, wavetest::MakeRiff({{"fmt ", wavetest::FmtBody(1, 2, 44100, 16)},
+                                                       {"data", std::vector<uint8_t>(4000)}}));
+    return path;
+  };
+  const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
+      {u".wav", [&] { return wave("a.wav"); }},
+      {u".wave", [&] { return wave("a.wave"); }},
+  };
+  for (const AudioFormatEntry& entry : AudioFormatTable()) {
+    if (!entry.Create) continue;
+    SCOPED_TRACE(testsupport::U8(std::u16string(entry.Extension)));
+    const auto fixture = fixtures.find(std::u16string(entry.Extension));
+    ASSERT_NE(fixture, fixtures.end()) << "no fixture for this format";
+    const std::filesystem::path path = fixture->second();
+    bool available = false;
+    auto splitter = CreateSplitter(testsupport::U16(path.string()), FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_TRUE(splitter->Open(testsupport::U16(path.string())));
+    EXPECT_GT(splitter->GetDuration(), 0.0);
+  }
+}
+
+// A mode that makes no byte file gives a splitter whose Open fails.
+TEST(SplitterFactory, NoFileModeMakesASplitterThatCannotOpen) {
+  testsupport::TempDir dir;
+  testsupport::WriteBytes(dir / "a.wav", wavetest::MakeRiff({{"fmt ", wavetest::FmtBody(1, 2, 44100, 16)},
+                                                              {"data", std::vector<uint8_t>(40)}}));
+  auto splitter = CreateSplitter(u"a.wav", FileIO_None, FileIO_None, nullptr);
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_FALSE(splitter->Open(dir.u16("a.wav")));
+}
+
+}  // namespace

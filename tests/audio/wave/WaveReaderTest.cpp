@@ -1,0 +1,206 @@
+// The WAVE reader against files that sox and ffmpeg write, and against the damaged and
+// unusual shapes made from them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/wave/WAVE_Splitter.h"
+#include "baselib/ByteOrder.h"
+#include "baselib/text/TextLine.h"
+#include "tests/audio/wave/WaveTestSupport.h"
+#include "tests/common/TestSupport.h"
+
+using testsupport::TempDir;
+using namespace wavetest;
+
+namespace {
+
+std::unique_ptr<WAVE_Splitter> NewWave() {
+  return std::make_unique<WAVE_Splitter>(FileIO_PosixBuffered, 262144, FileIO_PosixBuffered, 262144);
+}
+
+struct Generated {
+  const char* Name;
+  const char* Command;  // %s is the output path
+};
+
+// Every sample kind the generators write.
+const Generated GeneratedFixtures[] = {
+    {"sox-u8-mono", "sox -R -n -r 22050 -b 8 -c 1 %s synth 0.7 pinknoise"},
+    {"sox-s16-stereo", "sox -R -n -r 44100 -b 16 -c 2 %s synth 0.7 pinknoise"},
+    {"sox-s24-extensible-fact", "sox -R -n -r 96000 -b 24 -c 2 %s synth 0.3 pinknoise"},
+    {"sox-s32", "sox -R -n -r 48000 -b 32 -e signed-integer -c 2 %s synth 0.5 pinknoise"},
+    {"sox-float-fact", "sox -R -n -r 44100 -b 32 -e floating-point -c 2 %s synth 0.5 pinknoise"},
+    {"sox-6-channels", "sox -R -n -r 32000 -b 16 -c 6 %s synth 0.4 pinknoise"},
+    {"ffmpeg-s24-extensible-list", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.6 -ac 2 -c:a pcm_s24le %s"},
+    {"ffmpeg-alaw-fact", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a pcm_alaw %s"},
+    {"ffmpeg-mulaw-fact", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -ac 2 -c:a pcm_mulaw %s"},
+    {"ffmpeg-float64", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a pcm_f64le %s"},
+    {"ffmpeg-ima-adpcm", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a adpcm_ima_wav %s"},
+};
+
+void Generate(const Generated& g, const fs::path& path) {
+  std::string command = g.Command;
+  command.replace(command.find("%s"), 2, testsupport::ShellQuote(path.string()));
+  ASSERT_EQ(testsupport::Run(command, true).exitCode, 0) << command;
+}
+
+void ExpectFieldsAsSox(const fs::path& path) {
+  auto wave = NewWave();
+  ASSERT_TRUE(wave->Open(testsupport::U16(path.string()))) << path;
+  EXPECT_EQ(wave->Channels, SoxInfo(path, 'c'));
+  EXPECT_EQ(wave->SampleRate, SoxInfo(path, 'r'));
+  EXPECT_EQ(wave->SampleCount, SoxInfo(path, 's'));
+  EXPECT_EQ(wave->BitsPerSample, SoxInfo(path, 'b'));
+  EXPECT_DOUBLE_EQ(wave->GetDuration(), wave->SampleCount * 1000.0 / wave->SampleRate);
+  EXPECT_FALSE(wave->Scan(false));
+}
+
+class WaveGenerated : public ::testing::TestWithParam<Generated> {};
+
+TEST_P(WaveGenerated, FieldsMatchSox) {
+  REQUIRE_TOOL("sox");
+  REQUIRE_TOOL("ffmpeg");
+  TempDir dir;
+  const Generated& g = GetParam();
+  const fs::path path = dir / (std::string(g.Name) + ".wav");
+  Generate(g, path);
+  ExpectFieldsAsSox(path);
+  auto wave = NewWave();
+  ASSERT_TRUE(wave->Open(testsupport::U16(path.string())));
+  EXPECT_EQ(wave->IsCuttable(), std::string(g.Name) != "ffmpeg-ima-adpcm");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WaveGenerated, ::testing::ValuesIn(GeneratedFixtures), [](const auto& info) {
+  std::string name = info.param.Name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
+
+// Shapes made from one sox file: each opens (with the fields sox reads) or fails.
+TEST(WaveReader, UnusualAndDamagedShapes) {
+  REQUIRE_TOOL("sox");
+  TempDir dir;
+  const fs::path source = dir / "source.wav";
+  ASSERT_EQ(testsupport::Run("sox -R -n -r 44100 -b 16 -c 2 " + source.string() + " synth 0.5 pinknoise").exitCode, 0);
+  const std::vector<Chunk> chunks = ReadChunks(testsupport::ReadBytes(source));
+  ASSERT_EQ(chunks.size(), 2u);
+  const Chunk& fmt = chunks[0];
+  const Chunk& data = chunks[1];
+  const Chunk list{"LIST", {'I', 'N', 'F', 'O', 'I', 'S', 'F', 'T', 3, 0, 0, 0, 'a', 'b', 0}};  // odd size
+  const Chunk odd{"junk", {1, 2, 3}};
+
+  auto withTail = [](std::vector<uint8_t> file, const std::vector<uint8_t>& tail) {
+    file.insert(file.end(), tail.begin(), tail.end());
+    return file;
+  };
+  std::vector<uint8_t> tag(128, 'x');
+  std::copy_n("TAG", 3, tag.begin());
+  std::vector<uint8_t> strayData = {'d', 'a', 't', 'a', 4, 0, 0, 0, 9, 9, 9, 9};
+  std::vector<uint8_t> truncated = MakeRiff({fmt, data});
+  truncated.resize(truncated.size() - 101);
+  WriteLE32(truncated.data() + 4, static_cast<uint32_t>(truncated.size() - 8));
+  std::vector<uint8_t> riffTooLarge = MakeRiff({fmt, data});
+  WriteLE32(riffTooLarge.data() + 4, static_cast<uint32_t>(riffTooLarge.size()));
+  std::vector<uint8_t> notWave = MakeRiff({fmt, data});
+  std::copy_n("AVI ", 4, notWave.begin() + 8);
+
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    bool Opens;
+  };
+  const Case cases[] = {
+      {"list-before-fmt", MakeRiff({list, fmt, data}), true},
+      {"odd-chunk-with-pad", MakeRiff({fmt, odd, data}), true},
+      {"trailing-tag", withTail(MakeRiff({fmt, data}), tag), true},
+      {"data-chunk-after-riff-end-ignored", withTail(MakeRiff({fmt, data}), strayData), true},
+      {"truncated-data", truncated, false},
+      {"no-fmt", MakeRiff({list, data}), false},
+      {"no-data", MakeRiff({fmt, list}), false},
+      {"riff-size-not-below-file-size", riffTooLarge, false},
+      {"not-wave", notWave, false},
+      {"empty", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path path = dir / (std::string(c.Name) + ".wav");
+    testsupport::WriteBytes(path, c.Bytes);
+    auto wave = NewWave();
+    EXPECT_EQ(wave->Open(testsupport::U16(path.string())), c.Opens);
+    EXPECT_EQ(wave->IsOpen, c.Opens);
+    if (!c.Opens) {
+      EXPECT_FALSE(wave->Input()->IsOpen);
+      continue;
+    }
+    ExpectFieldsAsSox(path);
+    EXPECT_EQ(wave->DataSize(), data.Body.size());
+    EXPECT_EQ(DataOf(path), data.Body);
+  }
+}
+
+TEST(WaveReader, PadByteSkippedAndDataPositionFound) {
+  TempDir dir;
+  const std::vector<uint8_t> samples(40, 7);
+  const fs::path path = dir / "pad.wav";
+  testsupport::WriteBytes(path, MakeRiff({{"LIST", {1, 2, 3}}, {"fmt ", FmtBody(1, 2, 8000, 16)}, {"data", samples}}));
+  auto wave = NewWave();
+  ASSERT_TRUE(wave->Open(testsupport::U16(path.string())));
+  EXPECT_EQ(wave->FormatPosition, 12 + 8 + 4);
+  EXPECT_EQ(wave->DataPosition, 12 + 8 + 4 + 8 + 16);
+  EXPECT_EQ(wave->SampleCount, 10u);
+  EXPECT_DOUBLE_EQ(wave->GetDuration(), 1.25);
+}
+
+TEST(WaveReader, ZeroBitsPerSampleWithoutFactHasNoSamples) {
+  TempDir dir;
+  const fs::path path = dir / "zero.wav";
+  testsupport::WriteBytes(path, MakeRiff({{"fmt ", FmtBody(1, 2, 8000, 0)}, {"data", std::vector<uint8_t>(64)}}));
+  auto wave = NewWave();
+  ASSERT_TRUE(wave->Open(testsupport::U16(path.string())));
+  EXPECT_EQ(wave->SampleCount, 0u);
+  EXPECT_EQ(wave->GetDuration(), 0.0);
+  EXPECT_FALSE(wave->IsCuttable());
+}
+
+TEST(WaveReader, LongFormatChunkIsKeptToFortyBytes) {
+  TempDir dir;
+  std::vector<uint8_t> body = FmtBody(1, 1, 8000, 8);
+  body.resize(60, 0x55);
+  const fs::path path = dir / "long.wav";
+  testsupport::WriteBytes(path, MakeRiff({{"fmt ", body}, {"data", std::vector<uint8_t>(80)}}));
+  auto wave = NewWave();
+  ASSERT_TRUE(wave->Open(testsupport::U16(path.string())));
+  EXPECT_EQ(wave->FormatBodySize(), 40u);
+  EXPECT_EQ(wave->SampleCount, 80u);
+  TextLine report;
+  wave->PrintInfo(&report, false);
+  bool found = false;
+  for (const auto& line : report.Lines) found = found || line == u"[*] Chunk length.................. 40 bytes(s)";
+  EXPECT_TRUE(found);
+}
+
+// The whole report of an extensible file with a fact chunk.
+TEST(WaveReader, ReportMatchesGoldenText) {
+  TempDir dir;
+  const std::vector<uint8_t> fmt = testsupport::HexBytes(
+      "FE FF | 02 00 | 80 BB 00 00 | 00 65 04 00 | 06 00 | 18 00"  // extensible, 2 ch, 48 kHz, 24 bit
+      "16 00 | 14 00 | 03 00 00 00"                                   // 22 more bytes, 20 valid bits, FL FR
+      "01 00 00 00 00 00 10 00 80 00 00 AA 00 38 9B 71");             // PCM sub-format
+  const std::vector<uint8_t> fact = testsupport::HexBytes("E8 03 00 00");  // 1000 samples
+  const fs::path path = dir / "golden.wav";
+  testsupport::WriteBytes(path, MakeRiff({{"fmt ", fmt}, {"fact", fact}, {"LIST", {'I', 'N', 'F', 'O'}},
+                                          {"data", std::vector<uint8_t>(6000)}}));
+  auto wave = NewWave();
+  ASSERT_TRUE(wave->Open(testsupport::U16(path.string())));
+  TextLine report;
+  EXPECT_FALSE(wave->PrintInfo(&report, true));
+  std::string text;
+  for (const auto& line : report.Lines) text += testsupport::U8(line) + "\n";
+  EXPECT_EQ(text, testsupport::ReadText(testsupport::TestDataDir() / "wave" / "extensible-fact.report.txt"));
+}
+
+}  // namespace

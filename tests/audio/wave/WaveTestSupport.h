@@ -1,0 +1,43 @@
+#pragma once
+// Building, taking apart and splitting WAVE files in tests.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/Audio_SplitReport.h"
+
+namespace wavetest {
+
+namespace fs = std::filesystem;
+
+struct Chunk {
+  std::string Id;
+  std::vector<uint8_t> Body;
+};
+
+// The chunks of a RIFF/WAVE file in order (up to its RIFF end).
+std::vector<Chunk> ReadChunks(const std::vector<uint8_t>& file);
+// A RIFF/WAVE file of these chunks, with pad bytes after odd bodies and a true RIFF size.
+std::vector<uint8_t> MakeRiff(const std::vector<Chunk>& chunks);
+// A plain fmt body (16 bytes).
+std::vector<uint8_t> FmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits);
+// The data chunk's body; empty when there is none.
+std::vector<uint8_t> DataOf(const fs::path& wav);
+
+// Runs `sox --i -FLAG` on a file and returns the number it prints (-1 when it fails).
+long long SoxInfo(const fs::path& file, char flag);
+
+struct SplitResult {
+  std::vector<Audio_SplitReport> Reports;
+  std::vector<fs::path> Outputs;  // of the tracks written, in order
+};
+// Parses the sheet, measures each FILE as the application does, and splits it with a
+// WAVE splitter into folder out ("NN.wav" by overall index).
+SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, int bufferSize = 262144);
+
+// A cue sheet over one FILE with tracks starting (INDEX 01) at the given CD frames; a
+// track's INDEX 00 is written when its gap (in frames) is not 0.
+std::string CueText(const fs::path& audio, const std::vector<int>& starts, const std::vector<int>& gaps = {});
+
+}  // namespace wavetest
