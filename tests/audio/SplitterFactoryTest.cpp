@@ -7,6 +7,7 @@
 
 #include "audio/AudioSplitterFactory.h"
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -60,9 +61,17 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
                                                        {"data", std::vector<uint8_t>(4000)}}));
     return path;
   };
+  const auto mp3 = [&](const std::string& name) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, mp3test::Frames(mp3test::Mpeg1L3_128k_44100, 40));
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".wav", [&] { return wave("a.wav"); }},
       {u".wave", [&] { return wave("a.wave"); }},
+      {u".mp3", [&] { return mp3("a.mp3"); }},
+      {u".mp2", [&] { return mp3("a.mp2"); }},
+      {u".mp1", [&] { return mp3("a.mp1"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
@@ -74,6 +83,8 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     auto splitter = CreateSplitter(testsupport::U16(path.string()), FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
     ASSERT_NE(splitter, nullptr);
     EXPECT_TRUE(splitter->Open(testsupport::U16(path.string())));
+    // The application's order: open, quick scan, then the length.
+    EXPECT_FALSE(splitter->Scan(true));
     EXPECT_GT(splitter->GetDuration(), 0.0);
   }
 }
