@@ -14,7 +14,7 @@ class CUE_Sheet;
 struct DetectOptions {
   uint8_t ReadMode = 4;
   uint8_t WriteMode = 4;
-  void* Owner = nullptr;       // of the message boxes
+  void* Owner = nullptr;           // of the message boxes
   ProgressEvent OnReaderProgress;  // the current file: bytes read of its size
   ProgressEvent OnTotalProgress;   // FILE entries done of all
 };

@@ -33,10 +33,9 @@ int SplitHiddenTracks(CUE_Sheet& sheet, double limitMs, const AskHiddenTrack& as
 
       const bool startsInNextFile = track->FirstIndexInNextFile() == 1;
       CUE_Track* copy = file.AddTrackCopy(track);
-      copy->RemoveIndex(1, true);
-      // Indexes after the INDEX 01 that lie in the next FILE stay with the track alone.
-      if (startsInNextFile)
-        while (copy->IndexCount() > 1) copy->RemoveIndex(copy->IndexCount() - 1, true);
+      // The copy covers the pregap alone: the INDEX 01 and every index after it (INDEX 02,
+      // ...) stay with the track, so no stretch is asked about or cut twice.
+      while (copy->IndexCount() > 1) copy->RemoveIndex(copy->IndexCount() - 1, true);
       copy->GetIndex(0)->SetNumber(1);
       AppendToTexts(*copy, u" (H)");
       track->RemoveIndex(0, true);

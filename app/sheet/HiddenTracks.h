@@ -2,7 +2,8 @@
 // Hidden tracks: a track whose pregap is longer than the limit probably hides a track of
 // its own in that pregap. On the user's Yes the pregap becomes a track: a copy of the
 // track, titled with " (H)", that starts where the pregap started, placed before the
-// track, which now starts at its INDEX 01. Both keep the track's number.
+// track, which now starts at its INDEX 01 and keeps its later indexes. Both keep the
+// track's number.
 //
 // When the INDEX 01 lies in the next FILE (the pregap ends one FILE and the track begins
 // the next), the track itself moves to the front of that FILE, so that it is cut there

@@ -55,9 +55,9 @@ OpenSheetResult OpenSheetFile(CUE_SheetParser& sheet, const std::u16string& give
   {
     XMCD2CUE description(path);
     if (description.Valid) {
-      const std::optional<std::u16string> audio =
-          services.ChooseDescribedAudioFile ? services.ChooseDescribedAudioFile(CUE_Filename(path).Folder)
-                                            : std::nullopt;
+      const std::optional<std::u16string> audio = services.ChooseDescribedAudioFile
+                                                      ? services.ChooseDescribedAudioFile(CUE_Filename(path).Folder)
+                                                      : std::nullopt;
       if (!audio) return result;
       read = description.ToCue(&sheet, *audio);
     } else {

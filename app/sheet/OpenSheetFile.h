@@ -20,7 +20,7 @@ struct OpenSheetOptions {
   int HiddenSeconds = 20;  // a pregap longer than this is asked about as a hidden track
   uint8_t ReadMode = 4;    // of the files measured for a pregap that ends a FILE
   uint8_t WriteMode = 4;
-  void* Owner = nullptr;   // of the message boxes
+  void* Owner = nullptr;  // of the message boxes
 };
 
 struct OpenSheetServices {

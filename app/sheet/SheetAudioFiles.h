@@ -18,8 +18,8 @@ using ChooseMissingAudioFile = std::function<std::optional<std::u16string>(const
 
 struct SheetAudioFilesResult {
   bool AllFound = true;
-  bool Modified = false;        // the user chose a file
-  std::u16string MissingPath;   // the path of the FILE that stayed missing, as it then stood
+  bool Modified = false;       // the user chose a file
+  std::u16string MissingPath;  // the path of the FILE that stayed missing, as it then stood
 };
 
 SheetAudioFilesResult FindSheetAudioFiles(CUE_Sheet& sheet, std::u16string_view sheetFolder,

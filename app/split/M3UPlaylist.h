@@ -8,7 +8,7 @@
 #include "baselib/text/CTextFileWriter.h"
 
 class M3UPlaylist {
-public:
+ public:
   // Creates the file (and its folder) and writes the first line; false when it cannot.
   bool Open(const std::u16string& path, int codePage);
   // One line for the track written to trackPath; nothing while closed.
@@ -18,7 +18,7 @@ public:
   bool IsOpen() const { return Writer.IsOpen; }
   const std::u16string& GetPath() const { return Path; }
 
-private:
+ private:
   CTextFileWriter Writer;
   std::u16string Path;
 };

@@ -11,7 +11,7 @@
 #include "platform/FileIdentity.h"
 
 class OutputNameGuard {
-public:
+ public:
   // A file no output may replace; nothing for a path that names no file.
   void Protect(std::u16string_view path);
   bool IsProtected(std::u16string_view path) const;
@@ -21,7 +21,7 @@ public:
   // result counts as taken from then on.
   std::u16string Claim(const std::u16string& path, bool noOverwrite);
 
-private:
+ private:
   std::vector<FileIdentity> protected_;
   std::set<std::u16string> claimed_;
 };

@@ -8,23 +8,23 @@
 
 struct SplitChoices {
   // ---- The main window.
-  bool UseMask = true;       // CHK_FileMask
-  std::u16string MaskText;   // the text of the selected CMB_Mask entry
-  bool Underscore = false;   // CHK_Underscore: blanks of names become "_"
-  int CaseFile = 0;          // CMB_CaseFile: case mode of names (0..4)
-  int CaseTags = 0;          // CMB_CaseTags: case mode of tag values (0..4)
-  bool AddGaps = false;      // CHK_AddGaps: every track starts at its first index
-  bool InvertGaps = false;   // CHK_InvertGaps: each pregap is cut at the end of the track before
-  std::u16string Comment;    // TXT_Comment
-  std::u16string Year;       // TXT_Year
-  std::u16string Genre;      // CMB_Genre
+  bool UseMask = true;      // CHK_FileMask
+  std::u16string MaskText;  // the text of the selected CMB_Mask entry
+  bool Underscore = false;  // CHK_Underscore: blanks of names become "_"
+  int CaseFile = 0;         // CMB_CaseFile: case mode of names (0..4)
+  int CaseTags = 0;         // CMB_CaseTags: case mode of tag values (0..4)
+  bool AddGaps = false;     // CHK_AddGaps: every track starts at its first index
+  bool InvertGaps = false;  // CHK_InvertGaps: each pregap is cut at the end of the track before
+  std::u16string Comment;   // TXT_Comment
+  std::u16string Year;      // TXT_Year
+  std::u16string Genre;     // CMB_Genre
 
   // ---- The configuration.
-  bool DirNone = false;        // the output goes to the sheet's folder
-  bool DirLast = true;         // to the folder of the last split
-  bool DirPath = false;        // to a fixed folder
+  bool DirNone = false;  // the output goes to the sheet's folder
+  bool DirLast = true;   // to the folder of the last split
+  bool DirPath = false;  // to a fixed folder
   std::u16string DirPathValue;
-  bool DirPathAsk = true;      // the folder chooser is shown for a fixed folder too
+  bool DirPathAsk = true;  // the folder chooser is shown for a fixed folder too
   bool M3U = true;
   bool M3UMask = true;
   std::u16string M3UMaskValue;

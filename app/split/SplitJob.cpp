@@ -95,10 +95,8 @@ void SplitJob::Work() {
 
   splitter->OnProgress = OnReaderProgress;
   splitter->OnFileProgress = OnTotalProgress;
-  splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index,
-                             std::u16string& path, ANY_Tags& tags) {
-    return OnTrackOutput(sheet, file, overall, index, path, tags);
-  };
+  splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index, std::u16string& path,
+                             ANY_Tags& tags) { return OnTrackOutput(sheet, file, overall, index, path, tags); };
   splitter->OnSplitReport = [this](const Audio_SplitReport& report) { OnSplitReport(report); };
   splitter->OnStopRequest = [this] { return Stopping(); };
   try {
@@ -118,8 +116,8 @@ std::u16string SplitJob::TrackPath(const CUE_File& file, const CUE_Track& track)
     const std::u16string name = ExpandTrackMask(choices_.MaskText, sheet_, track, trackCount_, choices_);
     path = OutputPathInside(outputFolder_, name, u"." + file.Name.Extension, fallback);
   } else {
-    path = OutputPathInside(outputFolder_, NumberedTrackName(track.Number, file.Name.Extension, choices_.CaseFile),
-                            u"", fallback);
+    path = OutputPathInside(outputFolder_, NumberedTrackName(track.Number, file.Name.Extension, choices_.CaseFile), u"",
+                            fallback);
   }
   return path.value_or(std::u16string());
 }

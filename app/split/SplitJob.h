@@ -29,7 +29,7 @@ class CUE_File;
 struct Audio_SplitReport;
 
 class SplitJob {
-public:
+ public:
   // selection: one flag per track of the sheet in sheet order (1: split it); sheetPath:
   // the file the sheet was opened from (a cue sheet or an xmcd description).
   SplitJob(CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
@@ -49,18 +49,20 @@ public:
                      std::u16string& outputPath, ANY_Tags& tags);
   void OnSplitReport(const Audio_SplitReport& report);
 
-  void* Owner = nullptr;            // of the message boxes
-  ProgressEvent OnReaderProgress;   // the current FILE: position of its size
-  ProgressEvent OnTotalProgress;    // FILE entries done of all
+  void* Owner = nullptr;           // of the message boxes
+  ProgressEvent OnReaderProgress;  // the current FILE: position of its size
+  ProgressEvent OnTotalProgress;   // FILE entries done of all
   std::function<bool()> StopRequested;
 
   const std::u16string& OutputFolder() const { return outputFolder_; }
+  // A track has been accepted and is being written (on the worker).
+  bool TrackInProgress() const { return !pending_.empty(); }
   const std::vector<std::u16string>& WrittenTracks() const { return written_; }
   const std::u16string& PlaylistPath() const { return playlistPath_; }
   const std::u16string& NewSheetPath() const { return newSheetPath_; }
   bool NewSheetWritten() const { return newSheetWritten_; }
 
-private:
+ private:
   struct Pending {
     std::u16string Path;
     int FileIndex = -1;

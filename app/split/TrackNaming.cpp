@@ -49,12 +49,9 @@ std::u16string Expand(std::u16string_view mask, const std::vector<Placeholder>& 
 std::vector<Placeholder> DiscValues(const CUE_Sheet& sheet, int trackCount, const SplitChoices& choices) {
   const int mode = choices.CaseFile;
   return {
-      {u"%N", Format(u"%.2d", trackCount)},
-      {u"%A", SheetValue(sheet.Performer.Value, mode)},
-      {u"%T", SheetValue(sheet.Title.Value, mode)},
-      {u"%c", FieldValue(choices.Comment, mode)},
-      {u"%y", FieldValue(choices.Year, mode)},
-      {u"%g", FieldValue(choices.Genre, mode)},
+      {u"%N", Format(u"%.2d", trackCount)},         {u"%A", SheetValue(sheet.Performer.Value, mode)},
+      {u"%T", SheetValue(sheet.Title.Value, mode)}, {u"%c", FieldValue(choices.Comment, mode)},
+      {u"%y", FieldValue(choices.Year, mode)},      {u"%g", FieldValue(choices.Genre, mode)},
   };
 }
 
@@ -90,8 +87,8 @@ void EscapePercent(std::u16string& text, bool forward) {
     std::replace(text.begin(), text.end(), EscapedPercent, u'%');
 }
 
-std::u16string ExpandTrackMask(std::u16string_view mask, const CUE_Sheet& sheet, const CUE_Track& track,
-                               int trackCount, const SplitChoices& choices) {
+std::u16string ExpandTrackMask(std::u16string_view mask, const CUE_Sheet& sheet, const CUE_Track& track, int trackCount,
+                               const SplitChoices& choices) {
   const int mode = choices.CaseFile;
   std::vector<Placeholder> disc = DiscValues(sheet, trackCount, choices);
   std::vector<Placeholder> values = {{u"%n", Format(u"%.2d", track.Number)}};

@@ -15,10 +15,10 @@ struct SplitChoices;
 // The case modes of CMB_CaseFile and CMB_CaseTags.
 enum CaseMode : int {
   Case_Unchanged = 0,
-  Case_Words = 1,   // lower case, then each word's first letter upper case
+  Case_Words = 1,  // lower case, then each word's first letter upper case
   Case_Upper = 2,
   Case_Lower = 3,
-  Case_First = 4,   // lower case, then the first letter upper case
+  Case_First = 4,  // lower case, then the first letter upper case
 };
 
 // A copy of the text in the case mode (a mode outside 0..4 leaves it unchanged), with
@@ -28,10 +28,10 @@ std::u16string ApplyCase(std::u16string_view text, int mode, bool escape);
 void EscapePercent(std::u16string& text, bool forward);
 
 // The track's name from the mask: placeholders replaced (values in the names' case mode),
-// trimmed, blanks as "_" when chosen, and \ / : * ? " < > | as "-" except the backslash,
-// which names a sub-folder. No extension.
-std::u16string ExpandTrackMask(std::u16string_view mask, const CUE_Sheet& sheet, const CUE_Track& track,
-                               int trackCount, const SplitChoices& choices);
+// trimmed, blanks as "_" when chosen, and : * ? " < > | as "-". A "\" names a sub-folder,
+// and so does a "/" written in the mask (one inside a value becomes "-"). No extension.
+std::u16string ExpandTrackMask(std::u16string_view mask, const CUE_Sheet& sheet, const CUE_Track& track, int trackCount,
+                               const SplitChoices& choices);
 // The same for a disc mask; the caller adds ".m3u" or ".cue" and replaces the characters
 // that a file name cannot hold.
 std::u16string ExpandDiscMask(std::u16string_view mask, const CUE_Sheet& sheet, int trackCount,

@@ -2,8 +2,8 @@
 // folder, never the current one), the sheet's folder, the fifteen extensions in the FILE's
 // folder and the sheet's, then the user; Windows-style paths and letter case.
 #include <gtest/gtest.h>
-#include <cctype>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +22,10 @@ using testsupport::U8;
 
 // Generated audio of each kind, made once and copied into each case's tree.
 class AudioCache {
-public:
+ public:
   AudioCache() {
-    for (const char* ext : {"wav", "flac", "mp3"}) ok_ = ok_ && albumtest::MakeAudioFile(dir_ / (std::string("a.") + ext));
+    for (const char* ext : {"wav", "flac", "mp3"})
+      ok_ = ok_ && albumtest::MakeAudioFile(dir_ / (std::string("a.") + ext));
   }
   bool Ok() const { return ok_; }
   void Place(const fs::path& target) const {
@@ -35,7 +36,7 @@ public:
     fs::copy_file(source, target, fs::copy_options::overwrite_existing);
   }
 
-private:
+ private:
   testsupport::TempDir dir_;
   bool ok_ = true;
 };
@@ -64,11 +65,11 @@ std::string Rooted(const std::string& text, const fs::path& root) {
 
 // Runs in another current folder, so that a relative path found there would show.
 class ScopedCurrentFolder {
-public:
+ public:
   explicit ScopedCurrentFolder(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
   ~ScopedCurrentFolder() { fs::current_path(old_); }
 
-private:
+ private:
   fs::path old_;
 };
 
@@ -83,17 +84,33 @@ TEST(SheetAudioFiles, SearchTable) {
       {"letter case of a folder", {"sheet/CD1/Track.wav"}, "cd1\\track.WAV", {}, "sheet/CD1/Track.wav"},
       {"the exact spelling first", {"sheet/Album.wav", "sheet/album.wav"}, "album.wav", {}, "sheet/album.wav"},
       {"then the first in name order", {"sheet/album.wav", "sheet/Album.wav"}, "ALBUM.wav", {}, "sheet/Album.wav"},
-      {"a Windows drive moves to the sheet's folder", {"sheet/album.wav"}, "C:\\Music\\album.wav", {}, "sheet/album.wav"},
-      {"another folder moves to the sheet's folder", {"sheet/album.wav"}, "%ROOT%/gone/album.wav", {}, "sheet/album.wav"},
+      {"a Windows drive moves to the sheet's folder",
+       {"sheet/album.wav"},
+       "C:\\Music\\album.wav",
+       {},
+       "sheet/album.wav"},
+      {"another folder moves to the sheet's folder",
+       {"sheet/album.wav"},
+       "%ROOT%/gone/album.wav",
+       {},
+       "sheet/album.wav"},
       {"another extension in the sheet's folder", {"sheet/disc.flac"}, "disc.wav", {}, "sheet/disc.flac"},
       {"a .bin FILE found as audio", {"sheet/album.wav"}, "album.bin", {}, "sheet/album.wav"},
       {"another extension in the FILE's own folder", {"sheet/CD1/a.flac"}, "CD1\\a.wav", {}, "sheet/CD1/a.flac"},
-      {"extensions in table order, own folder first", {"sheet/CD1/a.mp3", "sheet/a.mp3", "sheet/CD1/a.flac"},
-       "CD1\\a.wav", {}, "sheet/CD1/a.mp3"},
+      {"extensions in table order, own folder first",
+       {"sheet/CD1/a.mp3", "sheet/a.mp3", "sheet/CD1/a.flac"},
+       "CD1\\a.wav",
+       {},
+       "sheet/CD1/a.mp3"},
       {"the table order before the folder", {"sheet/CD1/a.flac", "sheet/a.mp3"}, "CD1\\a.wav", {}, "sheet/a.mp3"},
       {"another extension, any case", {"sheet/CD1/A.FLAC"}, "cd1\\a.wav", {}, "sheet/CD1/A.FLAC"},
-      {"chosen by the user", {"elsewhere/picked.mp3"}, "gone.wav", std::string("elsewhere/picked.mp3"),
-       "elsewhere/picked.mp3", true, true},
+      {"chosen by the user",
+       {"elsewhere/picked.mp3"},
+       "gone.wav",
+       std::string("elsewhere/picked.mp3"),
+       "elsewhere/picked.mp3",
+       true,
+       true},
       {"the chooser cancelled", {}, "gone.wav", {}, "", false, true},
       {"a chosen file that does not exist", {}, "gone.wav", std::string("nothing.wav"), "", true, true},
   };
@@ -138,11 +155,11 @@ TEST(SheetAudioFiles, AskedInTheSheetsFolderAndStopsAtTheFirstMissingFile) {
   sheet.AddFile(u"CD1\\missing.wav", CUE_FT_Wave)->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
   sheet.AddFile(u"B.WAV", CUE_FT_Wave)->AddTrack(2, CUE_TT_Audio)->AddIndex(1, 0);
   std::vector<std::u16string> asked;
-  const SheetAudioFilesResult result =
-      FindSheetAudioFiles(sheet, U16((dir / "sheet/").string()), [&](const CUE_File& file) -> std::optional<std::u16string> {
-        asked.push_back(file.Name.Path);
-        return std::nullopt;
-      });
+  const SheetAudioFilesResult result = FindSheetAudioFiles(sheet, U16((dir / "sheet/").string()),
+                                                           [&](const CUE_File& file) -> std::optional<std::u16string> {
+                                                             asked.push_back(file.Name.Path);
+                                                             return std::nullopt;
+                                                           });
   const std::string expected = (dir / "sheet/missing.wav").string();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(U8(asked[0]), expected);

@@ -113,10 +113,11 @@ TEST(SubIndexTracks, EachSubIndexBecomesATrackAfterTheTrack) {
       "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 00 03:00:00\n    INDEX 01 03:02:00\n"
       "  TRACK 03 AUDIO\n    TITLE \"Three\"\n    INDEX 01 04:00:00\n    INDEX 02 05:00:00\n");
   std::vector<std::string> asked;
-  EXPECT_EQ(SplitSubIndexTracks(p.sheet, [&](const CUE_Track& track) {
-              asked.push_back(U8(track.GetNumberText()));
-              return true;
-            }),
+  EXPECT_EQ(SplitSubIndexTracks(p.sheet,
+                                [&](const CUE_Track& track) {
+                                  asked.push_back(U8(track.GetNumberText()));
+                                  return true;
+                                }),
             2);
   // INDEX 00 and 01 alone ask nothing; INDEX 01 and 02 do.
   EXPECT_EQ(asked, (std::vector<std::string>{"01", "03"}));
@@ -151,14 +152,16 @@ TEST(SubIndexTracks, ANoChangesNothingAndASubIndexInTheNextFileGoesToItsFront) {
 }
 
 TEST(DiscPerformer, CopiedOnlyWhenNoTrackNamesOne) {
-  Parsed none("PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-              "  TRACK 02 AUDIO\n    INDEX 01 01:00:00\n");
+  Parsed none(
+      "PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    INDEX 01 01:00:00\n");
   CopyDiscPerformerToTracks(none.sheet);
   EXPECT_EQ(U8(none.sheet.GetTrack(0)->Performer.Value), "Band");
   EXPECT_EQ(U8(none.sheet.GetTrack(1)->Performer.Value), "Band");
 
-  Parsed one("PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-             "  TRACK 02 AUDIO\n    PERFORMER \"Guest\"\n    INDEX 01 01:00:00\n");
+  Parsed one(
+      "PERFORMER \"Band\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    PERFORMER \"Guest\"\n    INDEX 01 01:00:00\n");
   CopyDiscPerformerToTracks(one.sheet);
   EXPECT_EQ(U8(one.sheet.GetTrack(0)->Performer.Value), "");
   EXPECT_EQ(U8(one.sheet.GetTrack(1)->Performer.Value), "Guest");

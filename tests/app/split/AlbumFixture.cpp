@@ -1,6 +1,8 @@
 #include "tests/app/split/AlbumFixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <sstream>
 
 #include "tests/common/TestSupport.h"
@@ -27,44 +29,74 @@ const char* const DefaultSheet =
 
 const char* ExtensionOf(Format format) {
   switch (format) {
-    case Format::Wave: return "wav";
-    case Format::Flac: return "flac";
-    case Format::Mp3: return "mp3";
+    case Format::Wave:
+      return "wav";
+    case Format::Flac:
+      return "flac";
+    case Format::Mp3:
+      return "mp3";
   }
   return "";
 }
 
 const char* NameOf(Format format) {
   switch (format) {
-    case Format::Wave: return "Wave";
-    case Format::Flac: return "Flac";
-    case Format::Mp3: return "Mp3";
+    case Format::Wave:
+      return "Wave";
+    case Format::Flac:
+      return "Flac";
+    case Format::Mp3:
+      return "Mp3";
   }
   return "";
 }
 
 namespace {
 
-bool MakeTone(const fs::path& wav, double seconds) {
-  const std::string source = "aevalsrc='0.4*sin(2*PI*(300+100*floor(t/2))*t)+0.05*random(1)|0.4*sin(2*PI*(500+50*floor(t/2))*t)':s=44100:d=" +
-                             std::to_string(seconds);
-  return Run("ffmpeg -v error -y -f lavfi -i " + ShellQuote(source) + " -ac 2 -c:a pcm_s16le " +
-             ShellQuote(wav.string()) + " </dev/null")
-             .exitCode == 0;
+constexpr int Rate = 44100;
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+std::vector<uint8_t> WaveFile(const std::vector<uint8_t>& pcm) {
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+  Put32(out, static_cast<uint32_t>(36 + pcm.size()));
+  for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, 2);  // channels
+  Put32(out, Rate);
+  Put32(out, Rate * 4);  // bytes a second
+  Put16(out, 4);         // block
+  Put16(out, 16);        // bits
+  for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
+  Put32(out, static_cast<uint32_t>(pcm.size()));
+  out.insert(out.end(), pcm.begin(), pcm.end());
+  return out;
+}
+
+std::string Quoted(const std::vector<fs::path>& files) {
+  std::string out;
+  for (const fs::path& file : files) out += " " + ShellQuote(file.string());
+  return out;
 }
 
 bool Encode(const fs::path& wav, const fs::path& out) {
   const std::string ext = out.extension().string();
-  if (ext == ".wav") {
-    std::error_code error;
-    return fs::copy_file(wav, out, fs::copy_options::overwrite_existing, error);
-  }
   if (ext == ".flac")
     return Run("flac -s -f -5 --blocksize=4096 -o " + ShellQuote(out.string()) + " " + ShellQuote(wav.string()))
                .exitCode == 0;
   if (ext == ".mp3")
     return Run("lame --quiet -b 128 " + ShellQuote(wav.string()) + " " + ShellQuote(out.string())).exitCode == 0;
-  return false;
+  std::error_code error;
+  return fs::copy_file(wav, out, fs::copy_options::overwrite_existing, error);
 }
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with) {
@@ -73,11 +105,43 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
   return text;
 }
 
+std::vector<uint8_t> ReadOrEmpty(const fs::path& file) {
+  std::error_code error;
+  return fs::exists(file, error) ? testsupport::ReadBytes(file) : std::vector<uint8_t>();
+}
+
 }  // namespace
+
+int64_t SampleAt(double seconds) { return std::llround(seconds * Rate); }
+
+std::vector<uint8_t> PcmSlice(const std::vector<uint8_t>& pcm, int64_t first, int64_t end) {
+  const auto size = static_cast<int64_t>(pcm.size());
+  first = std::min(first * PcmFrameBytes, size);
+  end = std::min(end * PcmFrameBytes, size);
+  return first < end ? std::vector<uint8_t>(pcm.begin() + first, pcm.begin() + end) : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> TonePcm(double seconds) {
+  std::mt19937 noise(12345);
+  std::uniform_real_distribution<double> spread(-1.0, 1.0);
+  const int64_t count = std::llround(seconds * Rate);
+  std::vector<uint8_t> pcm;
+  pcm.reserve(static_cast<size_t>(count) * 4);
+  for (int64_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / Rate;
+    const double step = std::floor(t / 2);
+    const double left = 0.4 * std::sin(2 * M_PI * (300 + 100 * step) * t) + 0.05 * spread(noise);
+    const double right = 0.4 * std::sin(2 * M_PI * (500 + 50 * step) * t) + 0.05 * spread(noise);
+    Put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(left * 32767))));
+    Put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(right * 32767))));
+  }
+  return pcm;
+}
 
 bool MakeAudioFile(const fs::path& path, double seconds) {
   const fs::path wav = path.parent_path() / (".tone_" + path.filename().string() + ".wav");
-  const bool ok = MakeTone(wav, seconds) && Encode(wav, path);
+  testsupport::WriteBytes(wav, WaveFile(TonePcm(seconds)));
+  const bool ok = Encode(wav, path);
   std::error_code error;
   fs::remove(wav, error);
   return ok;
@@ -88,51 +152,89 @@ Album MakeAlbum(const fs::path& folder, Format format, const std::string& sheetT
   album.Folder = folder;
   album.Audio = folder / (std::string("album.") + ExtensionOf(format));
   album.Sheet = folder / "album.cue";
-  album.SourcePcm = folder / ".source.pcm";
   fs::create_directories(folder);
+  album.Pcm = TonePcm(12.0);
   const fs::path wav = folder / ".source.wav";
-  if (!MakeTone(wav, 12.0) || !Encode(wav, album.Audio)) return album;
-  testsupport::WriteText(album.Sheet, ReplaceAll(sheetText, "%AUDIO%", album.Audio.filename().string()));
-  testsupport::WriteBytes(album.SourcePcm, DecodePcm(album.Audio));
+  testsupport::WriteBytes(wav, WaveFile(album.Pcm));
+  if (!Encode(wav, album.Audio)) return album;
   std::error_code error;
   fs::remove(wav, error);
-  album.Ok = fs::file_size(album.SourcePcm, error) > 0;
+  testsupport::WriteText(album.Sheet, ReplaceAll(sheetText, "%AUDIO%", album.Audio.filename().string()));
+  album.Ok = true;
   return album;
 }
 
-std::vector<uint8_t> DecodePcm(const fs::path& file) {
-  const auto result = Run("ffmpeg -v error -i " + ShellQuote(file.string()) + " -f s16le -ac 2 -ar 44100 - </dev/null");
-  if (result.exitCode != 0) return {};
-  return std::vector<uint8_t>(result.output.begin(), result.output.end());
+std::vector<std::vector<uint8_t>> DecodePcm(const std::vector<fs::path>& files) {
+  std::string command = "ffmpeg -v error -y";
+  for (const fs::path& file : files) command += " -i " + ShellQuote(file.string());
+  for (size_t i = 0; i < files.size(); ++i)
+    command += " -map " + std::to_string(i) + ":a -f s16le -ac 2 -ar 44100 " + ShellQuote(files[i].string() + ".s16");
+  Run(command + " </dev/null");
+  std::vector<std::vector<uint8_t>> result;
+  for (const fs::path& file : files) result.push_back(ReadOrEmpty(file.string() + ".s16"));
+  return result;
 }
 
-std::vector<uint8_t> DecodeFlac(const fs::path& file) {
-  const auto result = Run("flac -s -d -c --force-raw-format --endian=little --sign=signed " + ShellQuote(file.string()));
-  if (result.exitCode != 0) return {};
-  return std::vector<uint8_t>(result.output.begin(), result.output.end());
+std::vector<std::vector<uint8_t>> DecodeFlac(const std::vector<fs::path>& files) {
+  std::vector<std::vector<uint8_t>> result;
+  for (const fs::path& file : files) {
+    const fs::path raw = file.string() + ".raw";
+    Run("flac -s -f -d --force-raw-format --endian=little --sign=signed -o " + ShellQuote(raw.string()) + " " +
+        ShellQuote(file.string()));
+    result.push_back(ReadOrEmpty(raw));
+  }
+  return result;
 }
 
-std::vector<std::string> PacketHashes(const fs::path& file) {
-  const auto result = Run("ffprobe -v error -select_streams a -show_packets -show_data_hash md5 -show_entries packet=data_hash -of csv=p=0 " +
-                          ShellQuote(file.string()));
-  std::vector<std::string> hashes;
-  std::istringstream lines(result.output);
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) hashes.push_back(line);
-  return hashes;
+bool FlacTestPasses(const std::vector<fs::path>& files) {
+  return Run("flac -s -t" + Quoted(files), true).exitCode == 0;
 }
 
-std::string MutagenTags(const fs::path& file) {
+std::vector<std::vector<std::string>> PacketHashes(const std::vector<fs::path>& files) {
+  std::string command = "ffmpeg -v error -y";
+  for (const fs::path& file : files) command += " -i " + ShellQuote(file.string());
+  for (size_t i = 0; i < files.size(); ++i)
+    command += " -map " + std::to_string(i) + ":a -c copy -f framemd5 " + ShellQuote(files[i].string() + ".md5");
+  Run(command + " </dev/null");
+  std::vector<std::vector<std::string>> result;
+  for (const fs::path& file : files) {
+    std::vector<std::string> hashes;
+    std::istringstream lines(testsupport::ReadText(file.string() + ".md5"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      // "stream, dts, pts, duration, size, hash" and then any side data.
+      std::istringstream fields(line);
+      std::string field;
+      for (int k = 0; k < 6 && std::getline(fields, field, ','); ++k) {
+      }
+      hashes.push_back(field.substr(field.find_first_not_of(' ')));
+    }
+    result.push_back(hashes);
+  }
+  return result;
+}
+
+std::vector<std::map<std::string, std::string>> MutagenTags(const std::vector<fs::path>& files) {
+  std::vector<std::map<std::string, std::string>> result(files.size());
   const std::string& python = testsupport::MutagenPython();
-  if (python.empty()) return {};
+  if (python.empty()) return result;
   const std::string script =
       "import sys, mutagen\n"
-      "f = mutagen.File(sys.argv[1], easy=True)\n"
-      "rows = []\n"
-      "for k in ('title', 'artist', 'album', 'tracknumber', 'genre', 'date', 'comment'):\n"
-      "    if f.tags is not None and k in f.tags: rows.append(k + '=' + '/'.join(f.tags[k]))\n"
-      "print('\\n'.join(sorted(rows)))\n";
-  return Run(python + " -c " + ShellQuote(script) + " " + ShellQuote(file.string())).output;
+      "for i, name in enumerate(sys.argv[1:]):\n"
+      "    f = mutagen.File(name, easy=True)\n"
+      "    for k in ('title', 'artist', 'album', 'tracknumber', 'genre', 'date', 'comment'):\n"
+      "        if f is not None and f.tags is not None and k in f.tags: print(i, k, '/'.join(f.tags[k]))\n";
+  std::istringstream lines(Run(python + " -c " + ShellQuote(script) + Quoted(files)).output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream row(line);
+    size_t index = 0;
+    std::string key;
+    row >> index >> key;
+    std::string value;
+    std::getline(row, value);
+    if (index < result.size() && !value.empty()) result[index][key] = value.substr(1);
+  }
+  return result;
 }
 
 }  // namespace albumtest

@@ -57,18 +57,18 @@ struct TagCase {
 
 TEST(TrackTagging, TagTable) {
   const std::vector<TagCase> cases = {
-      {"track values", u"Song", u"Band", u"Disc", u"Disc Band", 0, u"1999", u"Rock", u"live",
-       u"Song", u"Band", u"Disc", u"Rock", u"live", 1999},
-      {"the disc's values for a track without", u"", u"", u"Disc", u"Disc Band", 0, u"", u"", u"",
-       u"Disc", u"Disc Band", u"Disc", u" ", u" ", -1},
-      {"nothing anywhere removes the source's values", u"", u"", u"", u"", 0, u"x", u"", u"",
-       u"", u"", u"", u" ", u" ", -1},
+      {"track values", u"Song", u"Band", u"Disc", u"Disc Band", 0, u"1999", u"Rock", u"live", u"Song", u"Band", u"Disc",
+       u"Rock", u"live", 1999},
+      {"the disc's values for a track without", u"", u"", u"Disc", u"Disc Band", 0, u"", u"", u"", u"Disc",
+       u"Disc Band", u"Disc", u" ", u" ", -1},
+      {"nothing anywhere removes the source's values", u"", u"", u"", u"", 0, u"x", u"", u"", u"", u"", u"", u" ", u" ",
+       -1},
       {"case of every text", u"my song", u"the band", u"a disc", u"", 1, u"2001", u"hard rock", u"LIVE take",
        u"My Song", u"The Band", u"A Disc", u"Hard Rock", u"Live Take", 2001},
-      {"upper case", u"Song", u"Band", u"Disc", u"", 2, u"-4", u"pop", u"c",
-       u"SONG", u"BAND", u"DISC", u"POP", u"C", -1},
-      {"a percent stays", u"100%", u"Band", u"Disc", u"", 0, u"12a", u"", u"50%c",
-       u"100%", u"Band", u"Disc", u" ", u"50%c", -1},
+      {"upper case", u"Song", u"Band", u"Disc", u"", 2, u"-4", u"pop", u"c", u"SONG", u"BAND", u"DISC", u"POP", u"C",
+       -1},
+      {"a percent stays", u"100%", u"Band", u"Disc", u"", 0, u"12a", u"", u"50%c", u"100%", u"Band", u"Disc", u" ",
+       u"50%c", -1},
   };
   for (const TagCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -112,8 +112,9 @@ TEST(TrackTagging, KindsFromTheConfiguration) {
   choices.TagWma = true;
   ANY_Tags tags;
   FillTrackTags(tags, choices, sheet, track);
-  EXPECT_EQ(std::vector<int>({tags.Unicode, tags.WriteID3v1, tags.WriteID3v2, tags.WriteFlac, tags.WriteApe, tags.WriteWma}),
-            std::vector<int>({0, 1, 0, 1, 0, 1}));
+  EXPECT_EQ(
+      std::vector<int>({tags.Unicode, tags.WriteID3v1, tags.WriteID3v2, tags.WriteFlac, tags.WriteApe, tags.WriteWma}),
+      std::vector<int>({0, 1, 0, 1, 0, 1}));
   EXPECT_EQ(tags.Track, 0);  // an unset number
 }
 

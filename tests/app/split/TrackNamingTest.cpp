@@ -28,11 +28,16 @@ TEST(TrackNaming, CaseModes) {
     const char16_t* Expected;
   };
   const std::vector<Case> cases = {
-      {u"the BIG song", 0, false, u"the BIG song"},  {u"the BIG song", 1, false, u"The Big Song"},
-      {u"the BIG song", 2, false, u"THE BIG SONG"},  {u"the BIG song", 3, false, u"the big song"},
-      {u"the BIG song", 4, false, u"The big song"},  {u"éTé à rome", 1, false, u"Été À Rome"},
-      {u"", 2, false, u" "},                         {u"50% off", 0, true, u"50\uFFFF off"},
-      {u"50% off", 0, false, u"50% off"},            {u"odd", 9, false, u"odd"},
+      {u"the BIG song", 0, false, u"the BIG song"},
+      {u"the BIG song", 1, false, u"The Big Song"},
+      {u"the BIG song", 2, false, u"THE BIG SONG"},
+      {u"the BIG song", 3, false, u"the big song"},
+      {u"the BIG song", 4, false, u"The big song"},
+      {u"éTé à rome", 1, false, u"Été À Rome"},
+      {u"", 2, false, u" "},
+      {u"50% off", 0, true, u"50\uFFFF off"},
+      {u"50% off", 0, false, u"50% off"},
+      {u"odd", 9, false, u"odd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.Text) + " mode " + std::to_string(c.Mode));
@@ -89,7 +94,8 @@ TEST(TrackNaming, NamesTable) {
   const std::vector<NamingCase> cases = {
       {"the default mask", u"(%n) [%a] %t", u"Song", u"Band", 3, "(03) [Band] Song.flac"},
       {"a percent inside a value", u"(%n) %t", u"50%c", u"Band", 3, "(03) 50%c.flac"},
-      {"disc placeholders and the count", u"%A - %T - %n of %N", u"Song", u"Band", 3, "The Band - Disc - 03 of 10.flac"},
+      {"disc placeholders and the count", u"%A - %T - %n of %N", u"Song", u"Band", 3,
+       "The Band - Disc - 03 of 10.flac"},
       {"comment and year", u"%n %c %y", u"Song", u"Band", 1, "01 live 1999.flac", 0, false, u"1999"},
       {"an empty year trimmed at the end", u"%n %t %y", u"Song", u"Band", 1, "01 Song.flac"},
       {"an empty year at the start trimmed", u"%y%n", u"Song", u"Band", 1, "01.flac"},
@@ -110,7 +116,10 @@ TEST(TrackNaming, NamesTable) {
       {"an empty expansion", u"%t", u"", u"Band", 6, "Track_06.flac"},
       {"a blank expansion", u"%t %a", u"", u"", 6, "Track_06.flac"},
       {"an empty name under folders", u"%A\\%t", u"", u"Band", 6, "The Band/Track_06.flac"},
-      {"control characters", u"%t", u"a\tb\x01" u"c", u"Band", 1, "a-b-c.flac"},
+      {"control characters", u"%t",
+       u"a\tb\x01"
+       u"c",
+       u"Band", 1, "a-b-c.flac"},
       {"the extension of the track's FILE", u"%t", u"Song", u"Band", 1, "Song.WAV", 0, false, u"", u"/src/x.WAV"},
   };
   testsupport::TempDir dir;
@@ -142,9 +151,8 @@ TEST(OutputPath, StaysInsideTheFolder) {
     const char* Expected;  // empty: refused
   };
   const std::vector<Case> cases = {
-      {u"a\\b\\c", "/out/a/b/c.x"},  {u"a/../../b", "/out/a/b.x"}, {u"\\\\a\\\\", "/out/a/F.x"},
-      {u".", "/out/F.x"},           {u"./a", "/out/a.x"},          {u"a\nb", "/out/a-b.x"},
-      {u"...", "/out/....x"},       {u"", "/out/F.x"},
+      {u"a\\b\\c", "/out/a/b/c.x"}, {u"a/../../b", "/out/a/b.x"}, {u"\\\\a\\\\", "/out/a/F.x"}, {u".", "/out/F.x"},
+      {u"./a", "/out/a.x"},         {u"a\nb", "/out/a-b.x"},      {u"...", "/out/....x"},       {u"", "/out/F.x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.Name));
