@@ -3,10 +3,10 @@
 #include <optional>
 #include <system_error>
 
-#include "app/association/DesktopEntryText.h"
-#include "app/association/KeyFileText.h"
-#include "app/association/MimeAppsList.h"
-#include "app/association/XdgFolders.h"
+#include "platform/DesktopEntryText.h"
+#include "platform/KeyFileText.h"
+#include "platform/MimeAppsList.h"
+#include "platform/XdgFolders.h"
 #include "app/core/AppExecutable.h"
 #include "app/core/AppValues.h"
 #include "language/TheLanguage.h"

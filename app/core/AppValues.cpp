@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "app/FileMasks.h"
 #include "app/core/AppExecutable.h"
 #include "app/core/QtText.h"
 #include "platform/Format.h"
@@ -47,9 +48,11 @@ void AppStartup(const QStringList& arguments) {
   CommandLineArgs.clear();
   for (const QString& argument : arguments) CommandLineArgs.push_back(FromQString(argument));
   AppDir();
+  LoadFileMasks();
 }
 
 void AppShutdown() {
+  SaveFileMasks();
   CommandLineArgs.clear();
   FileMasks.Clear();
 }

@@ -247,6 +247,19 @@ TEST(CueAssociationTest, AnAwkwardProgramPathIsOneArgument) {
   }
 }
 
+TEST(CueAssociationTest, TheDesktopEntryIsValid) {
+  REQUIRE_TOOL("desktop-file-validate");
+  for (const char16_t* program : {kProgram, u"/my \"odd\" $HOME/100% sure %f/kor valin\\", u" /lead/and trail "}) {
+    ScopedXdgFolders xdg;
+    ASSERT_TRUE(RegisterCueAssociation(program));
+    const fs::path entry = xdg.DataHome() / "applications" / "Korvalin.file.desktop";
+    const auto checked = testsupport::Run("desktop-file-validate " + testsupport::ShellQuote(entry.string()), true);
+    EXPECT_EQ(checked.exitCode, 0) << checked.output;
+    EXPECT_EQ(checked.output, "");
+    EXPECT_EQ(CheckCueAssociation(program).State, 0);
+  }
+}
+
 TEST(CueAssociationTest, AFolderThatRefusesWritesGivesTheErrorMessage) {
   ScopedXdgFolders xdg;
   testsupport::ScopedTestLanguages languages;

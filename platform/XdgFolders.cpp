@@ -1,4 +1,4 @@
-#include "app/association/XdgFolders.h"
+#include "platform/XdgFolders.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/association/XdgFolders.h"
+#include "platform/XdgFolders.h"
 
 // Every mimeapps.list the desktop reads, the one that takes precedence first: the
 // desktop-specific file before the common one in each folder, the user's

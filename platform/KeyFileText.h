@@ -9,7 +9,7 @@
 
 struct KeyFileLine {
   std::string_view Text;    // without its line end
-  std::string_view Ending;  // "\n", "\r\n" or empty for a last line without one
+  std::string_view Ending;  // "\n" or "\r\n"; for the last line also "\r" or empty
   std::string_view Group;   // the group the line belongs to (a header: its own)
   std::string_view Key;     // trimmed; empty unless an entry
   std::string_view Value;   // trimmed

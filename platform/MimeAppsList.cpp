@@ -1,8 +1,8 @@
-#include "app/association/MimeAppsList.h"
+#include "platform/MimeAppsList.h"
 
 #include <algorithm>
 
-#include "app/association/KeyFileText.h"
+#include "platform/KeyFileText.h"
 
 namespace {
 
@@ -66,12 +66,15 @@ std::string WithDefaultApplication(std::string_view text, std::string_view mimeT
   std::string result;
   for (size_t i = 0; i < lines.size(); ++i) {
     result += names(lines[i]) ? entry : std::string(lines[i].Text);
-    result += i == after && lines[i].Ending.empty() ? newline : std::string(lines[i].Ending);
-    if (i == after) result += entry + newline;
+    result += lines[i].Ending;
+    if (i != after) continue;
+    // A last line without its LF gets one before the new line.
+    if (!result.ends_with('\n')) result += result.ends_with('\r') ? "\n" : newline;
+    result += entry + newline;
   }
   if (named || after < lines.size()) return result;
 
-  if (!result.empty() && !result.ends_with('\n')) result += newline;
+  if (!result.empty() && !result.ends_with('\n')) result += result.ends_with('\r') ? "\n" : newline;
   if (!lines.empty() && !lines.back().Text.empty()) result += newline;
   return result + "[" + std::string(kDefaults) + "]" + newline + entry + newline;
 }

@@ -2,9 +2,9 @@
 // applications of mimeapps.list edited in place, desktop-entry escapes and Exec quoting.
 #include <gtest/gtest.h>
 
-#include "app/association/DesktopEntryText.h"
-#include "app/association/KeyFileText.h"
-#include "app/association/MimeAppsList.h"
+#include "platform/DesktopEntryText.h"
+#include "platform/KeyFileText.h"
+#include "platform/MimeAppsList.h"
 
 namespace {
 
@@ -57,6 +57,13 @@ TEST(FreedesktopTextTest, SettingTheDefaultKeepsEveryOtherLine) {
        "[Removed Associations]\napplication/x-cue=x.desktop\n\n[Default Applications]\n"
        "application/x-cue=Korvalin.file.desktop;\n"},
       {"text/plain=stray\n", "text/plain=stray\n\n[Default Applications]\napplication/x-cue=Korvalin.file.desktop;\n"},
+      // A last line ending in a lone CR: the CR is its line end, completed, never a new meaning.
+      {"[Default Applications]\r", "[Default Applications]\r\napplication/x-cue=Korvalin.file.desktop;\n"},
+      {"a=b\r", "a=b\r\n\n[Default Applications]\napplication/x-cue=Korvalin.file.desktop;\n"},
+      {"[Default Applications]\ntext/plain=a\n[X]=\r", "[Default Applications]\ntext/plain=a\n[X]=\r\n"
+                                                       "application/x-cue=Korvalin.file.desktop;\n"},
+      {"[Default Applications]\ntext/plain=a\n[Other]\r", "[Default Applications]\ntext/plain=a\n"
+                                                           "application/x-cue=Korvalin.file.desktop;\n[Other]\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);

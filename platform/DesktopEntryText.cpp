@@ -1,4 +1,4 @@
-#include "app/association/DesktopEntryText.h"
+#include "platform/DesktopEntryText.h"
 
 std::string EscapeDesktopString(std::string_view value) {
   std::string escaped;

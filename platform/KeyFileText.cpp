@@ -1,4 +1,4 @@
-#include "app/association/KeyFileText.h"
+#include "platform/KeyFileText.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::vector<KeyFileLine> SplitKeyFile(std::string_view text) {
     std::string_view whole = end == std::string_view::npos ? text : text.substr(0, end + 1);
     text.remove_prefix(whole.size());
     size_t ending = whole.ends_with('\n') ? 1 : 0;
-    if (ending == 1 && whole.size() >= 2 && whole[whole.size() - 2] == '\r') ending = 2;
+    if (whole.size() > ending && whole[whole.size() - ending - 1] == '\r' && (ending == 1 || text.empty())) ++ending;
     line.Text = whole.substr(0, whole.size() - ending);
     line.Ending = whole.substr(whole.size() - ending);
     const std::string_view trimmed = Trim(line.Text);

@@ -1,0 +1,61 @@
+// Splits a cue sheet's audio the way the application does (measure every FILE, then one
+// splitter by the first FILE's extension cuts them all) and prints what it did.
+// Usage: korvalin_bench_split SHEET OUTPUT-FOLDER [add-gaps]
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "audio/AudioSplitterFactory.h"
+#include "baselib/cue/CUE_SheetParser.h"
+#include "platform/FilePaths.h"
+#include "platform/Unicode.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s SHEET OUTPUT-FOLDER [add-gaps]\n", argv[0]);
+    return 2;
+  }
+  const bool addGaps = argc > 3 && std::string(argv[3]) == "add-gaps";
+  CUE_SheetParser sheet;
+  if (!sheet.Parse(FromUtf8(argv[1]), 0, TE_Detect) || sheet.FileCount() == 0) {
+    std::fprintf(stderr, "cannot read the sheet %s\n", argv[1]);
+    return 1;
+  }
+  const FileIOMode mode = FileIO_PosixBuffered;
+  for (int f = 0; f < sheet.FileCount(); ++f) {
+    CUE_File* file = sheet.GetFile(f);
+    auto reader = CreateSplitter(file->Name.Path, mode, mode, nullptr);
+    if (reader && reader->Open(file->Name.Path)) file->Length.SetMs(reader->GetDuration());
+  }
+  const std::u16string first = sheet.GetFile(0)->Name.Path;
+  auto splitter = CreateSplitter(first, mode, mode, nullptr);
+  if (!splitter) {
+    std::fprintf(stderr, "no splitter for %s\n", ToUtf8(first).c_str());
+    return 1;
+  }
+  const std::filesystem::path out = argv[2];
+  std::filesystem::create_directories(out);
+  const std::u16string extension = SplitterExtension(first);
+  splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags&) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d", overall + 1);
+    path = FromFsPath(out / name) + extension;
+    return true;
+  };
+  int written = 0;
+  int failed = 0;
+  splitter->OnSplitReport = [&](const Audio_SplitReport& report) {
+    if (report.Status == SplitStatus::Ok)
+      ++written;
+    else
+      ++failed;
+  };
+  splitter->Split(sheet, addGaps);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("tracks %d failed %d maxrss_kb %ld\n", written, failed, usage.ru_maxrss);
+  return failed == 0 && written > 0 ? 0 : 1;
+}

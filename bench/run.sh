@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Benchmarks one format's split against references measured in the same run.
+# Usage: bench/run.sh FORMAT        (FORMAT: wave)
+# A format adds a bench_FORMAT function (its input, its references) and a case below.
+# Builds a Release tree in build-bench/, generates its input there once, and ends with one
+# line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+format=${1:-}
+build=build-bench
+rounds=${KORVALIN_BENCH_ROUNDS:-5}
+
+usage() { echo "usage: bench/run.sh FORMAT   (wave)" >&2; exit 2; }
+[ -n "$format" ] || usage
+
+build_bench() {
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALIN_BUILD_BENCH=ON \
+    -DKORVALIN_BUILD_APP=OFF -DKORVALIN_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_split >/dev/null
+}
+
+# A cue sheet of COUNT tracks spread over SECONDS of FILE, on CD frames that are not round.
+write_sheet() {  # file seconds count sheet [file-type]
+  local file=$1 seconds=$2 count=$3 sheet=$4 type=${5:-WAVE}
+  {
+    echo "FILE \"$file\" $type"
+    local i frames
+    for ((i = 0; i < count; i++)); do
+      frames=$(( i == 0 ? 0 : i * seconds * 75 / count + 37 ))
+      printf '  TRACK %02d AUDIO\n    INDEX 01 %02d:%02d:%02d\n' $((i + 1)) \
+        $((frames / 4500)) $((frames / 75 % 60)) $((frames % 75))
+    done
+  } >"$sheet"
+}
+
+# Wall time of a command in seconds; its output is dropped, a failure stops the run.
+wall() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Runs ours and each reference in turn, ROUNDS times, and prints the ratios of the medians.
+# Each of the functions bench_ours and bench_REFERENCE runs one measured step; clean_outputs
+# removes what they wrote (unmeasured).
+compare() {  # reference...
+  local refs=("$@") r ref
+  declare -A times
+  for ((r = 0; r < rounds; r++)); do
+    for ref in ours "${refs[@]}"; do
+      clean_outputs
+      sync
+      times[$ref]="${times[$ref]:-} $(wall "bench_$ref")"
+    done
+  done
+  clean_outputs
+  local ours
+  ours=$(median ${times[ours]})
+  echo "ours ${ours} s"
+  for ref in "${refs[@]}"; do
+    local theirs
+    theirs=$(median ${times[$ref]})
+    echo "$ref ${theirs} s"
+  done
+  for ref in "${refs[@]}"; do
+    awk -v r="$ref" -v a="$ours" -v b="$(median ${times[$ref]})" 'BEGIN { printf "ratio %s %.2f\n", r, a / b }'
+  done
+}
+
+bench_wave() {
+  command -v sox >/dev/null && command -v shnsplit >/dev/null || {
+    echo "sox and shntool are needed (scripts/install-packages.sh)" >&2
+    exit 1
+  }
+  local dir="$root/$build/wave"
+  local source="$dir/source-60min.wav"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav "$source.part" synth 3600 pinknoise
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue"
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.wav"; }
+  bench_shnsplit() { shnsplit -q -O always -f "$dir/sheet.cue" -o wav -d "$dir/shnsplit" "$source"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.wav" "$dir/shnsplit"; mkdir -p "$dir/shnsplit"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy shnsplit
+}
+
+build_bench
+case "$format" in
+  wave) bench_wave ;;
+  *) usage ;;
+esac
