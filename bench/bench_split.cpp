@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   for (int f = 0; f < sheet.FileCount(); ++f) {
     CUE_File* file = sheet.GetFile(f);
     auto reader = CreateSplitter(file->Name.Path, mode, mode, nullptr);
-    // As the application measures a FILE: open, a quick scan, then the duration.
+    // As the detection measures a FILE: Open, a quick Scan, then its length.
     if (reader && reader->Open(file->Name.Path)) {
       reader->Scan(true);
       file->Length.SetMs(reader->GetDuration());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave, flac)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac)
+# A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
 set -euo pipefail
@@ -8,9 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 format=${1:-}
 build=build-bench
-rounds=${KORVALIN_BENCH_ROUNDS:-3}
+rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave, flac)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -20,10 +21,10 @@ build_bench() {
 }
 
 # A cue sheet of COUNT tracks spread over SECONDS of FILE, on CD frames that are not round.
-write_sheet() {  # file seconds count sheet
-  local file=$1 seconds=$2 count=$3 sheet=$4
+write_sheet() {  # file seconds count sheet [file-type]
+  local file=$1 seconds=$2 count=$3 sheet=$4 type=${5:-WAVE}
   {
-    echo "FILE \"$file\" WAVE"
+    echo "FILE \"$file\" $type"
     local i frames
     for ((i = 0; i < count; i++)); do
       frames=$(( i == 0 ? 0 : i * seconds * 75 / count + 37 ))
@@ -42,10 +43,10 @@ wall() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
-# Stops the run unless every tool named is installed.
-need_tools() {
+# Stops the run unless every named tool is installed.
+need() {
   local tool
-  for tool in "$@"; do
+  for tool; do
     command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/install-packages.sh)" >&2; exit 1; }
   done
 }
@@ -80,7 +81,7 @@ compare() {  # reference...
 }
 
 bench_wave() {
-  need_tools sox shnsplit
+  need sox shnsplit
   local dir="$root/$build/wave"
   local source="$dir/source-60min.wav"
   mkdir -p "$dir"
@@ -101,13 +102,35 @@ bench_wave() {
   compare copy shnsplit
 }
 
+bench_mp3() {
+  need sox lame mp3splt
+  local dir="$root/$build/mp3"
+  local source="$dir/source-60min-320k.mp3"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 | lame --quiet -b 320 - "$source.part"
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" MP3
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.mp3"; }
+  bench_mp3splt() { mp3splt -q -c "$dir/sheet.cue" -d "$dir/mp3splt" "$source"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.mp3" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy mp3splt
+}
+
 # Track starts in seconds as write_sheet puts them, one a line.
 sheet_starts() {  # sheet
   awk '/INDEX 01/ { split($3, t, ":"); printf "%.6f\n", t[1] * 60 + t[2] + t[3] / 75 }' "$1"
 }
 
 bench_flac() {
-  need_tools sox flac ffmpeg
+  need sox flac ffmpeg
   local dir="$root/$build/flac"
   local source="$dir/source-60min.flac"
   mkdir -p "$dir"
@@ -118,7 +141,7 @@ bench_flac() {
         - -o "$source.part.flac"
     mv "$source.part.flac" "$source"
   fi
-  write_sheet "$source" 3600 15 "$dir/sheet.cue"
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
   mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
   cat "$source" >/dev/null  # every run reads from the page cache
 
@@ -143,6 +166,7 @@ bench_flac() {
 build_bench
 case "$format" in
   wave) bench_wave ;;
+  mp3) bench_mp3 ;;
   flac) bench_flac ;;
   *) usage ;;
 esac

@@ -10,9 +10,11 @@
 
 #include "audio/flac/FLAC_Reader.h"
 #include "audio/flac/FLAC_Splitter.h"
+#include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
+#include "baselib/cue/CUE_Track.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/FuzzSplit.h"
+#include "fuzz/FuzzWorkFolder.h"
 #include "platform/FilePaths.h"
 
 namespace {
@@ -37,13 +39,7 @@ void CheckBlocks(const std::vector<uint8_t>& bytes, bool framesFollow) {
 void CheckOutput(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
-  std::vector<uint8_t> bytes;
-  if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
-    uint8_t run[65536];
-    size_t n;
-    while ((n = std::fread(run, 1, sizeof run, in)) > 0) bytes.insert(bytes.end(), run, run + n);
-    std::fclose(in);
-  }
+  const std::vector<uint8_t> bytes = fuzzwork::ReadFile(path);
   FLAC_Reader reader(FileIO_PosixBuffered, 4096);
   const bool opened = reader.Open(FromFsPath(path));
   CheckBlocks(bytes, opened);
@@ -55,7 +51,7 @@ void CheckOutput(const std::filesystem::path& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path& folder = fuzzwork::Folder("flac_reader");
   const std::filesystem::path input = folder / "in.flac";
-  if (!fuzzwork::WriteInput(input, data, size)) return 0;
+  if (!fuzzwork::WriteFile(input, data, size)) return 0;
   const std::u16string path = FromFsPath(input);
 
   FLAC_Splitter splitter(FileIO_PosixBuffered, 4096, FileIO_PosixBuffered, 4096);
@@ -72,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   splitter.Close();
 
   CUE_Sheet sheet;
-  fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
+  CUE_File* file = sheet.AddFile(path, CUE_FT_Wave);
+  file->Length.SetMs(duration);
+  const int frames[3] = {0, size > 0 ? data[0] % 8 : 1, size > 1 ? data[1] % 16 : 3};
+  for (int i = 0; i < 3; ++i) file->AddTrack(i + 1, CUE_TT_Audio)->AddIndex(1, frames[i]);
   splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags& tags) {
     output = FromFsPath(folder / ("out" + std::to_string(overall) + ".flac"));
     tags.WriteFlac = size > 2 ? data[2] & 1 : 1;

@@ -1,19 +1,24 @@
 // Opens the input as a WAVE file, reports on it, and splits it along a small sheet whose
 // cut points come from the input's first bytes; every output must be a well-formed WAVE.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "audio/wave/WAVE_Splitter.h"
+#include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
+#include "baselib/cue/CUE_Track.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/FuzzSplit.h"
+#include "fuzz/FuzzWorkFolder.h"
 #include "platform/FilePaths.h"
 
 namespace {
+
+const std::filesystem::path& WorkFolder() { return fuzzwork::Folder("wave"); }
 
 uint32_t ReadLE32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -21,22 +26,16 @@ uint32_t ReadLE32(const std::vector<uint8_t>& b, size_t at) {
 
 // An output is a RIFF/WAVE file whose RIFF size is its length less 8.
 void CheckOutput(const std::filesystem::path& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(in);
+  if (!std::filesystem::exists(path)) return;
+  const std::vector<uint8_t> bytes = fuzzwork::ReadFile(path);
   if (bytes.size() < 12 || ReadLE32(bytes, 4) != bytes.size() - 8) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path& folder = fuzzwork::Folder("wave");
-  const std::filesystem::path input = folder / "in.wav";
-  if (!fuzzwork::WriteInput(input, data, size)) return 0;
+  const std::filesystem::path input = WorkFolder() / "in.wav";
+  if (!fuzzwork::WriteFile(input, data, size)) return 0;
 
   WAVE_Splitter splitter(FileIO_PosixBuffered, 4096, FileIO_PosixBuffered, 4096);
   const std::u16string path = FromFsPath(input);
@@ -47,16 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splitter.Close();
 
     CUE_Sheet sheet;
-    fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
+    CUE_File* file = sheet.AddFile(path, CUE_FT_Wave);
+    file->Length.SetMs(duration);
+    const int frames[3] = {0, size > 0 ? data[0] % 8 : 1, size > 1 ? data[1] % 16 : 3};
+    for (int i = 0; i < 3; ++i) file->AddTrack(i + 1, CUE_TT_Audio)->AddIndex(1, frames[i]);
     int written = 0;
     splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags&) {
-      output = FromFsPath(folder / ("out" + std::to_string(overall) + ".wav"));
+      output = FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".wav"));
       return true;
     };
     splitter.OnSplitReport = [&](const Audio_SplitReport& r) { written += r.Status == SplitStatus::Ok; };
     splitter.Split(sheet, size > 2 && (data[2] & 1));
     for (int i = 0; i < 3; ++i) {
-      const auto output = folder / ("out" + std::to_string(i) + ".wav");
+      const auto output = WorkFolder() / ("out" + std::to_string(i) + ".wav");
       CheckOutput(output);
       std::error_code ec;
       std::filesystem::remove(output, ec);

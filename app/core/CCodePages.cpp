@@ -1,7 +1,5 @@
 #include "app/core/CCodePages.h"
 
-#include <algorithm>
-
 #include "platform/CodePage.h"
 #include "platform/Numbers.h"
 
@@ -9,20 +7,25 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// The decimal number at the start of a list name (0 when there is none).
-int64_t LeadingNumber(const std::u16string& name) { return ReadLeadingInt(name); }
+// The pages the list offers after its default entry, in the list's order. The
+// configuration stores its choice as an index into the list, so this table only ever
+// grows at its end: a page is never removed or moved, and one that the converters of
+// this system cannot open keeps its place, so every stored index keeps naming its page.
+constexpr int kListedPages[] = {
+    37,    437,   500,   720,   737,   775,   850,   852,   855,   857,   858,   860,   861,   862,   863,   864,
+    865,   866,   869,   874,   875,   932,   936,   949,   950,   1026,  1140,  1250,  1251,  1252,  1253,  1254,
+    1255,  1256,  1257,  1258,  10000, 10006, 10007, 10029, 10081, 20127, 20866, 20932, 21866, 28591, 28592, 28593,
+    28594, 28595, 28596, 28597, 28598, 28599, 28603, 28605, 50220, 51949, 52936, 54936, 65000, 65001,
+};
 
 }  // namespace
 
 CCodePages::CCodePages(int ansiCodePage) : ansiCodePage_(ansiCodePage) {
   if (IsCodePageInstalled(ansiCodePage)) Append(ansiCodePage, CodePageDisplayName(ansiCodePage) + u" [Default]");
-  const size_t first = entries_.size();
-  for (const WindowsCodePage& page : WindowsCodePages()) {
-    if (IsCodePageInstalled(page.number)) Append(page.number, CodePageDisplayName(page.number));
-  }
-  std::stable_sort(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end(),
-                   [](const CodePageEntry& a, const CodePageEntry& b) { return LeadingNumber(a.Name) < LeadingNumber(b.Name); });
+  for (int page : kListedPages) Append(page, CodePageDisplayName(page));
 }
+
+std::span<const int> CCodePages::ListedPages() { return kListedPages; }
 
 const CodePageEntry* CCodePages::GetItem(int i) const {
   if (i < 0 || i >= Count()) return nullptr;

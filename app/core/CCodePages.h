@@ -1,9 +1,12 @@
 #pragma once
-// The list of installed code pages that every code-page choice offers: entry 0 is the
-// system's ANSI code page marked " [Default]", then every installed page in ascending
-// order (the ANSI page appears again at its place). Names read "01252 (ANSI - Latin I)":
-// the number padded to five digits, one space, the description.
+// The list of code pages that every code-page choice offers: entry 0 is the system's
+// ANSI code page marked " [Default]", then the pages of an append-only table, which
+// starts in ascending order (the ANSI page appears again at its place). The
+// configuration stores an index into this list, so the positions never change between
+// runs or versions. Names read "01252 (ANSI - Latin I)": the number padded to five
+// digits, one space, the description.
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +30,8 @@ public:
   // A system name as the list shows it: the leading number padded with "0" to five
   // digits, then one space and the rest of the name.
   static std::u16string NormalizeName(std::u16string_view name);
+  // The pages after the default entry, in the list's order.
+  static std::span<const int> ListedPages();
 
 private:
   void Append(int codePage, std::u16string_view name);

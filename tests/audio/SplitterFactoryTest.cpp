@@ -7,6 +7,7 @@
 
 #include "audio/AudioSplitterFactory.h"
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -62,12 +63,20 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
                                                        {"data", std::vector<uint8_t>(4000)}}));
     return path;
   };
+  const auto mpeg = [&](const std::string& name, uint32_t header) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, mp3test::Frames(header, 10));
+    return path;
+  };
   const auto flac = [&](const std::string& name) {
     const auto path = dir / name;
     testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
     return path;
   };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
+      {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
+      {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
+      {u".mp1", [&] { return mpeg("a.mp1", mp3test::Mpeg1L1_32k_44100); }},
       {u".wav", [&] { return wave("a.wav"); }},
       {u".wave", [&] { return wave("a.wave"); }},
       {u".fla", [&] { return flac("a.fla"); }},

@@ -5,6 +5,7 @@
 
 #include "app/core/AppValues.h"
 #include "platform/FilePaths.h"
+#include "tests/app/settings/SettingsTestFolder.h"
 
 TEST(AppValues, VersionTexts) {
   struct Case {
@@ -44,6 +45,7 @@ TEST(AppValues, FolderOfExecutable) {
 }
 
 TEST(AppValues, StartupKeepsTheArgumentsAndShutdownReleasesThem) {
+  testsupport::ScopedSettingsFolder settings;  // start and exit load and save the masks
   AppStartup({QStringLiteral("/usr/bin/korvalin"), QStringLiteral("/music/album \u00e4.cue")});
   ASSERT_EQ(CommandLineArgs.size(), 2u);
   EXPECT_EQ(CommandLineArgs[1], u"/music/album \u00e4.cue");

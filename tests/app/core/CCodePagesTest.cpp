@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/core/CCodePages.h"
 #include "platform/CodePage.h"
 #include "platform/Numbers.h"
@@ -60,4 +63,26 @@ TEST(CCodePages, NameNormalisation) {
 TEST(CCodePages, TheProgramsListUsesTheSystemsAnsiPage) {
   EXPECT_EQ(CodePages().AnsiCodePage(), SystemAnsiCodePage());
   EXPECT_EQ(CodePages().IndexOfCodePage(SystemAnsiCodePage()), 0);
+}
+
+TEST(CCodePages, PositionsAreFixedSoAStoredIndexKeepsItsPage) {
+  // The configuration stores an index: the list after the default entry is the
+  // append-only table, whatever this system's converters can open.
+  const CCodePages pages(1252);
+  ASSERT_EQ(pages.Count(), static_cast<int>(CCodePages::ListedPages().size()) + 1);
+  for (int i = 1; i < pages.Count(); ++i)
+    EXPECT_EQ(pages.GetItem(i)->CodePage, CCodePages::ListedPages()[static_cast<size_t>(i - 1)]) << i;
+  const std::pair<int, int> pinned[] = {{1, 37}, {2, 437}, {7, 850}, {30, 1252}, {46, 28591}, {62, 65001}};
+  for (const auto& [index, page] : pinned) EXPECT_EQ(pages.GetItem(index)->CodePage, page) << index;
+  EXPECT_EQ(CCodePages(1251).GetItem(30)->CodePage, 1252) << "the ANSI page moves nothing";
+}
+
+TEST(CCodePages, TheTableListsEveryKnownPageOnce) {
+  std::vector<int> listed(CCodePages::ListedPages().begin(), CCodePages::ListedPages().end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "no page twice";
+  std::vector<int> known;
+  for (const WindowsCodePage& page : WindowsCodePages()) known.push_back(page.number);
+  std::sort(known.begin(), known.end());
+  EXPECT_EQ(listed, known) << "a page the converters know goes at the end of the table";
 }

@@ -1,0 +1,62 @@
+#pragma once
+// What the open and save dialogs for text files share: Qt's own (non-native) file
+// dialog with rows added under its file-name and file-type rows, lined up with them,
+// the encoding and code-page choices, and the values the caller reads after Execute.
+#include <string>
+
+#include <QFileDialog>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+
+class TTextFileDialog : public QFileDialog {
+  Q_OBJECT
+
+public:
+  void SetTitle(const std::u16string& title);
+  // Pairs of a description and patterns separated by "|" ("Log file (*.log)|*.log").
+  void SetFilter(const std::u16string& filter);
+  // ".log": added to a typed name without one.
+  void SetDefaultExtension(const std::u16string& extension);
+  // 1 for the first filter; 0 also chooses the first.
+  void SetFilterIndex(int index);
+  // Stored only when the code-page list holds the page.
+  void SetCodePage(int codePage);
+
+  // Shows the dialog; true when the user chose a file. The chosen values stay for the
+  // next run.
+  bool Execute();
+  const std::u16string& FileName() const { return fileName_; }
+
+  // 0 stands for the system's ANSI code page.
+  int CodePage = 0;
+
+  QLabel* Label_ACP;
+  QLabel* Label_ENC;
+  QComboBox* Combo_ACP;
+  QComboBox* Combo_ENC;
+
+protected:
+  TTextFileDialog(QWidget* owner, AcceptMode mode);
+
+  // A label and its list as a new row under the dialog's own rows.
+  void AddRow(QLabel* label, QWidget* field);
+  QGridLayout* Grid() const;
+  // The code pages into Combo_ACP, CodePage selected (nothing selected for 0).
+  void FillCodePages();
+  void EnableCodePage(bool enabled);
+
+  // Run as the dialog is shown: every list gets its entries and the current values.
+  virtual void FillLists() = 0;
+  // Run when the dialog has closed.
+  virtual void Closed() {}
+  // Run when the user chose a code page.
+  virtual void CodePageChosen() {}
+
+private:
+  void CodePageChange(int position);
+
+  std::u16string fileName_;
+  int filterIndex_ = 0;
+};
