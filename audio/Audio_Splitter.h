@@ -48,7 +48,7 @@ public:
 
   // The program's web address, a setting of the application; formats that name the
   // program in what they write (FLAC's APPLICATION block) add it.
-  static constexpr std::u16string_view DefaultWebAddress = u"https://korvalin.example.org";
+  static constexpr std::u16string_view DefaultWebAddress = u"https://korvalin.example.org/";
   std::u16string WebAddress{DefaultWebAddress};
 
 protected:

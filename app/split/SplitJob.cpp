@@ -93,6 +93,8 @@ void SplitJob::Work() {
   if (!libraryAvailable) WarnApeLibraryMissing(Owner);
   if (!splitter) return;
 
+  // The program's web address goes into what a format writes about its writer.
+  if (!choices_.HomePage.empty()) splitter->WebAddress = choices_.HomePage;
   splitter->OnProgress = OnReaderProgress;
   splitter->OnFileProgress = OnTotalProgress;
   splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index, std::u16string& path,
