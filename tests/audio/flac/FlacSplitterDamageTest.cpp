@@ -117,6 +117,27 @@ TEST_F(FlacSplitFiles, ZeroBytesBetweenFramesStayOutOfTheOutputs) {
   }
 }
 
+TEST_F(FlacSplitFiles, ATagAfterTheLastFrameIsNoDamage) {
+  const fs::path file = Dir / "tagged.flac";
+  ASSERT_TRUE(flactools::EncodeNoise(file, 44100, 16, 2, "4 pinknoise", "-5"));
+  const Source src = Source::Load(file);
+  std::vector<uint8_t> bytes = testsupport::ReadBytes(file);
+  std::vector<uint8_t> id3v1(128, 0);
+  id3v1[0] = 'T';
+  id3v1[1] = 'A';
+  id3v1[2] = 'G';
+  bytes.insert(bytes.end(), id3v1.begin(), id3v1.end());
+  testsupport::WriteBytes(file, bytes);
+  SplitRun run(Dir / "out");
+  run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 9}}}});
+  run.Run(false);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    const auto [first, end] = run.Stretch(0, i, false, 44100);
+    ExpectOutput(run.Output(i), src.Frames(first, end), 4, Expect(i));
+  }
+}
+
 class FlacSplitDamage : public FlacSplitFiles {
 protected:
   void SetUp() override {
