@@ -35,17 +35,17 @@ std::vector<AnalyzedFrame> Analyze(const fs::path& file) {
                           " | awk -F'\\t' '/^frame=/ { print $2, $3, $4, $5, $6 }'");
   std::vector<AnalyzedFrame> frames;
   if (result.exitCode != 0) return frames;
-  const char* p = result.output.c_str();
-  for (;;) {
+  // Line by line: sscanf over the whole text would measure all of it at every call.
+  std::istringstream lines(result.output);
+  std::string line;
+  while (std::getline(lines, line)) {
     long long offset = 0, bits = 0;
     unsigned size = 0, rate = 0, channels = 0;
-    int used = 0;
-    if (std::sscanf(p, " offset=%lld bits=%lld blocksize=%u sample_rate=%u channels=%u%n", &offset, &bits, &size, &rate,
-                    &channels, &used) != 5) {
+    if (std::sscanf(line.c_str(), "offset=%lld bits=%lld blocksize=%u sample_rate=%u channels=%u", &offset, &bits,
+                    &size, &rate, &channels) != 5) {
       break;
     }
     frames.push_back({offset, bits / 8, size, rate, channels});
-    p += used;
   }
   return frames;
 }
