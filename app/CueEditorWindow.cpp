@@ -17,13 +17,16 @@
 #include "app/NamedWidget.h"
 #include "app/core/QtText.h"
 #include "app/core/WindowHelpers.h"
+#include "app/services/DialogRunner.h"
 #include "app/settings/TMyRegistry.h"
+#include "app/texts/ReadingOrder.h"
 #include "baselib/cue/CUE_String.h"
 #include "baselib/text/TextLine.h"
 
 CueEditorWindow::CueEditorWindow(QWidget* owner, const char* name, std::u16string_view settingsGroup)
     : QDialog(owner), settingsGroup_(settingsGroup) {
   setObjectName(QLatin1String(name));
+  DesignLeftToRight(this);
   Panel = MakeNamed<QWidget>(this, "Panel");
   fields_ = new QGridLayout(Panel);
   fields_->setColumnStretch(1, 1);
@@ -60,7 +63,9 @@ CueEditorWindow::~CueEditorWindow() { SaveSettings(); }
 
 void CueEditorWindow::AddRow(QLabel* label, std::initializer_list<QWidget*> controls, bool advanced) {
   const int row = fields_->rowCount();
-  fields_->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+  // A label stands level with a one-line control and at the top of a memo.
+  const bool memo = controls.size() > 0 && qobject_cast<QPlainTextEdit*>(*controls.begin()) != nullptr;
+  fields_->addWidget(label, row, 0, Qt::AlignLeft | (memo ? Qt::AlignTop : Qt::AlignVCenter));
   auto* line = new QHBoxLayout;
   for (QWidget* control : controls) line->addWidget(control);
   if (controls.size() > 1) line->addStretch(1);
@@ -123,6 +128,11 @@ void CueEditorWindow::FinishCreation(QWidget* firstField) {
 }
 
 int CueEditorWindow::LaidOutHeight() {
+  // The rows live in the panel's own layout, which keeps its sizes until it is laid out
+  // again; before the window is shown nothing does that on its own.
+  fields_->invalidate();
+  fields_->activate();
+  Panel->updateGeometry();
   layout()->invalidate();
   layout()->activate();
   return height();
@@ -152,6 +162,8 @@ void CueEditorWindow::SaveSettings() {
   if (const std::unique_ptr<TMyRegistry> store = OpenSettingsKey(settingsGroup_))
     store->TryWriteBool(u"Advanced", BTN_More->isChecked());
 }
+
+int CueEditorWindow::RunModal() { return GetDialogRunner().Run(*this) ? QDialog::Accepted : QDialog::Rejected; }
 
 void CueEditorWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && firstField_ != nullptr) firstField_->setFocus();

@@ -61,6 +61,9 @@ protected:
   // say otherwise; `firstField` gets the focus when the window is shown.
   void FinishCreation(QWidget* firstField);
 
+  // The modal run of Execute: QDialog::Accepted or QDialog::Rejected.
+  int RunModal();
+
   void showEvent(QShowEvent* event) override;
 
   virtual void BTN_OkClick() = 0;

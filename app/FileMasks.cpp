@@ -7,14 +7,16 @@
 #include "app/TMaskInput.h"
 #include "app/core/AppValues.h"
 #include "app/core/QtText.h"
+#include "app/services/DialogRunner.h"
 #include "app/settings/TMyRegistry.h"
+#include "app/texts/TMaskInputTexts.h"
 #include "language/TheLanguage.h"
 #include "platform/Format.h"
+#include "platform/MessageBoxService.h"
 
 namespace {
 
 constexpr std::u16string_view kGroup = u"FileMask";
-constexpr int kYes = 6;
 constexpr int kQuestionYesNo = 36;
 
 std::u16string NameKey(int i) { return Format(u"Name_%d", i); }
@@ -28,7 +30,7 @@ bool RunMaskEditor(QWidget* owner, bool adding, std::u16string& name, std::u16st
   ApplyTexts(editor.get(), adding);
   editor->SetMaskName(name);
   editor->SetMaskText(text);
-  if (editor->exec() != QDialog::Accepted) return false;
+  if (!GetDialogRunner().Run(*editor)) return false;
   name = editor->MaskName;
   text = editor->MaskText;
   return true;
@@ -96,7 +98,7 @@ bool DeleteFileMask(QWidget* owner, int index) {
   if (!IsMaskIndex(index) || !TheLanguage) return false;
   const auto i = static_cast<size_t>(index);
   const int answer = TheLanguage->ShowMessage(owner, u"MaskDel", kQuestionYesNo, {FileMasks.Names[i], FileMasks.Texts[i]});
-  if (answer != kYes) return false;
+  if (answer != MB_ANSWER_YES) return false;
   FileMasks.Names.erase(FileMasks.Names.begin() + index);
   FileMasks.Texts.erase(FileMasks.Texts.begin() + index);
   return true;

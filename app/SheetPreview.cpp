@@ -8,6 +8,8 @@
 
 #include "app/NamedWidget.h"
 #include "app/core/QtText.h"
+#include "app/services/DialogRunner.h"
+#include "app/texts/ReadingOrder.h"
 
 void ShowSheetPreview(QWidget* owner, const QString& caption, std::u16string_view text) {
   QDialog box(owner);
@@ -18,11 +20,12 @@ void ShowSheetPreview(QWidget* owner, const QString& caption, std::u16string_vie
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   memo->setPlainText(ToQString(text));
+  KeepLeftToRight(memo);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
   auto* layout = new QVBoxLayout(&box);
   layout->addWidget(memo);
   layout->addWidget(buttons);
   box.resize(640, 420);
-  box.exec();
+  GetDialogRunner().Run(box);
 }

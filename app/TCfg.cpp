@@ -21,20 +21,22 @@
 
 #include "app/ConfigRules.h"
 #include "app/NamedWidget.h"
-#include "app/PendingCueAssociationHook.h"
 #include "app/TMaskInput.h"
+#include "app/association/CueAssociation.h"
+#include "app/core/AppExecutable.h"
 #include "app/core/CCodePages.h"
 #include "app/core/ChooseFolder.h"
 #include "app/core/QtText.h"
 #include "app/core/WindowHelpers.h"
+#include "app/services/DialogRunner.h"
 #include "app/settings/TMyRegistry.h"
-#include "language/TheLanguage.h"
+#include "app/texts/ReadingOrder.h"
+#include "app/texts/TMaskInputTexts.h"
+#include "platform/FilePaths.h"
 
 namespace {
 
 constexpr std::u16string_view kGroup = u"Config";
-constexpr int kBoxInformation = 64;
-constexpr int kBoxError = 16;
 
 const QStringList kIOModes = {QStringLiteral("(none)"), QStringLiteral("Standard I/O"),
                               QStringLiteral("Standard I/O (Buffered)"), QStringLiteral("Windows I/O"),
@@ -92,6 +94,7 @@ int Clamped(int64_t value) {
 
 TCfg::TCfg(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("Cfg"));
+  DesignLeftToRight(this);
   setWindowTitle(QStringLiteral("Korvalin configuration"));
   Page = MakeNamed<QTabWidget>(this, "Page");
   BuildGeneralPage();
@@ -134,10 +137,8 @@ TCfg::TCfg(QWidget* owner) : QDialog(owner) {
   connect(BTN_Default, &QPushButton::clicked, this, &TCfg::BTN_DefaultClick);
   connect(BTN_Register, &QPushButton::clicked, this, &TCfg::BTN_RegisterClick);
 
-  // Nothing is selected before the first load.
-  SelectedReadMode = 0;
-  SelectedWriteMode = 0;
-  SelectedCodePage = 0;
+  // The controls start as designed, with the defaults, in case the settings cannot be read.
+  SetConfigDefaults();
   LoadConfig();
   RefreshConfigControls();
 }
@@ -392,7 +393,7 @@ int TCfg::ThreadPriorityOfIndex(int index) {
 
 bool TCfg::IsFirstRunOfBuild() {
   std::error_code error;
-  const uintmax_t size = std::filesystem::file_size("/proc/self/exe", error);
+  const uintmax_t size = std::filesystem::file_size(ToFsPath(AppExecutable()), error);
   return IsFirstRunOfSize(error ? -1 : static_cast<int64_t>(size));
 }
 
@@ -444,7 +445,7 @@ void TCfg::EditDiscMask(QCheckBox* caption, QLineEdit* mask) {
   editor->SetMaskName(FromQString(caption->text()));
   editor->SetMaskText(FromQString(mask->text()));
   editor->SetDiscMaskMode();
-  if (editor->exec() == QDialog::Accepted) mask->setText(ToQString(editor->MaskText));
+  if (GetDialogRunner().Run(*editor)) mask->setText(ToQString(editor->MaskText));
 }
 
 void TCfg::TXT_MaskExit(QLineEdit* edit) { edit->setText(ToQString(NormalizeDiscMask(FromQString(edit->text())))); }
@@ -471,8 +472,4 @@ void TCfg::BTN_DefaultClick() {
   RefreshConfigControls();
 }
 
-void TCfg::BTN_RegisterClick() {
-  const bool registered = RegisterCueAssociation();
-  if (TheLanguage)
-    TheLanguage->ShowMessage(this, registered ? u"RegisterCueOK" : u"RegisterCueERR", registered ? kBoxInformation : kBoxError);
-}
+void TCfg::BTN_RegisterClick() { ShowCueRegisterResult(this, RegisterCueAssociation()); }

@@ -138,6 +138,3 @@ private:
   void BTN_DefaultClick();
   void BTN_RegisterClick();
 };
-
-// The language's texts for the dialog (not its lists).
-void ApplyTexts(TCfg* window);

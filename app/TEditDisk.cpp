@@ -32,7 +32,7 @@ int TEditDisk::Execute(CUE_Sheet* sheet) {
   UpdateMoreCaption();
   LoadSheet(sheet);
   BTN_Preview->setEnabled(sheet != nullptr);
-  return exec();
+  return RunModal();
 }
 
 void TEditDisk::LoadSheet(CUE_Sheet* sheet) {

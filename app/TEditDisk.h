@@ -46,6 +46,3 @@ protected:
 private:
   void PutEditsInto(CUE_Sheet& sheet) const;
 };
-
-// The language's texts for the window.
-void ApplyTexts(TEditDisk* window);

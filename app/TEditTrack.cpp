@@ -75,7 +75,7 @@ int TEditTrack::Execute(CUE_Track* track) {
   LoadTrack(track);
   BTN_Ok->setEnabled(track != nullptr);
   BTN_Preview->setEnabled(track != nullptr);
-  return exec();
+  return RunModal();
 }
 
 void TEditTrack::LoadTrack(CUE_Track* track) {

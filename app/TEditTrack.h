@@ -74,6 +74,3 @@ private:
   void ReadEdits();
   void PutEditsInto(CUE_Track& track) const;
 };
-
-// The language's texts for the window.
-void ApplyTexts(TEditTrack* window);

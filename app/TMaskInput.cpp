@@ -11,9 +11,10 @@
 #include <QVBoxLayout>
 
 #include "app/ClickableLabel.h"
-#include "app/PendingTutorialHook.h"
+#include "app/TShowTutorial.h"
 #include "app/core/QtText.h"
 #include "app/core/WindowHelpers.h"
+#include "app/texts/ReadingOrder.h"
 #include "baselib/TrimText.h"
 
 namespace {
@@ -56,6 +57,7 @@ std::optional<std::array<std::u16string, MaskHelpItems>> SplitMaskHelp(std::u16s
 
 TMaskInput::TMaskInput(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("MaskInput"));
+  DesignLeftToRight(this);
   setWindowTitle(QStringLiteral("File mask"));
 
   GRP_Top = new QGroupBox(this);

@@ -60,6 +60,3 @@ private:
   void BTN_OkClick();
   void BTN_HelpClick();
 };
-
-// The language's texts for the editor: the caption for adding or for changing a mask.
-void ApplyTexts(TMaskInput* window, bool adding);

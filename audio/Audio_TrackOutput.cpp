@@ -4,7 +4,7 @@
 
 bool Audio_TrackOutput::Begin(std::u16string_view finalPath) {
   Discard();
-  TempPath = CreateTempFileBeside(finalPath);
+  TempPath = TempNameBeside(finalPath);
   if (TempPath.empty()) return false;
   FinalPath = finalPath;
   return true;

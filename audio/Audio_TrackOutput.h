@@ -11,7 +11,8 @@ public:
   Audio_TrackOutput(const Audio_TrackOutput&) = delete;
   Audio_TrackOutput& operator=(const Audio_TrackOutput&) = delete;
 
-  // Creates the temporary file beside finalPath; false when it cannot.
+  // Chooses the temporary name beside finalPath (the format's writer creates the file);
+  // false when there is none.
   bool Begin(std::u16string_view finalPath);
   // Renames the temporary file to the final path; false (and the file removed) when it cannot.
   bool Commit();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
 # Usage: bench/run.sh FORMAT        (FORMAT: wave)
+# A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
 set -euo pipefail
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 format=${1:-}
 build=build-bench
-rounds=${KORVALIN_BENCH_ROUNDS:-3}
+rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
 usage() { echo "usage: bench/run.sh FORMAT   (wave)" >&2; exit 2; }
 [ -n "$format" ] || usage
@@ -20,10 +21,10 @@ build_bench() {
 }
 
 # A cue sheet of COUNT tracks spread over SECONDS of FILE, on CD frames that are not round.
-write_sheet() {  # file seconds count sheet
-  local file=$1 seconds=$2 count=$3 sheet=$4
+write_sheet() {  # file seconds count sheet [file-type]
+  local file=$1 seconds=$2 count=$3 sheet=$4 type=${5:-WAVE}
   {
-    echo "FILE \"$file\" WAVE"
+    echo "FILE \"$file\" $type"
     local i frames
     for ((i = 0; i < count; i++)); do
       frames=$(( i == 0 ? 0 : i * seconds * 75 / count + 37 ))

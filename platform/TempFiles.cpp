@@ -1,6 +1,6 @@
 #include "platform/TempFiles.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,17 +28,13 @@ std::string RandomHex() {
 
 }  // namespace
 
-std::u16string CreateTempFileBeside(std::u16string_view finalPath) {
+std::u16string TempNameBeside(std::u16string_view finalPath) {
   const std::string folder = FolderOf(ToUtf8(finalPath));
   for (int attempt = 0; attempt < 100; ++attempt) {
     // A short name of its own, so a long final name cannot push it past the name limit.
     const std::string candidate = folder + ".korvalin-" + RandomHex() + ".tmp";
-    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      close(fd);
-      return FromUtf8(candidate);
-    }
-    if (errno != EEXIST) break;
+    struct stat info {};
+    if (lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) return FromUtf8(candidate);
   }
   return {};
 }

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-// Creates a new, empty file with a unique hidden name in the folder of finalPath and
-// returns its path; empty when it cannot be created.
-std::u16string CreateTempFileBeside(std::u16string_view finalPath);
+// A hidden name in the folder of finalPath that no file has, with 64 random bits in it; the
+// caller creates the file. (It is not made here: a file created and then truncated by its
+// writer makes ext4 write it out when it is closed, which costs a split dearly.) Empty when
+// no free name was found.
+std::u16string TempNameBeside(std::u16string_view finalPath);
 // Moves from over to (replacing to); false when it fails.
 bool RenameFile(std::u16string_view from, std::u16string_view to);
 // Removes a file; false when it fails (also when it is absent).

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include "app/FileMasks.h"
+#include "app/core/AppExecutable.h"
 #include "app/core/QtText.h"
-#include "platform/FilePaths.h"
 #include "platform/Format.h"
 
 std::vector<std::u16string> CommandLineArgs;
@@ -42,11 +40,7 @@ std::u16string FolderOfExecutable(const std::u16string& executablePath) {
 }
 
 const std::u16string& AppDir() {
-  static const std::u16string folder = [] {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::u16string() : FolderOfExecutable(FromFsPath(executable));
-  }();
+  static const std::u16string folder = FolderOfExecutable(AppExecutable());
   return folder;
 }
 

@@ -87,3 +87,8 @@ std::u16string TrayIconTip() {
   const TrayIconData& tray = Tray();
   return tray.tip.empty() ? AppTitle() : tray.tip;
 }
+
+bool TrayIconCanRestore() {
+  const TrayIconData& tray = Tray();
+  return tray.icon && tray.shown && QSystemTrayIcon::isSystemTrayAvailable();
+}

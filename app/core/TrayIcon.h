@@ -25,6 +25,9 @@ bool TrayIconStatusText(std::u16string_view status);
 bool TrayIconRemove();
 // The tip as it stands.
 std::u16string TrayIconTip();
+// True only while the icon shows in a notification area: without one nothing could
+// bring a hidden window back, so minimising must not hide the window there.
+bool TrayIconCanRestore();
 
 // Formats a status with one of the program's fixed progress formats, never stored text.
 template <class... A>

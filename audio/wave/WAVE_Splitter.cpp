@@ -43,10 +43,12 @@ SplitStatus WAVE_Splitter::CopyStretch(int64_t offset, int64_t length, int64_t s
   if (!in->Seek(offset, 0)) return SplitStatus::InputDamaged;
   while (length > 0) {
     if (StopRequested()) return SplitStatus::Stopped;
-    const int run = static_cast<int>(std::min<int64_t>(length, static_cast<int64_t>(CopyBuffer.size())));
-    if (in->Read(CopyBuffer.data(), run) != run) return SplitStatus::InputDamaged;
-    if (out->Write(CopyBuffer.data(), run) != run) return SplitStatus::OutputFailed;
-    BytesWritten += static_cast<uint64_t>(run);
+    const int64_t run = std::min<int64_t>(length, CopyRunSize);
+    const int64_t moved = out->CopyFrom(*in, run);
+    BytesWritten += static_cast<uint64_t>(std::max<int64_t>(moved, 0));
+    // Short: the input ended early (damaged or changed), or the output could not take it.
+    if (moved < run)
+      return in->IsEOF() || in->Tell() >= in->GetSize() ? SplitStatus::InputDamaged : SplitStatus::OutputFailed;
     length -= run;
     StepProgress(false);
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The WAVE writer part: the buffer that data stretches are copied through.
+// The WAVE writer part: data stretches are copied in runs of the format's buffer size,
+// between which progress is reported and a stop request is honoured. The byte files move
+// each run (inside the kernel where they can), so no copy buffer of our own is needed.
 #include <cstdint>
-#include <vector>
 
 #include "audio/Audio_Writer.h"
 #include "audio/wave/WAVE_Reader.h"
@@ -11,5 +12,5 @@ public:
   WAVE_Writer(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
   ~WAVE_Writer() override;
 
-  std::vector<uint8_t> CopyBuffer;
+  int CopyRunSize;  // bytes
 };

@@ -30,6 +30,8 @@ public:
     if (this->IsOpen) Seek(0, 0);
   }
 
+  int NativeDescriptor() const override { return this->IsOpen ? backend_->Descriptor() : -1; }
+
 protected:
   BackendBinFile(std::unique_ptr<FileBackend> backend, bool windowed)
       : backend_(std::move(backend)), windowed_(windowed) {}

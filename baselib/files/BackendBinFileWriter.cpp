@@ -1,6 +1,10 @@
 #include "baselib/files/BackendBinFileWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 BackendBinFileWriter::BackendBinFileWriter(std::unique_ptr<FileBackend> backend, bool buffered, int windowSize)
     : BackendBinFile(std::move(backend), buffered) {
@@ -57,6 +61,49 @@ int BackendBinFileWriter::Write(const void* buffer, int length) {
   const int written = window_ ? WriteWindowed(data, length) : WriteDirect(data, length);
   if (written < length) failed_ = true;
   return written;
+}
+
+int64_t BackendBinFileWriter::CopyFrom(CBinFileReader& source, int64_t length) {
+  if (!IsOpen || !source.IsOpen || length < 1) return 0;
+  const int64_t copied = CopyInKernel(source, length);
+  return copied >= 0 ? copied : CBinFileWriter::CopyFrom(source, length);
+}
+
+int64_t BackendBinFileWriter::CopyInKernel(CBinFileReader& source, int64_t length) {
+  const int in = source.NativeDescriptor();
+  const int out = backend_->Descriptor();
+  if (in < 0 || out < 0 || append_) return -1;
+  // What the window holds goes first; the copy then lands at the position.
+  if (window_ && !window_->Flush(*backend_)) {
+    failed_ = true;
+    return 0;
+  }
+  if (window_) window_->StartAt(position_);
+  const int64_t from = source.Tell();
+  length = std::min(length, source.Size - from);
+  loff_t inAt = from;
+  loff_t outAt = position_;
+  int64_t done = 0;
+  while (done < length) {
+    const ssize_t n = copy_file_range(in, &inAt, out, &outAt, static_cast<size_t>(length - done), 0);
+    if (n < 0 && done == 0 &&
+        (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
+      return -1;  // not between these files: the caller copies through a buffer
+    if (n <= 0) {
+      if (n < 0) failed_ = true;
+      break;
+    }
+    done += n;
+  }
+  // Both files move on by what was copied; the copy itself moved neither descriptor.
+  source.Seek(from + done, 0);
+  position_ += done;
+  Size = std::max(Size, position_);
+  if (window_)
+    window_->StartAt(position_);
+  else if (!backend_->SeekTo(position_))
+    failed_ = true;
+  return done;
 }
 
 int BackendBinFileWriter::WriteDirect(const uint8_t* data, int length) {

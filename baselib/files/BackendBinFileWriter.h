@@ -17,10 +17,14 @@ public:
   bool Close() override;
   int64_t GetSize() override;
   int Write(const void* buffer, int length) override;
+  // Between two descriptors, with copy_file_range; else through the base's buffer.
+  int64_t CopyFrom(CBinFileReader& source, int64_t length) override;
 
 private:
   int WriteDirect(const uint8_t* data, int length);
   int WriteWindowed(const uint8_t* data, int length);
+  // The kernel copy; -1 when the kernel cannot copy between these files (nothing moved).
+  int64_t CopyInKernel(CBinFileReader& source, int64_t length);
 
   std::unique_ptr<WriteWindow> window_;
   bool append_ = false;

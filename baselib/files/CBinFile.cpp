@@ -1,5 +1,6 @@
 #include "baselib/files/CBinFile.h"
 
+#include <algorithm>
 #include <new>
 
 #include "baselib/files/CBinFileReader_STDIO.h"
@@ -21,6 +22,22 @@ bool CBinFile::SeekTarget(int64_t offset, int whence, int64_t current, int64_t s
   }
   if (__builtin_add_overflow(base, offset, &target)) return false;
   return target >= 0 && target <= size;
+}
+
+int64_t CBinFileWriter::CopyFrom(CBinFileReader& source, int64_t length) {
+  // Small enough to stay in the processor's cache while it is read and written.
+  constexpr int Run = 65536;
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[Run]);
+  if (!buffer) return 0;
+  int64_t done = 0;
+  while (done < length) {
+    const int want = static_cast<int>(std::min<int64_t>(Run, length - done));
+    const int got = source.Read(buffer.get(), want);
+    const int put = got > 0 ? Write(buffer.get(), got) : 0;
+    done += put;
+    if (got < want || put < got) break;
+  }
+  return done;
 }
 
 std::unique_ptr<CBinFileReader> CreateBinFileReader(FileIOMode mode, int bufferSize) {

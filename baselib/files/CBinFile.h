@@ -26,6 +26,9 @@ public:
 
   int BufferSize = 0;  // size of the window buffer; 0 for the unbuffered kinds
 
+  // The descriptor beneath, for copies inside the kernel; -1 for the stdio kinds.
+  virtual int NativeDescriptor() const { return -1; }
+
 protected:
   // The position that Seek(offset, whence) asks for from `current`, when it lies in 0..size.
   static bool SeekTarget(int64_t offset, int whence, int64_t current, int64_t size, int64_t& target);
@@ -43,6 +46,11 @@ public:
   CBinFileWriter() { Mode = 2; }
   // Bytes accepted; 0 when closed, for a null buffer or length < 1.
   virtual int Write(const void* buffer, int length) = 0;
+  // Moves length bytes from the source's position to this file's position, advancing both,
+  // and returns the bytes moved: fewer at the source's end or when a read or write fails
+  // (a failed write makes Close fail, as Write does). This base copies through a small
+  // buffer; the descriptor kinds copy inside the kernel.
+  virtual int64_t CopyFrom(CBinFileReader& source, int64_t length);
 };
 
 // Null for a mode outside 1..4.

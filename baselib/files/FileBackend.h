@@ -24,4 +24,6 @@ public:
   // Bytes moved; fewer at the end of the file or on an error.
   virtual size_t Read(void* buffer, size_t length) = 0;
   virtual size_t Write(const void* buffer, size_t length) = 0;
+  // The descriptor, for copies inside the kernel; -1 for streams.
+  virtual int Descriptor() const { return -1; }
 };

@@ -13,6 +13,7 @@ public:
   int64_t Size() override;
   size_t Read(void* buffer, size_t length) override;
   size_t Write(const void* buffer, size_t length) override;
+  int Descriptor() const override { return fd_; }
 
 private:
   int fd_ = -1;

@@ -212,6 +212,21 @@ TEST_P(SplitFramework, TrackGoesOnIntoTheNextFileOnlyWhenItsStreamIsTheSame) {
   }
 }
 
+// Without FILE lengths no end is known: each FILE's last track ends with its FILE.
+TEST_P(SplitFramework, UnknownEndMeansTheEndOfItsFile) {
+  const std::vector<FileSpec> files = {
+      {"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}},
+      {"b.fake", 20, 2, 100, {{{{1, 5}}}}},
+  };
+  Build(files);
+  for (const auto& file : Sheet.Files) file->Length.Reset();
+  Fake_Splitter s(GetParam());
+  Bind(s);
+  s.Split(Sheet, false);
+  EXPECT_EQ(Output(1), Slice(SamplesFor(files[0]), 1000, 3000));
+  EXPECT_EQ(Output(2), Slice(SamplesFor(files[1]), 500, 2000));
+}
+
 TEST_P(SplitFramework, EveryTrackRefusedWritesNothingButAsksEachOnce) {
   Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}, {{{1, 20}}}}}, {"b.fake", 20, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}});
   Refuse = {0, 1, 2, 3, 4};

@@ -41,25 +41,6 @@ std::string GeneralSection(const std::string& name, const std::string& font) {
   return "[General]\nLanguage = \"" + name + "\"\nDefaultFont = \"" + font + "\"\n";
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
-  const char* old = std::getenv(name);
-  had_ = old != nullptr;
-  if (old) old_ = old;
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (had_) {
-    setenv(name_.c_str(), old_.c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
-
 ProgramFolder::ProgramFolder()
     : app_(dir_.path() / "app"), dataHome_(dir_.path() / "home" / "data"),
       env_("XDG_DATA_HOME", (dir_.path() / "home" / "data").c_str()) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "language/LanguageSetup.h"
+#include "tests/common/ScopedEnv.h"
 #include "tests/common/TestSupport.h"
 
 namespace langtest {
@@ -21,19 +22,7 @@ void WriteLanguageFile(const fs::path& path, const std::string& text);
 // "[General]" with the given language name and default font.
 std::string GeneralSection(const std::string& name, const std::string& font = "Arial");
 
-// Sets (or, with null, removes) an environment variable for the scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-  std::string name_;
-  bool had_;
-  std::string old_;
-};
+using testsupport::ScopedEnv;
 
 // A temporary program folder app/ and a private per-user data folder data/ (through
 // XDG_DATA_HOME), so that no test touches the real user's files.

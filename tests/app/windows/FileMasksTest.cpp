@@ -11,8 +11,8 @@
 #include "app/settings/TMyRegistry.h"
 #include "platform/MessageBoxService.h"
 #include "tests/app/fakes/FakeServices.h"
-#include "tests/app/fakes/ModalDriver.h"
-#include "tests/app/fakes/ScopedLanguage.h"
+#include "tests/app/fakes/FakeDialogRunner.h"
+#include "tests/app/fakes/TestLanguages.h"
 #include "tests/app/settings/SettingsTestFolder.h"
 
 using testsupport::ScopedSettingsFolder;
@@ -124,45 +124,49 @@ TEST_F(FileMasksTest, FillMaskComboListsNameAndTextAndSelectsOnlyAnExistingItem)
 
 TEST_F(FileMasksTest, AddRunsTheEditorPrefilledAndAppendsTheTrimmedMask) {
   FileMasks = Masks({u"Default"}, {u"(%n) [%a] %t"});
-  const auto ran = testsupport::WhenModal([](QWidget* modal) {
-    auto* editor = qobject_cast<TMaskInput*>(modal);
-    ASSERT_NE(editor, nullptr);
+  testsupport::FakeDialogRunner user;
+  user.steps.push_back([](QDialog& dialog) {
+    auto* editor = qobject_cast<TMaskInput*>(&dialog);
+    EXPECT_NE(editor, nullptr);
     EXPECT_EQ(editor->TXT_Name->text(), QStringLiteral("Default"));
     EXPECT_EQ(editor->TXT_Text->text(), QStringLiteral("(%n) [%a] %t"));
     editor->TXT_Name->setText(QStringLiteral("  By disc  "));
     editor->TXT_Text->setText(QStringLiteral("\t%A - %n  "));
     editor->BTN_Ok->click();
+    return editor->result() == QDialog::Accepted;
   });
   ASSERT_TRUE(AddFileMask(nullptr));
-  EXPECT_TRUE(*ran);
+  EXPECT_EQ(user.runs, 1);
   EXPECT_EQ(FileMasks.Names, (std::vector<std::u16string>{u"Default", u"By disc"}));
   EXPECT_EQ(FileMasks.Texts, (std::vector<std::u16string>{u"(%n) [%a] %t", u"%A - %n"}));
 }
 
 TEST_F(FileMasksTest, ModifyReplacesOnOkAndLeavesTheListOnCancelOrABadIndex) {
   FileMasks = Masks({u"One", u"Two"}, {u"%n", u"%t"});
-  testsupport::WhenModal([](QWidget* modal) {
-    auto* editor = qobject_cast<TMaskInput*>(modal);
-    EXPECT_EQ(editor->TXT_Name->text(), QStringLiteral("Two"));
-    editor->TXT_Text->setText(QStringLiteral("%n %t"));
-    editor->BTN_Ok->click();
+  testsupport::FakeDialogRunner user;
+  user.steps.push_back([](QDialog& dialog) {
+    auto& editor = static_cast<TMaskInput&>(dialog);
+    EXPECT_EQ(editor.TXT_Name->text(), QStringLiteral("Two"));
+    editor.TXT_Text->setText(QStringLiteral("%n %t"));
+    editor.BTN_Ok->click();
+    return true;
   });
   ASSERT_TRUE(ModifyFileMask(nullptr, 1));
   EXPECT_EQ(FileMasks.Texts[1], u"%n %t");
 
-  testsupport::WhenModal([](QWidget* modal) {
-    auto* editor = qobject_cast<TMaskInput*>(modal);
-    editor->TXT_Text->setText(QStringLiteral("changed"));
-    editor->reject();  // Escape, Cancel and the title bar end the same way
+  user.steps.push_back([](QDialog& dialog) {
+    static_cast<TMaskInput&>(dialog).TXT_Text->setText(QStringLiteral("changed"));
+    return false;  // Cancel, Escape or the title bar
   });
   EXPECT_FALSE(ModifyFileMask(nullptr, 0));
   EXPECT_EQ(FileMasks.Texts[0], u"%n");
   EXPECT_FALSE(ModifyFileMask(nullptr, 2));
   EXPECT_FALSE(ModifyFileMask(nullptr, -1));
+  EXPECT_EQ(user.runs, 2) << "a bad index runs no editor";
 }
 
 TEST_F(FileMasksTest, DeleteAsksWithNameAndTextAndRemovesOnYes) {
-  testsupport::ScopedLanguage language;
+  testsupport::ScopedTestLanguages languages;
   testsupport::ScopedFakeMessageBoxes boxes;
   FileMasks = Masks({u"One", u"Two", u"Three"}, {u"%n", u"%t", u"%a"});
   boxes.fake().QueueAnswer(MB_ANSWER_NO);

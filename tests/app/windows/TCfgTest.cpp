@@ -1,6 +1,8 @@
 // The configuration dialog over a temporary settings folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,13 +14,15 @@
 
 #include "app/TCfg.h"
 #include "app/TMaskInput.h"
+#include "app/association/CueAssociation.h"
 #include "app/core/CCodePages.h"
 #include "app/core/QtText.h"
 #include "app/settings/TMyRegistry.h"
 #include "platform/CodePage.h"
 #include "tests/app/fakes/FakeServices.h"
-#include "tests/app/fakes/ModalDriver.h"
-#include "tests/app/fakes/ScopedLanguage.h"
+#include "tests/app/fakes/FakeDialogRunner.h"
+#include "tests/app/fakes/ScopedXdgFolders.h"
+#include "tests/app/fakes/TestLanguages.h"
 #include "tests/app/settings/SettingsTestFolder.h"
 #include "tests/common/TestSupport.h"
 
@@ -361,29 +365,62 @@ TEST(TCfg, TheMaskButtonEditsTheDiscMask) {
   ScopedSettingsFolder settings;
   TCfg cfg(nullptr);
   cfg.TXT_NewCueMask->setText(QStringLiteral("%T"));
-  const auto ran = testsupport::WhenModal([&cfg](QWidget* modal) {
-    auto* editor = qobject_cast<TMaskInput*>(modal);
-    ASSERT_NE(editor, nullptr);
+  testsupport::FakeDialogRunner user;
+  user.steps.push_back([&cfg](QDialog& dialog) {
+    auto* editor = qobject_cast<TMaskInput*>(&dialog);
+    EXPECT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), cfg.CHK_NewCueMask->text());
     EXPECT_EQ(editor->TXT_Name->text(), cfg.CHK_NewCueMask->text());
     EXPECT_FALSE(editor->TXT_Name->isEnabled());
     EXPECT_EQ(editor->TXT_Text->text(), QStringLiteral("%T"));
     editor->TXT_Text->setText(QStringLiteral(" %A - %T "));
     editor->BTN_Ok->click();
+    return true;
   });
   cfg.BTN_NewCueMask->click();
-  EXPECT_TRUE(*ran);
+  EXPECT_EQ(user.runs, 1);
   EXPECT_EQ(cfg.TXT_NewCueMask->text(), QStringLiteral("%A - %T"));
+  cfg.BTN_M3UMask->click();  // no step left: the user cancels
+  EXPECT_EQ(cfg.TXT_M3UMask->text(), QStringLiteral("[%A] %T"));
 }
 
-TEST(TCfg, RegisterReportsTheAssociationsResult) {
+TEST(TCfg, RegisterRegistersTheProgramAndReportsTheResult) {
   ScopedSettingsFolder settings;
-  testsupport::ScopedLanguage language;
+  testsupport::ScopedTestLanguages languages;
   testsupport::ScopedFakeMessageBoxes boxes;
   TCfg cfg(nullptr);
-  cfg.BTN_Register->click();
+  {
+    testsupport::ScopedXdgFolders xdg;
+    ASSERT_NE(CheckCueAssociation().State, 0);
+    cfg.BTN_Register->click();
+    EXPECT_EQ(CheckCueAssociation().State, 0) << "registered for this program";
+  }
+  {
+    testsupport::ScopedXdgFolders xdg;
+    std::filesystem::remove_all(xdg.DataHome());
+    testsupport::WriteText(xdg.DataHome(), "a file where the folder belongs");
+    cfg.BTN_Register->click();
+  }
   const auto calls = boxes.fake().Calls();
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].owner, &cfg);
-  EXPECT_TRUE(calls[0].type == 64 || calls[0].type == 16);
+  EXPECT_EQ(calls[0].type, 64);
+  EXPECT_EQ(calls[0].text, u".CUE files association with Korvalin software completed successfully!");
+  EXPECT_EQ(calls[1].type, 16) << "a folder that cannot be made";
+  EXPECT_EQ(calls[1].text, u".CUE files association with Korvalin software completed with errors.");
+}
+
+TEST(TCfg, SettingsThatCannotBeReadLeaveTheDesignedDefaults) {
+  ScopedSettingsFolder settings;
+  // A folder where the settings file belongs: the store cannot be opened.
+  std::filesystem::create_directories(settings.folder() / "Korvalin.conf");
+  ASSERT_EQ(OpenSettingsKey(u"Config"), nullptr);
+  TCfg cfg(nullptr);
+  EXPECT_EQ(cfg.ControlValues(), ConfigValues());
+  EXPECT_EQ(cfg.SelectedReadMode, 4);
+  EXPECT_EQ(cfg.SelectedCodePage, SystemAnsiCodePage());
+  cfg.show();
+  cfg.CHK_Cent->setChecked(true);
+  cfg.BTN_Cancel->click();
+  EXPECT_TRUE(cfg.CHK_Cent->isChecked()) << "nothing to load: the controls stay";
 }

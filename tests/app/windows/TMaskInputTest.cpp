@@ -9,6 +9,7 @@
 
 #include "app/ClickableLabel.h"
 #include "app/TMaskInput.h"
+#include "app/TShowTutorial.h"
 #include "app/core/QtText.h"
 #include "tests/common/TestSupport.h"
 
@@ -131,13 +132,15 @@ TEST(TMaskInput, DiscMaskModeDisablesTheNameAndTheTrackPlaceholders) {
   EXPECT_EQ(disabled, (std::vector<int>{1, 3, 6})) << "%n, %a and %t";
 }
 
-TEST(TMaskInput, HelpLabelsAreClickable) {
+TEST(TMaskInput, HelpButtonAndHelpLinesOpenTheTutorialOverTheEditor) {
   TMaskInput editor(nullptr);
   editor.show();
   auto* label = editor.findChild<ClickableLabel*>(QStringLiteral("LBL_Mask2"));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
-  QSignalSpy clicked(label, &ClickableLabel::clicked);
   QTest::mouseClick(label, Qt::LeftButton);
-  EXPECT_EQ(clicked.count(), 1);
+  ASSERT_EQ(editor.findChildren<TShowTutorial*>().size(), 1);
+  EXPECT_TRUE(editor.findChild<TShowTutorial*>()->isVisible());
+  editor.BTN_Help->click();
+  EXPECT_EQ(editor.findChildren<TShowTutorial*>().size(), 2);
 }

@@ -283,14 +283,45 @@ TEST(WaveSplit, OutputPastTheRiffLimitFails) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
-TEST(WaveSplit, StopBetweenCopyRunsRemovesTheTrack) {
-  TempDir dir;
-  const std::vector<uint8_t> data = Pattern(8000 * 2 * 4);
-  testsupport::WriteBytes(dir / "src.wav", MakeRiff({{"fmt ", FmtBody(1, 1, 8000, 16)}, {"data", data}}));
-  CUE_Sheet sheet;
+// src.wav: 4 s of 8 kHz 16-bit mono, in a sheet of two tracks of 2 s each.
+void TwoTracksOfTwoSeconds(const TempDir& dir, CUE_Sheet& sheet) {
+  testsupport::WriteBytes(dir / "src.wav",
+                          MakeRiff({{"fmt ", FmtBody(1, 1, 8000, 16)}, {"data", Pattern(8000 * 2 * 4)}}));
   CUE_File* file = sheet.AddFile(dir.u16("src.wav"), CUE_FT_Wave);
   file->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
   file->AddTrack(2, CUE_TT_Audio)->AddIndex(1, 150);
+}
+
+// The source shrinks while it is being split: the track that cannot be read fails and
+// leaves nothing; the one before it is complete.
+TEST(WaveSplit, SourceCutShortDuringTheSplitFailsTheTrack) {
+  for (const FileIOMode mode : {FileIO_Stdio, FileIO_PosixBuffered}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    CUE_Sheet sheet;
+    TwoTracksOfTwoSeconds(dir, sheet);
+    WAVE_Splitter splitter(mode, 4096, mode, 4096);
+    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags&) {
+      if (overall == 1) {
+        EXPECT_EQ(truncate((dir / "src.wav").c_str(), 44 + 40000), 0);
+      }
+      path = testsupport::U16((dir / (std::to_string(overall) + ".out")).string());
+      return true;
+    };
+    std::vector<SplitStatus> statuses;
+    splitter.OnSplitReport = [&](const Audio_SplitReport& r) { statuses.push_back(r.Status); };
+    splitter.Split(sheet, false);
+    EXPECT_EQ(statuses, (std::vector<SplitStatus>{SplitStatus::Ok, SplitStatus::InputDamaged}));
+    EXPECT_TRUE(fs::exists(dir / "0.out"));
+    EXPECT_FALSE(fs::exists(dir / "1.out"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  }
+}
+
+TEST(WaveSplit, StopBetweenCopyRunsRemovesTheTrack) {
+  TempDir dir;
+  CUE_Sheet sheet;
+  TwoTracksOfTwoSeconds(dir, sheet);
   fs::create_directories(dir / "out");
   WAVE_Splitter splitter(FileIO_PosixBuffered, 1024, FileIO_PosixBuffered, 1024);
   splitter.ProgressStep = 1;

@@ -1,3 +1,0 @@
-#include "app/PendingCueAssociationHook.h"
-
-bool RegisterCueAssociation() { return false; }

@@ -1,3 +1,0 @@
-#include "app/PendingTutorialHook.h"
-
-void ShowTutorialWindow(QWidget*) {}

@@ -1,3 +1,0 @@
-#include "app/TCfg.h"
-
-void ApplyTexts(TCfg*) {}

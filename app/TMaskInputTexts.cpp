@@ -1,3 +1,0 @@
-#include "app/TMaskInput.h"
-
-void ApplyTexts(TMaskInput*, bool) {}
