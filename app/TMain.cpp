@@ -56,6 +56,7 @@ TMain::TMain(const QStringList& arguments, const std::u16string& programFolder)
     : QMainWindow(nullptr), CommandLine(arguments), programFolder_(programFolder) {
   Main = this;
   setObjectName(QStringLiteral("Main"));
+  DesignLeftToRight(this);
   BuildLayout();
   ConnectControls();
   setMinimumSize(MinimumWindowSize);
