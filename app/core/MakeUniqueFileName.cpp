@@ -23,8 +23,13 @@ NameState StateOf(const std::u16string& path) {
 
 }  // namespace
 
-std::u16string MakeUniqueFileName(const std::u16string& path) {
-  if (StateOf(path) != NameState::Taken) return path;
+std::u16string MakeUniqueFileName(const std::u16string& path) { return MakeUniqueFileName(path, {}); }
+
+std::u16string MakeUniqueFileName(const std::u16string& path, const std::function<bool(const std::u16string&)>& alsoTaken) {
+  const auto taken = [&](const std::u16string& name) {
+    return (alsoTaken && alsoTaken(name)) || StateOf(name) == NameState::Taken;
+  };
+  if (!taken(path)) return path;
 
   const size_t separator = path.find_last_of(u"/\\");
   const size_t dot = path.rfind(u'.');
@@ -34,7 +39,7 @@ std::u16string MakeUniqueFileName(const std::u16string& path) {
 
   for (int n = 1; n < INT_MAX; ++n) {
     std::u16string candidate = stem + Format(u" (%d)%s", n, extension);
-    if (StateOf(candidate) != NameState::Taken) return candidate;
+    if (!taken(candidate)) return candidate;
   }
   return path;
 }

@@ -4,6 +4,10 @@
 // last separator ("/" or "\"). Anything that exists counts as taken, a dangling link
 // too, so a later write never follows a link. When the folder cannot be examined the
 // candidate of that moment is returned and the write reports the failure.
+#include <functional>
 #include <string>
 
 std::u16string MakeUniqueFileName(const std::u16string& path);
+// The same, where a name for which `alsoTaken` is true counts as taken too (a name that
+// another output of the same run already has).
+std::u16string MakeUniqueFileName(const std::u16string& path, const std::function<bool(const std::u16string&)>& alsoTaken);

@@ -33,6 +33,7 @@ CUE_File& CUE_File::operator=(const CUE_File& other) {
   Type = other.Type;
   Length = other.Length;
   Name = other.Name;
+  WritePath = other.WritePath;
   CopyTracks(other);
   return *this;
 }
@@ -86,6 +87,7 @@ void CUE_File::Clear(bool withTracks) {
   Type = CUE_FT_None;
   Length.Reset();
   Name.Release();
+  WritePath = false;
   if (withTracks) DeleteTracks();
 }
 
@@ -146,7 +148,7 @@ long double CUE_File::GetTrackPregap(int i) const {
 std::u16string CUE_File::ToText(int level) const {
   std::u16string out;
   Indent(out, level);
-  const std::u16string name = OneLine(Name.Name);
+  const std::u16string name = OneLine(WritePath ? Name.Path : Name.Name);
   AppendText(out, NeedsQuotes(name) ? u"FILE \"%s\" %s" : u"FILE %s %s", name, TypeName(Type));
   if (Length.IsSet())
     AppendText(out, u"    ; %.03f milliseconds\n", static_cast<double>(Length.GetMs()));

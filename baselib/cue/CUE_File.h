@@ -64,6 +64,9 @@ public:
   CUE_Sheet* Sheet = nullptr;  // the owning sheet
   CUE_Time Length;             // the audio file's duration; unset until measured
   CUE_Filename Name;           // the audio file's path
+  // The FILE line names Name.Path as it stands rather than the file alone: the sheet that
+  // describes a split's output names each track by its path relative to that sheet.
+  bool WritePath = false;
 
 private:
   const CUE_File* NextFile() const;

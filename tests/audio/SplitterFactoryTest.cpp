@@ -7,6 +7,8 @@
 
 #include "audio/AudioSplitterFactory.h"
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -39,7 +41,8 @@ TEST(SplitterFactory, SplitterByExtension) {
   const Case cases[] = {
       {u"/m/a.wav", true, true},     {u"/m/a.WAV", true, true},   {u"/m/a.wave", true, true},
       {u"/m/noext", false, true},    {u"/m.wav/file", false, true}, {u"/m/a.xyz", false, true},
-      {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false},
+      {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false}, {u"/m/a.fla", true, true},
+      {u"/m/a.FLAC", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -60,9 +63,24 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
                                                        {"data", std::vector<uint8_t>(4000)}}));
     return path;
   };
+  const auto mpeg = [&](const std::string& name, uint32_t header) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, mp3test::Frames(header, 10));
+    return path;
+  };
+  const auto flac = [&](const std::string& name) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
+      {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
+      {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
+      {u".mp1", [&] { return mpeg("a.mp1", mp3test::Mpeg1L1_32k_44100); }},
       {u".wav", [&] { return wave("a.wav"); }},
       {u".wave", [&] { return wave("a.wave"); }},
+      {u".fla", [&] { return flac("a.fla"); }},
+      {u".flac", [&] { return flac("a.flac"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
@@ -74,6 +92,8 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     auto splitter = CreateSplitter(testsupport::U16(path.string()), FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
     ASSERT_NE(splitter, nullptr);
     EXPECT_TRUE(splitter->Open(testsupport::U16(path.string())));
+    // The length as the application asks for it: a quick scan, then the duration.
+    splitter->Scan(true);
     EXPECT_GT(splitter->GetDuration(), 0.0);
   }
 }

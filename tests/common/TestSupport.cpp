@@ -56,6 +56,16 @@ bool HaveTool(const std::string& tool) {
   return Run("command -v " + ShellQuote(tool) + " >/dev/null 2>&1").exitCode == 0;
 }
 
+const std::string& MutagenPython() {
+  static const std::string python = [] {
+    for (const char* candidate : {"/usr/bin/python3", "python3"}) {
+      if (Run(std::string(candidate) + " -c 'import mutagen' >/dev/null 2>&1").exitCode == 0) return std::string(candidate);
+    }
+    return std::string();
+  }();
+  return python;
+}
+
 std::string ShellQuote(const std::string& value) {
   std::string out = "'";
   for (char c : value) {

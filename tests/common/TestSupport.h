@@ -35,6 +35,8 @@ struct CommandResult {
 CommandResult Run(const std::string& commandLine, bool mergeStderr = false);
 // True when `tool` is on PATH.
 bool HaveTool(const std::string& tool);
+// The command that runs a Python with mutagen; empty when there is none.
+const std::string& MutagenPython();
 // Quotes a value for a POSIX shell.
 std::string ShellQuote(const std::string& value);
 

@@ -43,15 +43,7 @@ std::string Report(const Base_Container& tag) {
   return text;
 }
 
-const std::string& MutagenPython() {
-  static const std::string python = [] {
-    for (const char* candidate : {"/usr/bin/python3", "python3"}) {
-      if (Run(std::string(candidate) + " -c 'import mutagen' >/dev/null 2>&1").exitCode == 0) return std::string(candidate);
-    }
-    return std::string();
-  }();
-  return python;
-}
+const std::string& MutagenPython() { return testsupport::MutagenPython(); }
 
 std::string RunMutagen(const std::string& script, const std::vector<std::string>& args) {
   std::string line = MutagenPython() + " -c " + ShellQuote(script);

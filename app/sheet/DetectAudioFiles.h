@@ -1,0 +1,28 @@
+#pragma once
+// The work of the detection that follows the opening of a sheet: every FILE is opened
+// through the splitter of its kind and quickly scanned; its length goes into the sheet and,
+// while the disc tags are still empty, its tags become the disc tags. A FILE that cannot be
+// opened keeps its length unset.
+#include <cstdint>
+
+#include "audio/Audio_Events.h"
+
+class ANY_Tags;
+class CUE_File;
+class CUE_Sheet;
+
+struct DetectOptions {
+  uint8_t ReadMode = 4;
+  uint8_t WriteMode = 4;
+  void* Owner = nullptr;           // of the message boxes
+  ProgressEvent OnReaderProgress;  // the current file: bytes read of its size
+  ProgressEvent OnTotalProgress;   // FILE entries done of all
+};
+
+// One FILE: its length set when it could be opened, and its tags into `tags` when given.
+// A text a tag class throws is shown in a box captioned with the FILE's name. False when
+// the file could not be opened.
+bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& options);
+
+// Every FILE in turn; `discTags` takes the tags of the first file that has any.
+void DetectAudioFiles(CUE_Sheet& sheet, ANY_Tags& discTags, const DetectOptions& options);

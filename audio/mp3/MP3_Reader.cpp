@@ -1,0 +1,216 @@
+#include "audio/mp3/MP3_Reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/mp3/CVbriHeader.h"
+#include "audio/mp3/MP3FrameHeader.h"
+
+MP3_Reader::MP3_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
+  ProgressStep = 2500;
+  Reset();
+}
+
+MP3_Reader::~MP3_Reader() { MP3_Reader::Close(); }
+
+void MP3_Reader::Reset() {
+  ID3v1Range = ID3v2Range = LyricsRange = TagRange{};
+  HasID3v1 = HasID3v2 = HasLyrics = false;
+  AudioStart = AudioEnd = -1;
+  VbrKind = VbrNone;
+  VbrFramePosition = FirstFramePosition = -1;
+  VbrFrame = FirstFrame = MP3FrameInfo{};
+  Scanned = IsVbr = false;
+  Duration = AverageBitRate = 0.0;
+  SampleRate = 0;
+  VersionCode = LayerNumber = 0;
+  FrameCount = 0;
+  SampleCount = 0;
+  Gaps = std::vector<MP3GapRecord>();
+}
+
+void MP3_Reader::Close() {
+  Reset();
+  Audio_Reader::Close();
+}
+
+ANY_Tags MP3_Reader::GetTags() {
+  if (HasID3v2 && !ID3v2.IsEmpty()) return ID3v2.ToAny();
+  if (HasID3v1 && !ID3v1.IsEmpty()) return ID3v1.ToAny();
+  return ANY_Tags();
+}
+
+void MP3_Reader::ReadTags() {
+  CBinFileReader& in = *File;
+  // The ID3v1 record and a Lyrics3 block before it end the audio; an ID3v2 tag begins it.
+  if (in.Seek(AudioEnd, 0) && ID3v1.Read(&in, &ID3v1Range, TagDirection::Backward, TagSearchTries)) {
+    HasID3v1 = true;
+    AudioEnd = ID3v1Range.Start;
+  }
+  if (in.Seek(AudioStart, 0) && ID3v2.Read(&in, &ID3v2Range, TagDirection::Forward, TagSearchTries)) {
+    HasID3v2 = true;
+    AudioStart = ID3v2Range.End + 1;
+  }
+  if (in.Seek(AudioEnd, 0) && Lyrics.Read(&in, &LyricsRange, TagDirection::Backward, TagSearchTries)) {
+    HasLyrics = true;
+    AudioEnd = LyricsRange.Start;
+  }
+}
+
+bool MP3_Reader::Open(const std::u16string& path) {
+  if (!Audio_Reader::Open(path)) return false;
+  AudioStart = 0;
+  AudioEnd = File->Size;
+  ReadTags();
+
+  MP3FrameInfo candidate;
+  int64_t position = -1;
+  if (!FindFirstFrame(candidate, position) || !DetectVbrHeader(candidate, position) || !SeekAudio()) {
+    Close();
+    return false;
+  }
+  IsOpen = true;
+  return true;
+}
+
+bool MP3_Reader::PeekHeader(int64_t position, uint32_t& h) {
+  uint8_t bytes[4];
+  if (position < AudioStart || position > AudioEnd - 4 || !File->Seek(position, 0)) return false;
+  if (File->Read(bytes, 4) != 4) return false;
+  h = FrameHeaderValue(bytes);
+  return true;
+}
+
+bool MP3_Reader::FindFrame(MP3FrameInfo& out, bool sameKind) {
+  CBinFileReader* in = File.get();
+  if (!in || !in->IsOpen) return false;
+  int64_t p = in->Tell();  // where the window starts
+  if (p < 0 || p > AudioEnd - 4) return false;
+  uint8_t bytes[4];
+  if (in->Read(bytes, 4) != 4) return false;
+  uint32_t window = FrameHeaderValue(bytes);
+  MP3FrameInfo info;
+  for (;;) {
+    if ((window & 0xFFE00000u) == 0xFFE00000u && DecodeFrameHeader(window, info) &&
+        info.FrameSize <= AudioEnd - p && (!sameKind || info.SameKind(FirstFrame))) {
+      out = info;
+      return true;
+    }
+    if (p + 4 >= AudioEnd) return false;
+    uint8_t next = 0;
+    if (in->Read(&next, 1) != 1) return false;
+    window = window << 8 | next;
+    ++p;
+  }
+}
+
+bool MP3_Reader::FindFirstFrame(MP3FrameInfo& candidate, int64_t& position) {
+  for (int64_t from = AudioStart; from <= AudioEnd - 4; from = position + 1) {
+    if (!File->Seek(from, 0) || !FindFrame(candidate, false)) return false;
+    position = File->Tell() - 4;
+    // A header is taken for a frame only when a frame of its kind follows right after it.
+    uint32_t h = 0;
+    MP3FrameInfo following;
+    if (PeekHeader(position + candidate.FrameSize, h) && DecodeFrameHeader(h, following) &&
+        following.SameKind(candidate)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MP3_Reader::DetectVbrHeader(const MP3FrameInfo& candidate, int64_t position) {
+  FrameBuffer.fill(0);
+  if (candidate.FrameSize > FrameBufferSize || !File->Seek(position, 0) ||
+      File->Read(FrameBuffer.data(), candidate.FrameSize) != candidate.FrameSize) {
+    return false;
+  }
+  const uint8_t* tag = FrameBuffer.data() + XingTagOffset(candidate);
+  if (std::memcmp(tag, "Xing", 4) == 0) {
+    VbrKind = VbrXing;
+  } else if (std::memcmp(tag, "Info", 4) == 0) {
+    VbrKind = VbrInfo;
+  } else if (CVbriHeader::Find(FrameBuffer.data(), static_cast<size_t>(candidate.FrameSize))) {
+    VbrKind = VbrVbri;
+  }
+  if (VbrKind == VbrNone) {
+    FirstFrame = candidate;
+    FirstFramePosition = position;
+    return true;
+  }
+  // The header frame carries no audio: the audio begins with the next frame.
+  VbrFrame = candidate;
+  VbrFramePosition = position;
+  MP3FrameInfo first;
+  if (!FindFrame(first, false)) return false;
+  FirstFrame = first;
+  FirstFramePosition = File->Tell() - 4;
+  return true;
+}
+
+bool MP3_Reader::SeekAudio() {
+  return File && FirstFramePosition >= 0 && File->Seek(FirstFramePosition, 0);
+}
+
+bool MP3_Reader::Scan(bool) {
+  if (Scanned || !IsOpen) return !IsOpen || GapCount() > 0;
+  ResetProgress();
+  SeekAudio();
+  int64_t expected = FirstFramePosition;
+  int64_t bitRateSum = 0;
+  MP3FrameInfo frame;
+  const auto count = [&](const MP3FrameInfo& f) {
+    if (f.BitRate != FirstFrame.BitRate) IsVbr = true;
+    bitRateSum += f.BitRate;
+    SampleCount += f.SamplesPerFrame;
+    ++FrameCount;
+  };
+  for (;;) {
+    if (!FindFrame(frame, true)) {
+      // A last frame cut short by the end of the file or by a trailing tag is counted as
+      // other readers count it, though a split never copies it.
+      uint32_t h = 0;
+      if (PeekHeader(expected, h) && DecodeFrameHeader(h, frame) && frame.SameKind(FirstFrame)) count(frame);
+      break;
+    }
+    const int64_t at = File->Tell() - 4;
+    if (at != expected) {
+      Gaps.push_back(MP3GapRecord{FrameCount, expected, at - expected,
+                                  static_cast<double>(SampleCount) * 1000.0 / FirstFrame.SampleRate});
+    }
+    count(frame);
+    const int64_t next = at + frame.FrameSize;
+    if (next >= AudioEnd || !File->Seek(next, 0)) break;
+    StepProgress(false);
+    expected = next;
+  }
+  StepProgress(true);
+  Scanned = true;
+  SampleRate = FirstFrame.SampleRate;
+  Duration = SampleRate > 0 ? static_cast<double>(SampleCount) * 1000.0 / SampleRate : 0.0;
+  AverageBitRate = FrameCount > 0 ? static_cast<double>(bitRateSum) / FrameCount : 0.0;
+  switch (FirstFrame.Version()) {
+    case MP3FrameInfo::VersionMpeg1:
+      VersionCode = 0x100;
+      break;
+    case MP3FrameInfo::VersionMpeg2:
+      VersionCode = 0x200;
+      break;
+    default:
+      VersionCode = 0x205;
+      break;
+  }
+  LayerNumber = static_cast<uint16_t>(FirstFrame.LayerNumber());
+  return GapCount() > 0;
+}
+
+Audio_StreamParameters MP3_Reader::GetStreamParameters() const {
+  Audio_StreamParameters parameters;
+  if (!IsOpen) return parameters;
+  parameters.Format = static_cast<uint32_t>(FirstFrame.Version() << 2 | FirstFrame.Layer());
+  parameters.SampleRate = static_cast<uint32_t>(FirstFrame.SampleRate);
+  parameters.Channels = static_cast<uint32_t>(FirstFrame.Channels());
+  // Joint stereo, dual channel and stereo differ: a track goes on only in the same mode.
+  parameters.Details = {static_cast<uint8_t>(FirstFrame.ChannelMode())};
+  return parameters;
+}

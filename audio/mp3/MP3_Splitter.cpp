@@ -1,0 +1,110 @@
+#include "audio/mp3/MP3_Splitter.h"
+
+MP3_Splitter::MP3_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
+    : Audio_Reader(readMode, readBufferSize),
+      Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
+      MP3_Reader(readMode, readBufferSize),
+      MP3_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+
+MP3_Splitter::~MP3_Splitter() = default;
+
+std::unique_ptr<Audio_Splitter> MP3_Splitter::Create(FileIOMode readMode, int readBufferSize, FileIOMode writeMode,
+                                                     int writeBufferSize) {
+  return std::make_unique<MP3_Splitter>(readMode, readBufferSize, writeMode, writeBufferSize);
+}
+
+void MP3_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sheet, addGaps); }
+
+SplitStatus MP3_Splitter::PrepareFile() {
+  // A Xing, Info or VBRI frame of the source is never copied.
+  return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
+}
+
+bool MP3_Splitter::WantsXing() const {
+  // An Info header marks a constant-bit-rate stream. A split opens its FILEs without
+  // scanning them, so there the header alone decides.
+  return (Scanned && IsVbr) || VbrKind == VbrXing || VbrKind == VbrVbri;
+}
+
+bool MP3_Splitter::StartTrack(const std::u16string& path) {
+  const bool withID3v1 = TrackTags.WriteID3v1 != 0;
+  const bool withID3v2 = TrackTags.WriteID3v2 != 0;
+  if (withID3v1) TrackID3v1.FromAny(&TrackTags);
+  if (withID3v2) TrackID3v2.FromAny(&TrackTags);
+  FreeXingFrame(Xing);
+  XingPosition = -1;
+  FrameCounter = 0;
+  StreamBytes = 0;
+
+  CBinFileWriter* out = Output();
+  if (!out || path.empty() || !out->Open(path, false)) return false;
+  // A failed tag write shows when the output is closed.
+  if (withID3v2) TrackID3v2.WritePrepared(out, nullptr);
+  if (WantsXing()) {
+    Xing = BuildXingFrame(FirstFrame, true, true, true, false);
+    if (Xing && !Xing->Data.empty()) {
+      XingPosition = out->Tell();
+      if (out->Write(Xing->Data.data(), Xing->Size) != Xing->Size) return false;
+      FrameCounter = 1;
+      StreamBytes = static_cast<uint64_t>(Xing->Size);
+    } else {
+      FreeXingFrame(Xing);  // no memory: the track goes without one
+    }
+  }
+  return true;
+}
+
+MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
+  samples = 0;
+  UnitSize = 0;
+  MP3FrameInfo frame;
+  if (!FindFrame(frame, true)) return UnitStatus::End;
+  // The header is in hand; the rest of the frame follows it, and lies inside the audio.
+  const uint32_t h = frame.Header;
+  FrameBuffer[0] = static_cast<uint8_t>(h >> 24);
+  FrameBuffer[1] = static_cast<uint8_t>(h >> 16);
+  FrameBuffer[2] = static_cast<uint8_t>(h >> 8);
+  FrameBuffer[3] = static_cast<uint8_t>(h);
+  if (frame.FrameSize > FrameBufferSize ||
+      Input()->Read(FrameBuffer.data() + 4, frame.PayloadSize) != frame.PayloadSize) {
+    return UnitStatus::Damaged;
+  }
+  UnitSize = frame.FrameSize;
+  samples = frame.SamplesPerFrame;
+  return UnitStatus::Unit;
+}
+
+SplitStatus MP3_Splitter::WriteUnit() {
+  CBinFileWriter* out = Output();
+  if (!out || !out->IsOpen || UnitSize <= 0) return SplitStatus::OutputFailed;
+  if (Xing && StreamBytes + static_cast<uint64_t>(UnitSize) > XingByteLimit) return SplitStatus::TooLarge;
+  if (out->Write(FrameBuffer.data(), UnitSize) != UnitSize) return SplitStatus::OutputFailed;
+  ++FrameCounter;
+  StreamBytes += static_cast<uint64_t>(UnitSize);
+  return SplitStatus::Ok;
+}
+
+SplitStatus MP3_Splitter::FinishTrack() {
+  CBinFileWriter* out = Output();
+  if (!out || !out->IsOpen) return SplitStatus::OutputFailed;
+  if (TrackTags.WriteID3v1 != 0) TrackID3v1.WritePrepared(out, nullptr);
+  if (Xing) {
+    // Decoders and validators read the count of audio frames after the Xing frame and the
+    // bytes of the MPEG stream, the Xing frame included and the tags left out.
+    FillXingFrame(*Xing, static_cast<uint32_t>(FrameCounter - 1), static_cast<uint32_t>(StreamBytes), 0);
+    const int64_t end = out->Tell();
+    const bool written = out->Seek(XingPosition, 0) && out->Write(Xing->Data.data(), Xing->Size) == Xing->Size &&
+                         out->Seek(end, 0);
+    FreeXingFrame(Xing);
+    if (!written) return SplitStatus::OutputFailed;
+  }
+  return SplitStatus::Ok;
+}
+
+void MP3_Splitter::AbandonTrack() {
+  FreeXingFrame(Xing);
+  XingPosition = -1;
+  FrameCounter = 0;
+  StreamBytes = 0;
+}

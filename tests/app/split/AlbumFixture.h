@@ -1,0 +1,59 @@
+#pragma once
+// Small albums made at test time: twelve seconds of a tone whose pitch changes every two
+// seconds (so a misplaced cut shows) with a little noise from a fixed seed, as WAVE, FLAC
+// or MP3, beside a cue sheet of three tracks; and what tools we did not write say about
+// the outputs. Each tool runs once for a whole list of files, since starting one is what
+// takes the time.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace albumtest {
+
+namespace fs = std::filesystem;
+
+enum class Format { Wave, Flac, Mp3 };
+
+const char* ExtensionOf(Format format);  // "wav", "flac", "mp3"
+const char* NameOf(Format format);       // for test names
+
+struct Album {
+  fs::path Folder;
+  fs::path Sheet;            // album.cue
+  fs::path Audio;            // album.<ext>
+  std::vector<uint8_t> Pcm;  // the source's samples: 16-bit little-endian stereo at 44100 Hz
+  bool Ok = false;           // every tool ran
+};
+
+// The default sheet: disc "Band" / "Disc", tracks "One", "Two" (INDEX 00 at 2.2 s, so a
+// two-second pregap) and "Three"; INDEX 01 at 0, 4.2 s and 8.44 s.
+extern const char* const DefaultSheet;
+
+// Makes the album in folder (the sheet text with "%AUDIO%" for the audio file's name).
+Album MakeAlbum(const fs::path& folder, Format format, const std::string& sheetText = DefaultSheet);
+// The sample at a time of the album (44100 Hz), and the bytes of samples [first, end) of
+// its PCM (cut at the end).
+int64_t SampleAt(double seconds);
+std::vector<uint8_t> PcmSlice(const std::vector<uint8_t>& pcm, int64_t first, int64_t end);
+constexpr int64_t PcmFrameBytes = 4;  // 16-bit stereo
+
+// The tone as 16-bit stereo PCM.
+std::vector<uint8_t> TonePcm(double seconds);
+// Writes only an audio file of the tone at path, of the kind its extension names (any
+// other extension gets WAVE bytes).
+bool MakeAudioFile(const fs::path& path, double seconds = 1.0);
+
+// 16-bit stereo PCM of each file as ffmpeg decodes it (empty for a failure).
+std::vector<std::vector<uint8_t>> DecodePcm(const std::vector<fs::path>& files);
+// The same by FLAC's own decoder, and whether its tester passes every file.
+std::vector<std::vector<uint8_t>> DecodeFlac(const std::vector<fs::path>& files);
+bool FlacTestPasses(const std::vector<fs::path>& files);
+// The MD5 of each audio packet of each file, in order, as ffmpeg demuxes it.
+std::vector<std::vector<std::string>> PacketHashes(const std::vector<fs::path>& files);
+// Tags of each file as mutagen reads them ("easy" keys: title, artist, album,
+// tracknumber, genre, date, comment where present).
+std::vector<std::map<std::string, std::string>> MutagenTags(const std::vector<fs::path>& files);
+
+}  // namespace albumtest

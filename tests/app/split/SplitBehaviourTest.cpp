@@ -1,0 +1,226 @@
+// The split of a WAVE album in its other situations: gaps added and inverted (and the
+// sheet given back), a track left unticked, NoOverwrite, a stop during a track, names that
+// would replace the source, and the checks of the split button.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/split/SplitterChoice.h"
+#include "app/tasks/TAnyThread.h"
+#include "baselib/cue/CUE_SheetParser.h"
+#include "tests/app/fakes/FakeServices.h"
+#include "tests/app/fakes/TestLanguages.h"
+#include "tests/app/split/AlbumFixture.h"
+#include "tests/app/split/SplitRunner.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using albumtest::Format;
+using albumtest::PcmSlice;
+using albumtest::SampleAt;
+using testsupport::U16;
+using testsupport::U8;
+
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(fs::relative(entry.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SplitBehaviour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    album_ = albumtest::MakeAlbum(dir_ / "album", Format::Wave);
+    ASSERT_TRUE(album_.Ok);
+    ASSERT_TRUE(albumtest::OpenAlbum(album_, opened_));
+    choices_ = albumtest::DefaultChoices();
+  }
+
+  std::string SheetText(const fs::path& sheet) {
+    CUE_SheetParser parsed;
+    EXPECT_TRUE(parsed.Parse(U16(sheet.string()), 1252, TE_Detect));
+    return U8(parsed.ToText(0));
+  }
+
+  testsupport::ScopedTestLanguages languages_;
+  testsupport::ScopedFakeMessageBoxes boxes_;
+  testsupport::TempDir dir_;
+  albumtest::Album album_;
+  albumtest::OpenedAlbum opened_;
+  SplitChoices choices_;
+};
+
+TEST_F(SplitBehaviour, AddedGapsInTheAudioAndTheNewSheet) {
+  choices_.AddGaps = true;
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false);
+  ASSERT_EQ(outcome.Written.size(), 3u);
+  // Track 2 starts at its INDEX 00, so its file holds the gap.
+  EXPECT_TRUE(albumtest::DecodePcm({out / "(02) [Band] Two.wav"})[0] ==
+              PcmSlice(album_.Pcm, SampleAt(2.2), SampleAt(8.44)));
+  EXPECT_EQ(
+      SheetText(out / "[Band] Disc.cue"),
+      "TITLE Disc\nPERFORMER Band\n"
+      "FILE \"(01) [Band] One.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE One\n    PERFORMER Band\n    INDEX 01 00:00:00\n"
+      "FILE \"(02) [Band] Two.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE Two\n    PERFORMER Band\n    INDEX 00 00:00:00\n"
+      "    INDEX 01 00:02:00\n"
+      "FILE \"(03) [Band] Three.wav\" WAVE\n  TRACK 03 AUDIO\n    TITLE Three\n    PERFORMER Band\n    INDEX 01 "
+      "00:00:00\n");
+  // The comment header comes first, after the byte-order mark.
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.cue")
+                .rfind("\xEF\xBB\xBF;\r\n;--[ Created by Korvalin ]--\r\n;\r\n"
+                       ";----[ https://korvalin.example.org ]----\r\n;\r\n",
+                       0),
+            0u);
+}
+
+TEST_F(SplitBehaviour, InvertedGapsGoToTheTrackBeforeAndTheSheetIsGivenBack) {
+  const std::string before = U8(opened_.Sheet.ToText(0));
+  choices_.AddGaps = true;
+  choices_.InvertGaps = true;
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, true);
+  ASSERT_EQ(outcome.Written.size(), 3u);
+  const auto decoded = albumtest::DecodePcm({out / "(01) [Band] One.wav", out / "(02) [Band] Two.wav"});
+  EXPECT_TRUE(decoded[0] == PcmSlice(album_.Pcm, 0, SampleAt(4.2)));
+  EXPECT_TRUE(decoded[1] == PcmSlice(album_.Pcm, SampleAt(4.2), SampleAt(8.44)));
+  EXPECT_EQ(U8(opened_.Sheet.ToText(0)), before);
+}
+
+TEST_F(SplitBehaviour, AnUntickedTrackIsAbsentEverywhere) {
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false, {1, 0, 1, 1});
+  ASSERT_EQ(outcome.Written.size(), 2u);
+  EXPECT_EQ(Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "(03) [Band] Three.wav", "[Band] Disc.cue",
+                                                    "[Band] Disc.m3u"}));
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n(01) [Band] One.wav\r\n(03) [Band] Three.wav\r\n");
+  const std::string sheet = SheetText(out / "[Band] Disc.cue");
+  EXPECT_EQ(sheet.find("Two"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("TRACK 03"), std::string::npos) << sheet;
+}
+
+TEST_F(SplitBehaviour, NoOverwriteKeepsExistingFilesAndTheListsNameTheNewOnes) {
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  for (const char* name : {"(01) [Band] One.wav", "[Band] Disc.m3u", "[Band] Disc.cue"})
+    testsupport::WriteText(out / name, "old");
+  const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false);
+  ASSERT_EQ(outcome.Written.size(), 3u);
+  EXPECT_EQ(testsupport::ReadText(out / "(01) [Band] One.wav"), "old");
+  EXPECT_EQ(U8(outcome.Playlist), (out / "[Band] Disc (1).m3u").string());
+  EXPECT_EQ(U8(outcome.NewSheet), (out / "[Band] Disc (1).cue").string());
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc (1).m3u"),
+            "#M3U\r\n(01) [Band] One (1).wav\r\n(02) [Band] Two.wav\r\n(03) [Band] Three.wav\r\n");
+  EXPECT_NE(SheetText(out / "[Band] Disc (1).cue").find("FILE \"(01) [Band] One (1).wav\""), std::string::npos);
+
+  // Without it, the files are replaced.
+  const fs::path again = dir_ / "again";
+  fs::create_directories(again);
+  testsupport::WriteText(again / "(01) [Band] One.wav", "old");
+  choices_.NoOverwrite = false;
+  albumtest::SplitAlbum(opened_, again, choices_, false);
+  EXPECT_TRUE(albumtest::DecodePcm({again / "(01) [Band] One.wav"})[0] == PcmSlice(album_.Pcm, 0, SampleAt(2.2)));
+}
+
+// A mask that names every track after the sheet's own audio file, in its own folder: the
+// source and the sheet stay as they are, and the three tracks get three names.
+TEST_F(SplitBehaviour, NamesOfTheSourceAndOfEachOtherGetUniqueNames) {
+  const std::vector<uint8_t> source = testsupport::ReadBytes(album_.Audio);
+  const std::vector<uint8_t> sheet = testsupport::ReadBytes(album_.Sheet);
+  choices_.MaskText = u"album";
+  choices_.NoOverwrite = false;
+  choices_.M3UMask = choices_.NewCueMask = false;  // named after the sheet: album.m3u, album.cue
+  const auto outcome = albumtest::SplitAlbum(opened_, album_.Folder, choices_, false);
+  ASSERT_EQ(outcome.Written.size(), 3u);
+  EXPECT_EQ(U8(outcome.Written[0]), (album_.Folder / "album (1).wav").string());
+  EXPECT_EQ(U8(outcome.Written[1]), (album_.Folder / "album (2).wav").string());
+  EXPECT_EQ(U8(outcome.Written[2]), (album_.Folder / "album (3).wav").string());
+  EXPECT_EQ(U8(outcome.NewSheet), (album_.Folder / "album (1).cue").string());
+  EXPECT_TRUE(testsupport::ReadBytes(album_.Audio) == source);
+  EXPECT_TRUE(testsupport::ReadBytes(album_.Sheet) == sheet);
+}
+
+// Sub-folders from the masks: the lists name the tracks relative to their own folders.
+TEST_F(SplitBehaviour, ListsNameTracksRelativeToThemselves) {
+  choices_.MaskText = u"%A\\%T\\%n %t";
+  choices_.M3UMaskValue = u"lists\\%T";
+  choices_.NewCueMaskValue = u"%A\\%T\\%T";
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false);
+  ASSERT_EQ(outcome.Written.size(), 3u);
+  EXPECT_TRUE(fs::exists(out / "Band/Disc/02 Two.wav"));
+  EXPECT_EQ(testsupport::ReadText(out / "lists/Disc.m3u"),
+            "#M3U\r\n../Band/Disc/01 One.wav\r\n../Band/Disc/02 Two.wav\r\n../Band/Disc/03 Three.wav\r\n");
+  EXPECT_NE(SheetText(out / "Band/Disc/Disc.cue").find("FILE \"02 Two.wav\" WAVE"), std::string::npos);
+}
+
+// Stopped while track 2 is being written: track 1 stays, nothing of track 2 is left, and
+// the lists name track 1 alone. Threaded, the stop is the task's own request.
+TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "inline");
+    const fs::path out = dir_ / (threaded ? "threaded" : "inline");
+    const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, threaded, {}, [threaded](SplitJob& job) {
+      const auto duringTrackTwo = [&job] { return job.WrittenTracks().size() == 1 && job.TrackInProgress(); };
+      if (threaded) {
+        // The stop button's request, made at the moment the work checks for one.
+        job.StopRequested = [duringTrackTwo] {
+          if (duringTrackTwo()) TAnyThread::Current()->RequestStop();
+          return TaskStopRequested();
+        };
+      } else {
+        job.StopRequested = duringTrackTwo;
+      }
+    });
+    EXPECT_EQ(outcome.EndSteps, 1);
+    ASSERT_EQ(outcome.Written.size(), 1u);
+    EXPECT_EQ(Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "[Band] Disc.cue", "[Band] Disc.m3u"}));
+    EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n(01) [Band] One.wav\r\n");
+    const std::string sheet = SheetText(out / "[Band] Disc.cue");
+    EXPECT_EQ(sheet.find("TRACK 02"), std::string::npos) << sheet;
+  }
+}
+
+TEST_F(SplitBehaviour, TheChecksOfTheSplitButton) {
+  struct Case {
+    const char* Name;
+    std::function<void(albumtest::OpenedAlbum&, SplitChoices&, fs::path&)> Arrange;
+    std::u16string Message;
+  };
+  const std::vector<Case> cases = {
+      {"an output folder that cannot be made",
+       [&](albumtest::OpenedAlbum&, SplitChoices&, fs::path& out) {
+         testsupport::WriteText(dir_ / "file", "x");
+         out = dir_ / "file" / "sub";
+       },
+       u"Unable to create the output directory!"},
+      {"no mask selected", [](albumtest::OpenedAlbum&, SplitChoices& c, fs::path&) { c.MaskText.clear(); },
+       u"The file mask used to rename generated files is empty."},
+      {"FILEs of two formats",
+       [](albumtest::OpenedAlbum& o, SplitChoices&, fs::path&) {
+         o.Sheet.AddFile(u"/x/other.mp3", CUE_FT_Mp3)->AddTrack(4, CUE_TT_Audio)->AddIndex(1, 0);
+       },
+       MixedFormatsMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    albumtest::OpenedAlbum opened;
+    ASSERT_TRUE(albumtest::OpenAlbum(album_, opened));
+    SplitChoices choices = choices_;
+    fs::path out = dir_ / "out";
+    c.Arrange(opened, choices, out);
+    const size_t before = boxes_.fake().Count();
+    const auto outcome = albumtest::SplitAlbum(opened, out, choices, false);
+    EXPECT_FALSE(outcome.Prepared);
+    ASSERT_EQ(boxes_.fake().Count(), before + 1);
+    EXPECT_EQ(boxes_.fake().Calls().back().text.rfind(c.Message, 0), 0u) << U8(boxes_.fake().Calls().back().text);
+    EXPECT_EQ(boxes_.fake().Calls().back().type, 16);
+  }
+}
+
+}  // namespace
