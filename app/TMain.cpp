@@ -28,9 +28,9 @@
 #include "app/TTntSaveTextDialog.h"
 #include "app/TheConfig.h"
 #include "app/core/AppValues.h"
-#include "app/core/AudioExtensions.h"
 #include "app/core/QtText.h"
 #include "app/core/TrayIcon.h"
+#include "app/sheet/AudioFileFilter.h"
 #include "app/services/Clock.h"
 #include "app/texts/ReadingOrder.h"
 #include "audio/ape/Ape_Library.h"
@@ -56,6 +56,7 @@ TMain::TMain(const QStringList& arguments, const std::u16string& programFolder)
     : QMainWindow(nullptr), CommandLine(arguments), programFolder_(programFolder) {
   Main = this;
   setObjectName(QStringLiteral("Main"));
+  DesignLeftToRight(this);
   BuildLayout();
   ConnectControls();
   setMinimumSize(MinimumWindowSize);
@@ -133,14 +134,7 @@ void TMain::FormCreate() {
   LoadMainSettings();
   EnableMaskControls(CHK_FileMask->isChecked());
 
-  std::u16string patterns;
-  for (const std::u16string_view extension : AudioExtensions) {
-    patterns += u"*";
-    patterns += extension;
-    patterns += u";";
-  }
-  AudioFileFilter = u"All supported audio file (" + patterns + u")|" + patterns;
-
+  AudioFileFilter = ::AudioFileFilter();
   StoreColumnProportions();
   if (Cfg->CHK_SaveStatus->isChecked()) {
     LoadWindowStatus();

@@ -127,6 +127,7 @@ void TMain::BuildLayout() {
   Banner_Rotation = new QTimer(this);
   Banner_Rotation->setObjectName(u"Banner_Rotation"_s);
   Banner_Rotation->setInterval(7500);
+  Banner_Rotation->start();
 }
 
 void TMain::BuildCuePanel() {

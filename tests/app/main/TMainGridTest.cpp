@@ -1,5 +1,7 @@
 // The track grid of the main window: rows, toggling by mouse and Space, the captions of
 // the disc and track items, and the commands that do nothing while a task runs.
+#include <numeric>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include "app/TEditDisk.h"
 #include "app/TEditTrack.h"
 #include "app/TTrackGrid.h"
+#include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 
 namespace {
@@ -236,4 +239,61 @@ TEST_F(MainWindowGrid, EnterAndTheDiscLabelsOpenTheEditors) {
   EXPECT_FALSE(window->IsModified);
   window->EditTrackData(7);  // no such track: nothing opens
   EXPECT_EQ(dialogs_.runs, 3);
+}
+
+TEST_F(MainWindowGrid, ADoubleClickOnATrackOpensItsEditor) {
+  const auto window = ShownWithSheet();
+  int opened = -1;
+  dialogs_.steps.push_back([&opened, &window](QDialog& dialog) {
+    auto* editor = qobject_cast<TEditTrack*>(&dialog);
+    if (editor != nullptr) opened = window->SheetParser.GetTrack(2) == editor->Track ? 2 : 0;
+    return false;
+  });
+  QTest::mouseDClick(window->Grid->viewport(), Qt::LeftButton, {}, CellCentre(*window, 2, 3));
+  EXPECT_EQ(dialogs_.runs, 1);
+  EXPECT_EQ(opened, 2);
+}
+
+TEST_F(MainWindowGrid, SelectAllWorksFromTheGridItself) {
+  const auto window = ShownWithSheet();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->Grid->setFocus();
+  window->MENU_Edit_SelNone->trigger();
+  QTest::keyClick(window->Grid, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{1, 1, 1, 1})) << "Ctrl+A reaches the Edit menu, not the table";
+}
+
+TEST_F(MainWindowGrid, ColumnsFollowTheWindowsWidthByTheirShares) {
+  const auto window = ShownWithSheet();
+  const auto widths = [&window] {
+    std::vector<int> all;
+    for (int i = 0; i < 6; ++i) all.push_back(window->Grid->columnWidth(i));
+    return all;
+  };
+  const auto sum = [](const std::vector<int>& all) { return std::accumulate(all.begin(), all.end(), 0); };
+  // The window system places the window in steps: let them all arrive.
+  const auto settle = [] { testsupport::WaitUntil([] { return false; }, std::chrono::milliseconds(300)); };
+  settle();
+  const std::vector<int> before = widths();
+  EXPECT_EQ(sum(before), window->Grid->viewport()->width() - window->ColumnSlack);
+
+  window->resize(window->width() + 100, window->height());
+  settle();
+  const std::vector<int> after = widths();
+  EXPECT_EQ(sum(after), sum(before) + 100);
+  for (int i = 0; i < 5; ++i) {
+    const double exact = before[static_cast<size_t>(i)] * (sum(before) + 100.0) / sum(before);
+    EXPECT_LT(std::abs(after[static_cast<size_t>(i)] - exact), 1.5) << "column " << i;
+  }
+
+  // A column sized by hand is remembered as a new share.
+  window->Grid->setColumnWidth(3, after[3] - 40);
+  window->StoreColumnProportions();
+  const double share = window->ColumnShares[3];
+  window->resize(window->width() - 100, window->height());
+  settle();
+  EXPECT_EQ(sum(widths()), window->Grid->viewport()->width() - window->ColumnSlack);
+  EXPECT_DOUBLE_EQ(window->ColumnShares[3], share);
+  EXPECT_LT(window->Grid->columnWidth(3), before[3]) << "the narrower share stays";
 }

@@ -265,3 +265,13 @@ TEST_F(MainWindowLife, MinimisingHidesIntoTheTrayOnlyWhenThereIsOne) {
   EXPECT_FALSE(window->isMinimized());
   EXPECT_EQ(TrayIconTip(), AppTitle());
 }
+
+TEST_F(MainWindowLife, WithoutSaveStatusTheWindowOpensCentred) {
+  OpenSettingsKey(u"Config")->TryWriteBool(u"SaveStatus", false);
+  StoreStatus(5, 6, 700, 500, 2);
+  const auto window = Start();
+  EXPECT_FALSE(window->isMaximized());
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(window->frameGeometry().center().x() / 2, screen.center().x() / 2);
+  EXPECT_NE(window->pos(), QPoint(5, 6));
+}

@@ -131,3 +131,21 @@ TEST_F(MainWindowTexts, ChoosingAnotherLanguageRelabelsTheWindow) {
   EXPECT_EQ(window->MENU_File->title(), QStringLiteral("&Datei"));
   EXPECT_EQ(window->SavedFontSize, -1) << "the new language's default font is no saved font";
 }
+
+TEST_F(MainWindowTexts, ARightToLeftLanguageMirrorsTheWindowAndEnglishTurnsItBack) {
+  std::filesystem::create_directories(dir_ / "program/LANG");
+  {
+    ProfileFile file(FromFsPath(dir_ / "program/LANG/Zarabi.ini"));
+    file.WriteString(u"General", u"Language", u"Arabi");
+    file.WriteString(u"General", u"DefaultFont", u"DejaVu Sans");
+    file.WriteInteger(u"General", u"BiDiMode", 1);
+  }
+  StoreLanguage(-1, u"Arabi");
+  const auto window = Start();
+  ASSERT_EQ(window->LanguageName, u"Arabi");
+  EXPECT_EQ(window->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(window->Grid->layoutDirection(), Qt::RightToLeft);
+  window->MENU_Lang_Select(0);
+  EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(window->Grid->layoutDirection(), Qt::LeftToRight);
+}
