@@ -4,6 +4,7 @@
 #include <new>
 
 #include "audio/ape/Ape_Library.h"
+#include "audio/flac/FLAC_Splitter.h"
 #include "audio/mp3/MP3_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
 #include "baselib/StringHelpers.h"
@@ -11,12 +12,14 @@
 namespace {
 
 // A format joins by adding its rows; a row without a factory gives no splitter yet.
-constexpr std::array<AudioFormatEntry, 7> FormatTable{{
+constexpr std::array<AudioFormatEntry, 9> FormatTable{{
     {u".mp3", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp2", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp1", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".wav", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
     {u".wave", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
+    {u".fla", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
+    {u".flac", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
     {u".ape", nullptr, 131072, true},
     {u".mac", nullptr, 131072, true},
 }};

@@ -206,6 +206,7 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
     status = SplitStatus::OutputFailed;
   } else {
     Current->Writing = true;
+    S.TrackGoesOn = where.Crosses;
     if (!S.StartTrack(Output.GetTempPath())) FailTrack(SplitStatus::OutputFailed);
     return;
   }

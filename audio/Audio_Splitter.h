@@ -8,6 +8,7 @@
 // requests, the per-track outcome, and closing every file on every path.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "audio/Audio_Events.h"
 #include "audio/Audio_SplitReport.h"
@@ -45,6 +46,11 @@ public:
   std::u16string OutputPath;  // the current track's output, as OnTrack gave it
   ANY_Tags TrackTags;         // the current track's tags
 
+  // The program's web address, a setting of the application; formats that name the
+  // program in what they write (FLAC's APPLICATION block) add it.
+  static constexpr std::u16string_view DefaultWebAddress = u"https://korvalin.example.org";
+  std::u16string WebAddress{DefaultWebAddress};
+
 protected:
   enum class UnitStatus { Unit, End, Damaged };
 
@@ -55,6 +61,10 @@ protected:
   // True once a stop was requested during this split. A format's copy steps ask it
   // between their runs and answer SplitStatus::Stopped.
   bool StopRequested();
+
+  // Set by the loops before StartTrack: the track's end lies in the next FILE, so its output
+  // goes on with that FILE's units.
+  bool TrackGoesOn = false;
 
   // ---- Steps of both loops.
   // Called after a FILE opened: Ok to cut it, CannotCut for an encoding that cannot be cut,

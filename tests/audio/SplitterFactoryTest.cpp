@@ -7,6 +7,7 @@
 
 #include "audio/AudioSplitterFactory.h"
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -40,7 +41,8 @@ TEST(SplitterFactory, SplitterByExtension) {
   const Case cases[] = {
       {u"/m/a.wav", true, true},     {u"/m/a.WAV", true, true},   {u"/m/a.wave", true, true},
       {u"/m/noext", false, true},    {u"/m.wav/file", false, true}, {u"/m/a.xyz", false, true},
-      {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false},
+      {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false}, {u"/m/a.fla", true, true},
+      {u"/m/a.FLAC", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -66,12 +68,19 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     testsupport::WriteBytes(path, mp3test::Frames(mp3test::Mpeg1L3_128k_44100, 40));
     return path;
   };
+  const auto flac = [&](const std::string& name) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".wav", [&] { return wave("a.wav"); }},
       {u".wave", [&] { return wave("a.wave"); }},
       {u".mp3", [&] { return mp3("a.mp3"); }},
       {u".mp2", [&] { return mp3("a.mp2"); }},
       {u".mp1", [&] { return mp3("a.mp1"); }},
+      {u".fla", [&] { return flac("a.fla"); }},
+      {u".flac", [&] { return flac("a.flac"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;

@@ -1,0 +1,52 @@
+#pragma once
+// Cuts a FLAC file along a cue sheet without decoding: every frame whose first sample lies
+// in a track is copied into that track's file with a new header (the output's own frame
+// or sample number) and a new CRC-16; its subframes are copied byte for byte.
+//
+// A damaged frame is never copied under a new checksum: it is skipped, the walk picks up
+// at the next valid header, and the track it belongs to fails as damaged input while the
+// split goes on with later tracks. Frames lost before a header found after skipped bytes
+// are counted from the frame numbers, so later tracks keep their places.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/Audio_Splitter.h"
+#include "audio/flac/FLAC_FrameHeader.h"
+#include "audio/flac/FLAC_Writer.h"
+
+class FLAC_Splitter : public virtual Audio_Splitter, public virtual FLAC_Writer {
+public:
+  static constexpr int BufferSize = 131072;
+
+  FLAC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
+  ~FLAC_Splitter() override;
+
+  static std::unique_ptr<Audio_Splitter> Create(FileIOMode readMode, int readBufferSize, FileIOMode writeMode,
+                                                int writeBufferSize);
+
+  void Split(const CUE_Sheet& sheet, bool addGaps) override;
+
+  // Gives the current frame the output's numbers, writes and counts it; the bytes written.
+  int WriteFrame(FLAC_FrameHeader h);
+
+protected:
+  SplitStatus PrepareFile() override;
+  bool StartTrack(const std::u16string& path) override;
+  SplitStatus FinishTrack() override;
+  void AbandonTrack() override;
+  UnitStatus ReadUnit(int64_t& samples) override;
+  SplitStatus WriteUnit() override;
+
+private:
+  // The first sample of h counted from the FILE's first frame; -1 when its number says nothing.
+  int64_t StartSample(const FLAC_FrameHeader& h) const;
+  // Seek points the track can need at most, when the source tells it; else 0.
+  uint64_t ExpectedSeekPoints() const;
+
+  FLAC_FrameHeader Current;     // the frame read last
+  bool CurrentDamaged = false;  // the unit handed out is damage, not a frame
+  bool HasPending = false;      // Current is still to be handed out after a damage unit
+  int64_t Expected = -1;        // where the next frame should begin; -1 after damage
+  int64_t NextSample = 0;       // samples of this FILE handed out so far
+};

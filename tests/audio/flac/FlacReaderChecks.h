@@ -1,0 +1,20 @@
+#pragma once
+// Checks of the FLAC reader that several tests share: a file read by the reader must show
+// what metaflac and flac show of it.
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace flaccheck {
+
+// Every kept block equal to `metaflac --list` (positions from the listed lengths), and a
+// full scan, a frame-by-frame walk and the splitter's walk equal to `flac -a`.
+void ExpectReaderAgrees(const std::filesystem::path& file);
+
+// A one-pixel PNG picture.
+std::vector<uint8_t> TinyPng();
+
+// Puts an APPLICATION block right after the STREAMINFO block (which must not be the last).
+void InsertApplicationBlock(const std::filesystem::path& file, uint32_t id, const std::vector<uint8_t>& data);
+
+}  // namespace flaccheck

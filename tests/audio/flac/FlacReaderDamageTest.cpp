@@ -1,0 +1,165 @@
+// Damaged FLAC files: byte flips at frame offsets that `flac -a` gives, and truncations.
+// Where `flac -t` fails, the reader's scan reports the damage with the walk's statuses;
+// no truncation crashes or hangs (the tests run under the sanitizers).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "audio/flac/FLAC_Reader.h"
+#include "baselib/text/TextLine.h"
+#include "tests/audio/flac/FlacTools.h"
+#include "tests/common/TestSupport.h"
+
+using testsupport::TempDir;
+using testsupport::U16;
+using testsupport::U8;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DamagedFlac : public ::testing::Test {
+protected:
+  void SetUp() override {
+    REQUIRE_TOOLS("flac", "sox");
+    ASSERT_TRUE(flactools::EncodeNoise(Source, 44100, 16, 2, "3 pinknoise", "-5"));
+    Frames = flactools::Analyze(Source);
+    ASSERT_GT(Frames.size(), 20u);
+    Bytes = testsupport::ReadBytes(Source);
+  }
+
+  // Writes the source with one byte changed and scans it fully.
+  fs::path WriteFlipped(size_t offset, uint8_t mask, const std::string& name) {
+    std::vector<uint8_t> bytes = Bytes;
+    bytes.at(offset) ^= mask;
+    const fs::path file = Dir / name;
+    testsupport::WriteBytes(file, bytes);
+    return file;
+  }
+
+  TempDir Dir;
+  fs::path Source = Dir / "src.flac";
+  std::vector<flactools::AnalyzedFrame> Frames;
+  std::vector<uint8_t> Bytes;
+};
+
+struct Flip {
+  const char* Name;
+  int Frame;        // index in flac -a's list
+  int64_t Where;    // byte in the frame; negative: from its end
+  uint8_t Mask;
+  bool HeaderLost;  // the frame's header no longer passes, so the next frame is found by resync
+  FLAC_FrameStatus Status;  // the status of the first error recorded (when the header passes)
+};
+
+const Flip Flips[] = {
+    {"sync", 7, 0, 0x01, true, FLAC_FrameStatus::Valid},
+    {"blockSizeCode", 7, 2, 0x10, true, FLAC_FrameStatus::Valid},
+    {"headerCrc8", 7, 5, 0x04, true, FLAC_FrameStatus::Valid},
+    {"frameCrc16", 9, -1, 0x01, false, FLAC_FrameStatus::FrameCrc16Error},
+    {"subframeZeroBit", 9, 6, 0x80, false, FLAC_FrameStatus::SubframeZeroError},
+};
+
+class FlippedByte : public DamagedFlac, public ::testing::WithParamInterface<Flip> {};
+
+INSTANTIATE_TEST_SUITE_P(Flips, FlippedByte, ::testing::ValuesIn(Flips),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(FlippedByte, ScanReportsWhatFlacTestRejects) {
+  const Flip& f = GetParam();
+  const auto& frame = Frames[static_cast<size_t>(f.Frame)];
+  const int64_t at = f.Where >= 0 ? frame.Offset + f.Where : frame.Offset + frame.Bytes + f.Where;
+  const fs::path file = WriteFlipped(static_cast<size_t>(at), f.Mask, "flipped.flac");
+  ASSERT_FALSE(flactools::FlacTestPasses(file));
+
+  FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
+  ASSERT_TRUE(reader.Open(U16(file.string())));
+  EXPECT_TRUE(reader.Scan(false));
+  ASSERT_GE(reader.Errors.size(), 1u);
+  const FLAC_FrameError& first = reader.Errors.front();
+  // Frames are counted from 1 as the walk meets them.
+  EXPECT_EQ(first.FrameNumber, f.Frame + 1);
+  if (f.HeaderLost) {
+    // The next frame is found where it always was: its distance is the lost frame's size.
+    EXPECT_EQ(first.Status, FLAC_FrameStatus::Valid);
+    EXPECT_EQ(first.Distance, frame.Bytes);
+    EXPECT_EQ(reader.Errors.size(), 1u);
+    EXPECT_EQ(reader.FrameCount, Frames.size() - 1);
+  } else {
+    EXPECT_EQ(first.Status, f.Status);
+    EXPECT_EQ(first.Distance, 0);
+    EXPECT_EQ(reader.FrameCount, Frames.size());
+  }
+  TextLine report;
+  EXPECT_TRUE(reader.PrintInfo(&report, true));
+  const std::string text = "Frame " + std::to_string(first.FrameNumber) + " found at " +
+                           std::to_string(first.Distance) + " byte(s) of distance from predicted position. Its audio data has [" +
+                           U8(FrameStatusText(first.Status)) + "].";
+  EXPECT_EQ(U8(report.Lines.at(0)), text);
+}
+
+TEST_F(DamagedFlac, FlippedBitInTheAudioIsRecordedAndTheWalkGoesOn) {
+  // A bit in the middle of frame 12's residual: flac -t fails, the walk records frame 13
+  // (1-based) as damaged and still counts the frames after it.
+  const auto& frame = Frames[12];
+  const fs::path file = WriteFlipped(static_cast<size_t>(frame.Offset + frame.Bytes / 2), 0x10, "audio.flac");
+  ASSERT_FALSE(flactools::FlacTestPasses(file));
+  FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
+  ASSERT_TRUE(reader.Open(U16(file.string())));
+  EXPECT_TRUE(reader.Scan(false));
+  ASSERT_FALSE(reader.Errors.empty());
+  EXPECT_EQ(reader.Errors.front().FrameNumber, 13);
+  EXPECT_NE(reader.Errors.front().Status, FLAC_FrameStatus::Valid);
+  EXPECT_GE(reader.FrameCount, Frames.size() - 2);
+  // The frames after the damage are found again.
+  const auto& last = reader.Errors.back();
+  EXPECT_LE(last.FrameNumber, 15);
+}
+
+TEST_F(DamagedFlac, TruncationSweep) {
+  // Every cut in the metadata, around each frame boundary and inside frames: Open fails
+  // before the first frame, a cut inside a frame is reported, a cut on a boundary is not.
+  std::vector<size_t> cuts;
+  for (size_t n = 0; n < static_cast<size_t>(Frames[0].Offset) + 64; n += 7) cuts.push_back(n);
+  for (size_t i = 0; i < Frames.size(); i += 3) {
+    const size_t start = static_cast<size_t>(Frames[i].Offset);
+    for (size_t d : {size_t{0}, size_t{1}, size_t{2}, size_t{5}, size_t{9}, size_t{40}}) cuts.push_back(start + d);
+    cuts.push_back(start + static_cast<size_t>(Frames[i].Bytes) - 1);
+  }
+  for (size_t cut : cuts) {
+    if (cut > Bytes.size()) continue;
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const fs::path file = Dir / "cut.flac";
+    testsupport::WriteBytes(file, std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + static_cast<long>(cut)));
+    FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
+    const bool opened = reader.Open(U16(file.string()));
+    if (cut < static_cast<size_t>(Frames[0].Offset) + 6) {
+      EXPECT_FALSE(opened);
+      continue;
+    }
+    if (!opened) continue;  // the first frame's header itself cut
+    TextLine report;
+    reader.PrintInfo(&report, false);
+    const bool damaged = reader.PrintInfo(&report, true);
+    // The frame the cut falls into, if any: a cut in its header ends the walk unrecorded
+    // (nothing after it can be found), a cut after its longest possible header is damage.
+    const auto in = std::find_if(Frames.begin(), Frames.end(), [&](const auto& f) {
+      return static_cast<size_t>(f.Offset) < cut && cut < static_cast<size_t>(f.Offset + f.Bytes);
+    });
+    if (in == Frames.end()) {
+      EXPECT_FALSE(damaged);
+      EXPECT_EQ(reader.FrameCount, static_cast<uint32_t>(std::count_if(Frames.begin(), Frames.end(), [&](const auto& f) {
+                                     return static_cast<size_t>(f.Offset) < cut;
+                                   })));
+    } else if (cut >= static_cast<size_t>(in->Offset) + 16) {
+      ASSERT_TRUE(damaged);
+      EXPECT_TRUE(IsReadFailure(reader.Errors.back().Status));
+      EXPECT_EQ(reader.Errors.back().FrameNumber, in - Frames.begin() + 1);
+    } else if (cut < static_cast<size_t>(in->Offset) + 6) {
+      EXPECT_FALSE(damaged);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The FLAC splitter where a track goes on into the next FILE, where the next FILE's stream
+// differs, and where the source is damaged: a damaged frame is reported as its track's
+// failure, never copied under a new checksum, and the tracks after it keep their places.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/Audio_Splitter.h"
+#include "tests/audio/flac/FlacSplitChecks.h"
+#include "tests/audio/flac/FlacTools.h"
+#include "tests/common/TestSupport.h"
+
+using flacsplit::ExpectOutput;
+using flacsplit::OutputExpectation;
+using flacsplit::Source;
+using flacsplit::SplitRun;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class FlacSplitFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    REQUIRE_TOOLS("flac", "metaflac", "ffmpeg", "sox");
+  }
+  OutputExpectation Expect(int overall, bool sampleNumbered = false) {
+    OutputExpectation e;
+    e.Title = "Track " + std::to_string(overall + 1);
+    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
+    e.SampleNumbered = sampleNumbered;
+    return e;
+  }
+  TempDir Dir;
+};
+
+TEST_F(FlacSplitFiles, ATrackGoesOnIntoTheNextFileWithoutInsertedSilence) {
+  // a.flac ends with a short frame; track 2 runs on to 2.5 s into b.flac.
+  const fs::path a = Dir / "a.flac", b = Dir / "b.flac";
+  ASSERT_TRUE(flactools::EncodeNoise(a, 44100, 16, 2, "7.3 pinknoise", "-5"));
+  ASSERT_TRUE(flactools::EncodeNoise(b, 44100, 16, 2, "6 brownnoise", "-5"));
+  const Source sa = Source::Load(a), sb = Source::Load(b);
+  ASSERT_NE(sa.Total % 4096, 0);
+  SplitRun run(Dir / "out");
+  run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 3 * 75 + 40}}}});
+  run.AddFile(b, sb.LengthInCdFrames(), {{{{0, 2 * 75 + 37}, {1, 3 * 75 + 2}}}});
+  run.Run(false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+
+  ExpectOutput(run.Output(0), sa.Frames(0, run.Stretch(0, 0, false, 44100).second), 4, Expect(0));
+  const int64_t intoB = run.Stretch(1, 0, true, 44100).first;
+  const std::vector<uint8_t> crossing = Join(sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), sb.Frames(0, intoB));
+  ExpectOutput(run.Output(1), crossing, 4, Expect(1, true));
+  ExpectOutput(run.Output(2), sb.Frames(run.Stretch(1, 0, false, 44100).first, -1), 4, Expect(2));
+}
+
+TEST_F(FlacSplitFiles, ANextFileWithAnotherRateEndsTheTrack) {
+  const fs::path a = Dir / "a.flac", b = Dir / "b.flac";
+  ASSERT_TRUE(flactools::EncodeNoise(a, 44100, 16, 2, "5.1 pinknoise", "-5"));
+  ASSERT_TRUE(flactools::EncodeNoise(b, 48000, 16, 2, "4 pinknoise", "-5"));
+  const Source sa = Source::Load(a), sb = Source::Load(b);
+  SplitRun run(Dir / "out");
+  run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 40}}}});
+  run.AddFile(b, sb.LengthInCdFrames(), {{{{0, 1 * 75 + 37}, {1, 2 * 75 + 2}}}});
+  run.Run(false);
+  // Track 2 ends with a.flac; b.flac's track is cut in its own rate.
+  ExpectOutput(run.Output(1), sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), 4, Expect(1, true));
+  ExpectOutput(run.Output(2), sb.Frames(run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2));
+}
+
+class FlacSplitDamage : public FlacSplitFiles {
+protected:
+  void SetUp() override {
+    FlacSplitFiles::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(flactools::EncodeNoise(Clean, 44100, 16, 2, "12 pinknoise", "-5"));
+    Src = Source::Load(Clean);
+    Frames = flactools::Analyze(Clean);
+    Bytes = testsupport::ReadBytes(Clean);
+  }
+  // The first frame that starts at or after `seconds`.
+  size_t FrameAt(double seconds) const {
+    size_t i = 0;
+    while (Src.FrameStarts[i] < static_cast<int64_t>(seconds * 44100)) ++i;
+    return i;
+  }
+  void Split(const std::vector<uint8_t>& bytes) {
+    testsupport::WriteBytes(Damaged, bytes);
+    ASSERT_FALSE(flactools::FlacTestPasses(Damaged));
+    Run.AddFile(Damaged, Src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 3 * 75 + 3}}}, {{{1, 6 * 75 + 41}}}, {{{1, 9 * 75 + 20}}}});
+    Run.Run(false);
+  }
+  // Tracks other than the damaged one are exact.
+  void ExpectOthers(int damaged) {
+    for (int i = 0; i < 4; ++i) {
+      if (i == damaged) continue;
+      EXPECT_EQ(Run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+      const auto [first, end] = Run.Stretch(0, i, false, 44100);
+      ExpectOutput(Run.Output(i), Src.Frames(first, end), 4, Expect(i));
+    }
+    EXPECT_EQ(Run.StatusOf(damaged), static_cast<int>(SplitStatus::InputDamaged));
+    EXPECT_FALSE(fs::exists(Run.Output(damaged)));
+    // Nothing but the finished tracks is left in the folder.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Run.Out)) ++files;
+    EXPECT_EQ(files, 3);
+  }
+
+  fs::path Clean = Dir / "clean.flac";
+  fs::path Damaged = Dir / "damaged.flac";
+  Source Src;
+  std::vector<flactools::AnalyzedFrame> Frames;
+  std::vector<uint8_t> Bytes;
+  SplitRun Run{Dir / "out"};
+};
+
+TEST_F(FlacSplitDamage, AFlippedBitInTheAudioFailsItsTrackOnly) {
+  const auto& f = Frames[FrameAt(4.5)];
+  Bytes[static_cast<size_t>(f.Offset + f.Bytes / 2)] ^= 0x08;
+  Split(Bytes);
+  ExpectOthers(1);
+}
+
+TEST_F(FlacSplitDamage, ALostHeaderFailsItsTrackAndLaterTracksKeepTheirPlaces) {
+  const auto& f = Frames[FrameAt(7.5)];
+  Bytes[static_cast<size_t>(f.Offset + 1)] ^= 0x04;  // the frame's header no longer passes
+  Split(Bytes);
+  ExpectOthers(2);
+}
+
+TEST_F(FlacSplitDamage, ACutLastFrameFailsTheLastTrack) {
+  Bytes.resize(Bytes.size() - 100);
+  Split(Bytes);
+  ExpectOthers(3);
+}
+
+}  // namespace

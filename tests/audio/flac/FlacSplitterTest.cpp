@@ -1,0 +1,131 @@
+// The FLAC splitter along cue sheets, checked with flac, ffmpeg and metaflac: every output
+// decodes to exactly the source's samples of the frames that start in its track.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/Audio_Splitter.h"
+#include "tests/audio/flac/FlacSplitChecks.h"
+#include "tests/audio/flac/FlacSynth.h"
+#include "tests/audio/flac/FlacTools.h"
+#include "tests/common/TestSupport.h"
+
+using flacsplit::ExpectOutput;
+using flacsplit::OutputExpectation;
+using flacsplit::Source;
+using flacsplit::SplitRun;
+using flacsplit::TrackSpec;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Four tracks over 20 s, with pregaps before tracks 2 and 3; no index falls on a frame start.
+const std::vector<TrackSpec> FourTracks = {
+    {{{1, 0}}},
+    {{{0, 4 * 75 + 20}, {1, 5 * 75 + 10}}},
+    {{{0, 9 * 75 + 33}, {1, 10 * 75 + 1}}},
+    {{{1, 15 * 75 + 44}}},
+};
+
+std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts) {
+  std::vector<uint8_t> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class FlacSplitBase : public ::testing::Test {
+protected:
+  void SetUp() override {
+    REQUIRE_TOOLS("flac", "metaflac", "ffmpeg", "sox");
+  }
+  TempDir Dir;
+};
+
+class FlacSplit : public FlacSplitBase, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Gaps, FlacSplit, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "AddGaps" : "NoGaps"); });
+
+TEST_P(FlacSplit, FourTracksDecodeToTheirFrames) {
+  const bool addGaps = GetParam();
+  const fs::path file = Dir / "src.flac";
+  ASSERT_TRUE(flactools::EncodeNoise(file, 44100, 16, 2, "20 pinknoise", "-5 -T TITLE=Source -T ARTIST=Someone"));
+  const Source src = Source::Load(file);
+  SplitRun run(Dir / "out");
+  run.WebAddress = u"https://example.org/k";
+  run.AddFile(file, src.LengthInCdFrames(), FourTracks);
+  run.Run(addGaps);
+
+  std::vector<std::vector<uint8_t>> parts;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    const auto [first, end] = run.Stretch(0, i, addGaps, src.Rate);
+    if (i > 0) {
+      for (int64_t start : src.FrameStarts) ASSERT_NE(start, first) << "a cut on a frame start proves nothing";
+    }
+    parts.push_back(src.Frames(first, end));
+    OutputExpectation e;
+    e.Title = "Track " + std::to_string(i + 1);
+    e.WebAddress = "https://example.org/k";
+    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
+  }
+  // With the gaps, the tracks together are the source; without, the pregaps are missing.
+  if (addGaps) EXPECT_TRUE(Join(parts) == src.Pcm);
+  else EXPECT_LT(Join(parts).size(), src.Pcm.size());
+}
+
+TEST_F(FlacSplitBase, DefaultWebAddressAndNoComment) {
+  const fs::path file = Dir / "src.flac";
+  ASSERT_TRUE(flactools::EncodeNoise(file, 44100, 16, 2, "6 pinknoise", "-5"));
+  const Source src = Source::Load(file);
+  SplitRun run(Dir / "out");
+  run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 3 * 75 + 7}}}});
+  run.Run(false, false);
+  for (int i = 0; i < 2; ++i) {
+    const auto [first, end] = run.Stretch(0, i, false, src.Rate);
+    OutputExpectation e;
+    e.HasComment = false;
+    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
+    ExpectOutput(run.Output(i), src.Frames(first, end), src.SampleBytes, e);
+  }
+}
+
+struct SourceKind {
+  const char* Name;
+  uint32_t Rate;
+  int Bits;
+  const char* Options;
+};
+
+class FlacSplitSources : public FlacSplitBase, public ::testing::WithParamInterface<SourceKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Sources, FlacSplitSources,
+                         ::testing::Values(SourceKind{"level0", 44100, 16, "-0"}, SourceKind{"block192", 44100, 16, "-5 --blocksize=192"},
+                                           SourceKind{"block16384", 44100, 16, "-5 --lax --blocksize=16384"},
+                                           SourceKind{"white24bit96k", 96000, 24, "-5"},
+                                           SourceKind{"rate192k", 192000, 24, "-5"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(FlacSplitSources, EveryOutputDecodesToItsFrames) {
+  const SourceKind& k = GetParam();
+  const fs::path file = Dir / "src.flac";
+  ASSERT_TRUE(flactools::EncodeNoise(file, k.Rate, k.Bits, 2, "4 whitenoise vol 0.7", k.Options));
+  const Source src = Source::Load(file);
+  SplitRun run(Dir / "out");
+  run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{0, 1 * 75 + 5}, {1, 1 * 75 + 40}}}, {{{1, 3 * 75 + 11}}}});
+  run.Run(true);
+  std::vector<std::vector<uint8_t>> parts;
+  for (int i = 0; i < 3; ++i) {
+    const auto [first, end] = run.Stretch(0, i, true, src.Rate);
+    parts.push_back(src.Frames(first, end));
+    OutputExpectation e;
+    e.Title = "Track " + std::to_string(i + 1);
+    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
+    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
+  }
+  EXPECT_TRUE(Join(parts) == src.Pcm);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The FLAC tools we did not write, as the FLAC tests use them: frame lists from `flac -a`,
+// metadata from `metaflac --list`, decoding with `flac -d` and ffmpeg, and sox noise
+// encoded with `flac` at test time.
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace flactools {
+
+namespace fs = std::filesystem;
+
+// The first of the tools that is not installed; empty when all are.
+std::string MissingTool(std::initializer_list<const char*> tools);
+
+struct AnalyzedFrame {
+  int64_t Offset = 0;
+  int64_t Bytes = 0;
+  uint32_t BlockSize = 0;
+  uint32_t SampleRate = 0;
+  uint32_t Channels = 0;
+};
+
+// One "frame=" line per frame of `flac -a`; empty when the tool fails.
+std::vector<AnalyzedFrame> Analyze(const fs::path& file);
+
+struct ListedBlock {
+  int Type = -1;
+  bool Last = false;
+  uint32_t Length = 0;
+  std::map<std::string, std::string> Fields;  // "key: value" lines of the block, first of each key
+  std::vector<std::string> Lines;             // every line after the length, trimmed
+};
+
+// The blocks `metaflac --list` shows, in order.
+std::vector<ListedBlock> ListBlocks(const fs::path& file);
+
+// "flac -t" passes.
+bool FlacTestPasses(const fs::path& file);
+// Decoded samples as signed little-endian bytes, from `flac -d` (from a sample on) and from
+// ffmpeg; empty when the tool fails. ffmpegFormat: "s16le", "s24le" or "s32le".
+std::vector<uint8_t> DecodeWithFlac(const fs::path& file, int64_t fromSample = 0);
+std::vector<uint8_t> DecodeWithFfmpeg(const fs::path& file, const std::string& ffmpegFormat);
+
+// sox noise (synth arguments such as "12 pinknoise") encoded with flac; false on failure.
+bool EncodeNoise(const fs::path& out, uint32_t rate, int bits, int channels, const std::string& synth,
+                 const std::string& flacOptions);
+
+}  // namespace flactools
+
+// Skips the current test unless every tool named is installed.
+#define REQUIRE_TOOLS(...)                                                                 \
+  do {                                                                                     \
+    const std::string missing = ::flactools::MissingTool({__VA_ARGS__});                   \
+    if (!missing.empty()) GTEST_SKIP() << missing << " missing";                           \
+  } while (0)
