@@ -1,0 +1,12 @@
+#include "app/TApplication.h"
+
+#include "app/ExceptionDisplay.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("Korvalin"));
+  setOrganizationName(QStringLiteral("Korvalin"));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  return DeliverGuarded([&] { return QApplication::notify(receiver, event); });
+}

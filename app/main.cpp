@@ -1,0 +1,25 @@
+// The entry point: the application object, the main window and the event loop. An
+// exception that reaches this far is shown like any other the program did not handle.
+#include <exception>
+
+#include "app/ExceptionDisplay.h"
+#include "app/TApplication.h"
+#include "app/TMain.h"
+#include "app/core/UnhandledException.h"
+#include "app/services/QtMessageBoxService.h"
+#include "platform/MessageBoxService.h"
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  SetMessageBoxService(&ProgramMessageBoxes());
+  InstallExceptionDisplay();
+  try {
+    TMain window(TApplication::arguments());
+    window.show();
+    TApplication::exec();
+  } catch (...) {
+    ReportUnhandledException(std::current_exception());
+  }
+  SetMessageBoxService(nullptr);
+  return 0;
+}

@@ -1,0 +1,47 @@
+// An exception that escapes an event handler is shown, and the program goes on.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include "app/ExceptionDisplay.h"
+#include "app/core/AppValues.h"
+#include "app/core/UnhandledException.h"
+#include "tests/app/fakes/FakeServices.h"
+
+namespace {
+
+class ScopedExceptionDisplay {
+public:
+  ScopedExceptionDisplay() { InstallExceptionDisplay(); }
+  ~ScopedExceptionDisplay() { SetUnhandledExceptionHandler({}); }
+};
+
+}  // namespace
+
+TEST(ExceptionDisplay, AnEscapedExceptionIsShownAndTheNextEventIsDelivered) {
+  testsupport::ScopedFakeMessageBoxes boxes;
+  ScopedExceptionDisplay display;
+
+  EXPECT_FALSE(DeliverGuarded([]() -> bool { throw std::runtime_error("[ID3v2_Tags::Read] Tag is damaged"); }));
+  EXPECT_FALSE(DeliverGuarded([]() -> bool { throw 42; }));
+  EXPECT_TRUE(DeliverGuarded([] { return true; }));
+
+  const auto shown = boxes.fake().Calls();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, u"[ID3v2_Tags::Read] Tag is damaged");
+  EXPECT_EQ(shown[0].caption, AppTitle());
+  EXPECT_EQ(shown[0].type, 16);
+  EXPECT_EQ(shown[1].text, UnknownExceptionText) << "an exception without a text";
+}
+
+TEST(ExceptionDisplay, AFailureOfATaskReachesTheSameDisplay) {
+  testsupport::ScopedFakeMessageBoxes boxes;
+  ScopedExceptionDisplay display;
+  ReportUnhandledException(std::make_exception_ptr(std::runtime_error("General exception occurred")));
+  ASSERT_EQ(boxes.fake().Count(), 1u);
+  EXPECT_EQ(boxes.fake().Calls()[0].text, u"General exception occurred");
+}

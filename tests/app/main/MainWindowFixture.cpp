@@ -1,0 +1,70 @@
+#include "tests/app/main/MainWindowFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/TCfg.h"
+#include "platform/FilePaths.h"
+
+namespace testsupport {
+
+const char* const ThreeTrackSheet =
+    "PERFORMER \"Disc Artist\"\r\n"
+    "TITLE \"Rock & Roll\"\r\n"
+    "FILE \"album.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n"
+    "    TITLE \"One\"\r\n"
+    "    PERFORMER \"A & B\"\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "  TRACK 02 AUDIO\r\n"
+    "    TITLE \"Two\"\r\n"
+    "    PERFORMER \"C\"\r\n"
+    "    INDEX 00 00:10:00\r\n"
+    "    INDEX 01 00:12:00\r\n"
+    "  TRACK 03 AUDIO\r\n"
+    "    TITLE \"Three\"\r\n"
+    "    PERFORMER \"D\"\r\n"
+    "    INDEX 01 00:20:00\r\n";
+
+MainWindowFixture::MainWindowFixture() {
+  // The desktop's folders (language files, the .cue association) stay in the test's folder.
+  const std::pair<const char*, const char*> folders[] = {
+      {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_DIRS", "usr-share"}, {"XDG_CONFIG_DIRS", "etc-xdg"}};
+  for (const auto& [name, sub] : folders) {
+    const char* old = std::getenv(name);
+    savedEnvironment_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    std::filesystem::create_directories(dir_ / sub);
+    setenv(name, (dir_ / sub).c_str(), 1);
+  }
+  std::filesystem::create_directories(dir_ / "program");
+  MarkBuildAsSeen();
+}
+
+MainWindowFixture::~MainWindowFixture() {
+  for (const auto& [name, value] : savedEnvironment_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+}
+
+std::unique_ptr<TMain> MainWindowFixture::Start(const QStringList& arguments) {
+  return std::make_unique<TMain>(arguments, dir_.u16("program/"));
+}
+
+std::u16string MainWindowFixture::WriteFile(const std::string& name, const std::string& text) {
+  WriteText(dir_ / name, text);
+  return dir_.u16(name);
+}
+
+std::u16string MainWindowFixture::OpenThreeTracks(TMain& window) {
+  const std::u16string path = WriteFile("album.cue", ThreeTrackSheet);
+  window.OpenSheet(path, 1252, TE_Detect);
+  return path;
+}
+
+void MarkBuildAsSeen() { TCfg::IsFirstRunOfBuild(); }
+
+}  // namespace testsupport

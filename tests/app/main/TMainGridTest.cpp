@@ -1,0 +1,236 @@
+// The track grid of the main window: rows, toggling by mouse and Space, the captions of
+// the disc and track items, and the commands that do nothing while a task runs.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/ClickableLabel.h"
+#include "app/TEditDisk.h"
+#include "app/TEditTrack.h"
+#include "app/TTrackGrid.h"
+#include "tests/app/fakes/ModalDriver.h"
+#include "tests/app/main/MainWindowFixture.h"
+
+namespace {
+
+using testsupport::MainWindowFixture;
+
+class MainWindowGrid : public MainWindowFixture {
+protected:
+  std::unique_ptr<TMain> ShownWithSheet() {
+    auto window = Start();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    OpenThreeTracks(*window);
+    return window;
+  }
+};
+
+QPoint CellCentre(const TMain& window, int row, int column) {
+  return window.Grid->visualRect(window.Grid->model()->index(row, column)).center();
+}
+
+std::vector<uint8_t> Flags(const TMain& window) { return window.Selection; }
+
+}  // namespace
+
+TEST_F(MainWindowGrid, RowsFollowTheSheet) {
+  const auto window = ShownWithSheet();
+  EXPECT_EQ(window->TrackCount, 3);
+  EXPECT_EQ(window->Grid->rowCount(), 3);
+  EXPECT_EQ(window->SelectionCount(), 4) << "one flag more than tracks, all ticked";
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{1, 1, 1, 1}));
+  EXPECT_EQ(window->Grid->item(1, 0)->text(), QStringLiteral("-"));
+  EXPECT_EQ(window->Grid->item(1, 1)->text(), QStringLiteral("02"));
+  EXPECT_EQ(window->Grid->item(0, 2)->text(), QStringLiteral("A & B"));
+  EXPECT_EQ(window->Grid->item(1, 3)->text(), QStringLiteral("Two"));
+  EXPECT_EQ(window->Grid->item(0, 4)->text(), QStringLiteral("00:10")) << "length without cents";
+  EXPECT_EQ(window->Grid->item(1, 5)->text(), QStringLiteral("02.000")) << "pregap with milliseconds";
+  EXPECT_EQ(window->Grid->item(2, 4)->text(), QStringLiteral("(null)")) << "the last length needs the file's";
+  EXPECT_EQ(window->LBL_CueTitle->text(), QStringLiteral(" Rock & Roll"));
+  EXPECT_EQ(window->LBL_CueArtist->text(), QStringLiteral(" Disc Artist"));
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - [album.cue]")));
+
+  // A sheet without tracks shows the header and one empty row.
+  window->SheetParser.Clear(true);
+  window->FillGrid(false);
+  EXPECT_EQ(window->Grid->rowCount(), 1);
+  window->FillGrid(true);
+  EXPECT_EQ(window->Grid->rowCount(), 11);
+  EXPECT_EQ(window->SelectionCount(), 0);
+}
+
+TEST_F(MainWindowGrid, AClickTogglesOnlyWhenItEndsInTheSameCheckCell) {
+  const auto window = ShownWithSheet();
+  QWidget* cells = window->Grid->viewport();
+
+  QTest::mouseClick(cells, Qt::LeftButton, {}, CellCentre(*window, 0, 0));
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{0, 1, 1, 1}));
+
+  QTest::mousePress(cells, Qt::LeftButton, {}, CellCentre(*window, 0, 0));
+  QTest::mouseRelease(cells, Qt::LeftButton, {}, CellCentre(*window, 0, 1));
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{0, 1, 1, 1})) << "released outside: no toggle";
+
+  QTest::mouseClick(cells, Qt::LeftButton, {}, CellCentre(*window, 0, 2));
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{0, 1, 1, 1})) << "a click beside the box selects only";
+
+  QTest::mouseClick(cells, Qt::LeftButton, {}, CellCentre(*window, 2, 0));
+  EXPECT_EQ(window->Grid->currentRow(), 2) << "the clicked row becomes current";
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{0, 1, 0, 1}));
+
+  QTest::mouseClick(cells, Qt::RightButton, {}, CellCentre(*window, 1, 0));
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{0, 1, 0, 1})) << "the right button never toggles";
+  window->PopupGrid->close();
+}
+
+TEST_F(MainWindowGrid, SpaceTogglesTheCurrentTrack) {
+  const auto window = ShownWithSheet();
+  window->Grid->setFocus();
+  window->Grid->setCurrentCell(1, 3);
+  QTest::keyClick(window->Grid, Qt::Key_Space);
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{1, 0, 1, 1}));
+  QTest::keyClick(window->Grid, Qt::Key_Space);
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{1, 1, 1, 1}));
+
+  window->MENU_File_CloseClick();
+  QTest::keyClick(window->Grid, Qt::Key_Space);  // no sheet, no flags: nothing happens
+  EXPECT_TRUE(window->Selection.empty());
+}
+
+TEST_F(MainWindowGrid, SelectionCommands) {
+  const auto window = ShownWithSheet();
+  window->POPUPGRID_SelNone->trigger();
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{0, 0, 0, 0}));
+  window->Grid->setCurrentCell(1, 0);
+  window->GridKeyPress(Qt::Key_Space);
+  window->MENU_Edit_SelInvert->trigger();
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{1, 0, 1, 1}));
+  window->MENU_Edit_SelAll->trigger();
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{1, 1, 1, 1}));
+}
+
+TEST_F(MainWindowGrid, CaptionsDoubleTheSheetsAmpersandsAndShowQuestionMarksWhenDisabled) {
+  const auto window = ShownWithSheet();
+  window->Grid->setCurrentCell(0, 0);
+  window->MENU_EditClick();
+  EXPECT_EQ(window->MENU_Edit_SwapDisk->text(), QStringLiteral("Swap artist [\"Disc Artist\"] with title [\"Rock && Roll\"] for this disk"));
+  EXPECT_EQ(window->POPUPCUE_Swap->text(), window->MENU_Edit_SwapDisk->text());
+  EXPECT_EQ(window->MENU_Edit_SwapTrack->text(), QStringLiteral("Swap artist [\"A && B\"] with title [\"One\"] for this track"));
+  EXPECT_EQ(window->MENU_Edit_ModTrack->text(), QStringLiteral("Modify track data [01]"));
+  EXPECT_EQ(window->MENU_Edit_ModDisk->text(), QStringLiteral("Modify disk data"));
+  EXPECT_EQ(window->MENU_Edit_SelAll->text(), window->POPUPGRID_SelAll->text());
+  EXPECT_TRUE(window->MENU_Edit_SwapTrack->isEnabled());
+
+  window->Grid->setCurrentCell(2, 1);
+  window->POPUPGRID_OnPopup();
+  EXPECT_EQ(window->POPUPGRID_Modify->text(), QStringLiteral("Modify track data [03]"));
+  EXPECT_EQ(window->POPUPGRID_Modify->data().toInt(), 2) << "the item remembers its track";
+
+  window->MENU_File_CloseClick();
+  window->MENU_EditClick();
+  for (QAction* item : {window->MENU_Edit_SwapDisk, window->MENU_Edit_SwapTrack, window->MENU_Edit_ModTrack,
+                        window->MENU_Edit_ModDisk, window->POPUPCUE_Modify}) {
+    EXPECT_EQ(item->text(), QStringLiteral("???")) << item->objectName().toStdString();
+    EXPECT_FALSE(item->isEnabled());
+  }
+  EXPECT_FALSE(window->MENU_Edit_SelAll->isEnabled());
+}
+
+TEST_F(MainWindowGrid, SwapsChangeTheSheetWithoutMarkingItModified) {
+  const auto window = ShownWithSheet();
+  window->POPUPCUE_Swap->trigger();
+  EXPECT_EQ(window->SheetParser.Title.Value, u"Disc Artist");
+  EXPECT_EQ(window->LBL_CueTitle->text(), QStringLiteral(" Disc Artist"));
+  window->Grid->setCurrentCell(1, 0);
+  window->POPUPGRID_OnPopup();
+  window->POPUPGRID_Swap->trigger();
+  EXPECT_EQ(window->Grid->item(1, 2)->text(), QStringLiteral("Two"));
+  EXPECT_EQ(window->Grid->item(1, 3)->text(), QStringLiteral("C"));
+  window->MENU_Edit_SwapAllTrack->trigger();
+  EXPECT_EQ(window->Grid->item(0, 2)->text(), QStringLiteral("One"));
+  EXPECT_EQ(window->Grid->item(1, 2)->text(), QStringLiteral("C"));
+  EXPECT_FALSE(window->IsModified);
+  window->MENU_FileClick();
+  EXPECT_FALSE(window->MENU_File_Save->isEnabled());
+  EXPECT_TRUE(window->MENU_File_SaveAs->isEnabled());
+  EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("*")));
+}
+
+TEST_F(MainWindowGrid, ShortcutsDoNothingWhileATaskRuns) {
+  const auto window = ShownWithSheet();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const std::string original = testsupport::ReadText(dir_ / "album.cue");
+  window->IsModified = true;  // as after an edit
+  window->RefreshActionStates();
+
+  window->SetUiEnabled(false);
+  EXPECT_FALSE(window->Grid->isEnabled());
+  EXPECT_FALSE(window->MENU_File_Save->isEnabled());
+  EXPECT_FALSE(window->MENU_Edit_SelAll->isEnabled());
+  EXPECT_FALSE(window->MENU_File->menuAction()->isEnabled());
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(testsupport::ReadText(dir_ / "album.cue"), original) << "Ctrl+S saved while disabled";
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{1, 1, 1, 1})) << "Ctrl+I inverted while disabled";
+  EXPECT_TRUE(window->IsModified);
+
+  window->SetUiEnabled(true);
+  EXPECT_TRUE(window->BTN_Split->isEnabled());
+  QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(Flags(*window), (std::vector<uint8_t>{0, 0, 0, 0}));
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_NE(testsupport::ReadText(dir_ / "album.cue"), original) << "Ctrl+S saves once enabled";
+  EXPECT_FALSE(window->IsModified);
+}
+
+TEST_F(MainWindowGrid, EnterAndTheDiscLabelsOpenTheEditors) {
+  const auto window = ShownWithSheet();
+  window->Grid->setFocus();
+  window->Grid->setCurrentCell(1, 2);
+  QString caption;
+  const auto ranTrack = testsupport::WhenModal([&caption](QWidget* modal) {
+    auto* editor = qobject_cast<TEditTrack*>(modal);
+    ASSERT_NE(editor, nullptr);
+    caption = editor->windowTitle();
+    editor->TXT_Title->setText(QStringLiteral("Two (Edit)"));
+    editor->BTN_Ok->click();
+  });
+  QTest::keyClick(window->Grid, Qt::Key_Return);
+  ASSERT_TRUE(*ranTrack);
+  EXPECT_EQ(caption, QStringLiteral("Modify track data [02]"));
+  EXPECT_EQ(window->Grid->item(1, 3)->text(), QStringLiteral("Two (Edit)"));
+  EXPECT_TRUE(window->IsModified);
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
+  window->MENU_FileClick();
+  EXPECT_TRUE(window->MENU_File_Save->isEnabled());
+
+  const auto ranDisc = testsupport::WhenModal([](QWidget* modal) {
+    auto* editor = qobject_cast<TEditDisk*>(modal);
+    ASSERT_NE(editor, nullptr);
+    editor->TXT_Title->setText(QStringLiteral("Rock & Roll, Again"));
+    editor->BTN_Ok->click();
+  });
+  QTest::mouseClick(window->LBL_CueTitle, Qt::LeftButton);
+  ASSERT_TRUE(*ranDisc);
+  EXPECT_EQ(window->LBL_CueTitle->text(), QStringLiteral(" Rock & Roll, Again"));
+  EXPECT_EQ(window->SheetParser.Title.Value, u"Rock & Roll, Again");
+
+  // Cancel changes nothing.
+  window->IsModified = false;
+  const auto cancelled = testsupport::WhenModal([](QWidget* modal) {
+    auto* editor = qobject_cast<TEditTrack*>(modal);
+    ASSERT_NE(editor, nullptr);
+    editor->TXT_Title->setText(QStringLiteral("Lost"));
+    editor->BTN_Cancel->click();
+  });
+  window->EditTrackData(0);
+  ASSERT_TRUE(*cancelled);
+  EXPECT_EQ(window->Grid->item(0, 3)->text(), QStringLiteral("One"));
+  EXPECT_FALSE(window->IsModified);
+  window->EditTrackData(7);  // no such track: nothing opens
+}
