@@ -19,7 +19,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/ClickableLabel.h"
-#include "app/PendingCueCheckHook.h"
+#include "app/association/CueAssociation.h"
 #include "app/TCfg.h"
 #include "app/TEditDisk.h"
 #include "app/TEditTrack.h"

@@ -353,6 +353,3 @@ private:
 
 // The program's one main window; null before it is built and after it is destroyed.
 extern TMain* Main;
-
-// The language's texts for the main window (section MainForm, some from Shared).
-void ApplyTexts(TMain* window);

@@ -24,6 +24,8 @@
 #include "app/TMain.h"
 #include "app/TTrackGrid.h"
 #include "app/TheConfig.h"
+#include "app/texts/TEditDiskTexts.h"
+#include "app/texts/TEditTrackTexts.h"
 #include "app/core/AppValues.h"
 #include "app/core/FormatTime.h"
 #include "app/core/QtText.h"

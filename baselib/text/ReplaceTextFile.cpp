@@ -53,9 +53,13 @@ ReplaceTextResult ReplaceTextFile(const std::u16string& path, int codePage, Text
   mode_t mode = 0;
   if (!MayReplace(target8, exists, mode)) return ReplaceTextResult::CannotOpen;
 
-  const std::u16string temp = CreateTempFileBeside(target);
+  const std::u16string temp = TempNameBeside(target);
   if (temp.empty()) return ReplaceTextResult::CannotOpen;
   const std::string temp8 = ToUtf8(temp);
+  // Made here, exclusively, so the writer never opens a file that someone else put there.
+  const int made = ::open(temp8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (made < 0) return ReplaceTextResult::CannotOpen;
+  ::close(made);
 
   CTextFileWriter writer;
   if (!writer.Open(temp, codePage, encoding, newline)) {

@@ -12,7 +12,6 @@
 #include "app/TEditDisk.h"
 #include "app/TEditTrack.h"
 #include "app/TTrackGrid.h"
-#include "tests/app/fakes/ModalDriver.h"
 #include "tests/app/main/MainWindowFixture.h"
 
 namespace {
@@ -193,15 +192,17 @@ TEST_F(MainWindowGrid, EnterAndTheDiscLabelsOpenTheEditors) {
   window->Grid->setFocus();
   window->Grid->setCurrentCell(1, 2);
   QString caption;
-  const auto ranTrack = testsupport::WhenModal([&caption](QWidget* modal) {
-    auto* editor = qobject_cast<TEditTrack*>(modal);
-    ASSERT_NE(editor, nullptr);
+  dialogs_.steps.push_back([&caption](QDialog& dialog) {
+    auto* editor = qobject_cast<TEditTrack*>(&dialog);
+    EXPECT_NE(editor, nullptr);
+    if (editor == nullptr) return false;
     caption = editor->windowTitle();
     editor->TXT_Title->setText(QStringLiteral("Two (Edit)"));
     editor->BTN_Ok->click();
+    return true;
   });
   QTest::keyClick(window->Grid, Qt::Key_Return);
-  ASSERT_TRUE(*ranTrack);
+  ASSERT_EQ(dialogs_.runs, 1);
   EXPECT_EQ(caption, QStringLiteral("Modify track data [02]"));
   EXPECT_EQ(window->Grid->item(1, 3)->text(), QStringLiteral("Two (Edit)"));
   EXPECT_TRUE(window->IsModified);
@@ -209,28 +210,30 @@ TEST_F(MainWindowGrid, EnterAndTheDiscLabelsOpenTheEditors) {
   window->MENU_FileClick();
   EXPECT_TRUE(window->MENU_File_Save->isEnabled());
 
-  const auto ranDisc = testsupport::WhenModal([](QWidget* modal) {
-    auto* editor = qobject_cast<TEditDisk*>(modal);
-    ASSERT_NE(editor, nullptr);
+  dialogs_.steps.push_back([](QDialog& dialog) {
+    auto* editor = qobject_cast<TEditDisk*>(&dialog);
+    EXPECT_NE(editor, nullptr);
+    if (editor == nullptr) return false;
     editor->TXT_Title->setText(QStringLiteral("Rock & Roll, Again"));
     editor->BTN_Ok->click();
+    return true;
   });
   QTest::mouseClick(window->LBL_CueTitle, Qt::LeftButton);
-  ASSERT_TRUE(*ranDisc);
+  ASSERT_EQ(dialogs_.runs, 2);
   EXPECT_EQ(window->LBL_CueTitle->text(), QStringLiteral(" Rock & Roll, Again"));
   EXPECT_EQ(window->SheetParser.Title.Value, u"Rock & Roll, Again");
 
   // Cancel changes nothing.
   window->IsModified = false;
-  const auto cancelled = testsupport::WhenModal([](QWidget* modal) {
-    auto* editor = qobject_cast<TEditTrack*>(modal);
-    ASSERT_NE(editor, nullptr);
-    editor->TXT_Title->setText(QStringLiteral("Lost"));
-    editor->BTN_Cancel->click();
+  dialogs_.steps.push_back([](QDialog& dialog) {
+    auto* editor = qobject_cast<TEditTrack*>(&dialog);
+    if (editor != nullptr) editor->TXT_Title->setText(QStringLiteral("Lost"));
+    return false;
   });
   window->EditTrackData(0);
-  ASSERT_TRUE(*cancelled);
+  ASSERT_EQ(dialogs_.runs, 3);
   EXPECT_EQ(window->Grid->item(0, 3)->text(), QStringLiteral("One"));
   EXPECT_FALSE(window->IsModified);
   window->EditTrackData(7);  // no such track: nothing opens
+  EXPECT_EQ(dialogs_.runs, 3);
 }

@@ -173,8 +173,11 @@ TEST_F(MainWindowLife, YesToTheAssociationRegistersAndTellsTheResult) {
   boxes().QueueAnswer(MB_ANSWER_YES);
   Start().reset();
   ASSERT_EQ(Boxes().size(), 2u);
-  const int type = Boxes()[1].type;
-  EXPECT_TRUE(type == 64 || type == 16) << "RegisterCueOK or RegisterCueERR";
+  EXPECT_EQ(Boxes()[1].type, 64) << "RegisterCueOK";
+  EXPECT_NE(testsupport::ReadText(dir_ / "config/mimeapps.list").find("application/x-cue=Korvalin.file.desktop"), std::string::npos);
+
+  Start().reset();  // registered: a later start of the same build asks nothing
+  EXPECT_EQ(Boxes().size(), 2u);
 }
 
 TEST_F(MainWindowLife, CloseIsRefusedWhileATaskRuns) {

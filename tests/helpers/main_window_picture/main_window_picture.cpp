@@ -86,7 +86,7 @@ QPoint BelowRows(const TMain& window, int column, int rowsDown) {
 QImage TutorialPicture(const TMain& window, const QPixmap& shot) {
   // 640 x 430, the window in the middle of a green margin: green is what the tutorial
   // window leaves see-through (its bottom-left colour).
-  QImage picture(640, 430, QImage::Format_RGB32);
+  QImage picture(640, 430, QImage::Format_RGB888);
   picture.fill(QColor(0, 128, 0));
   const QPoint offset((picture.width() - shot.width()) / 2, (picture.height() - shot.height()) / 2);
   QPainter painter(&picture);

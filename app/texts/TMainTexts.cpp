@@ -1,5 +1,7 @@
 // The main window's table of language texts: menu captions, the four caption formats of
 // the disc and track items, labels, list entries, the grid's header and the hints.
+#include "app/texts/TMainTexts.h"
+
 #include <string>
 #include <vector>
 
