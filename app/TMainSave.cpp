@@ -12,6 +12,7 @@
 #include "app/TheConfig.h"
 #include "app/WebAddresses.h"
 #include "app/core/QtText.h"
+#include "app/split/CueCommentHeader.h"
 #include "baselib/text/ReplaceTextFile.h"
 #include "language/TheLanguage.h"
 
@@ -25,12 +26,7 @@ constexpr std::u16string_view SaveFailedMessage = u"Unable to save the CUE sheet
 void TMain::MENU_FileClick() { RefreshActionStates(); }
 
 void TMain::WriteCueHeader(CTextFileWriter& writer) const {
-  if (writer.Stream == nullptr || Cfg == nullptr || !Cfg->CHK_GenCueComment->isChecked()) return;
-  writer.Write(u";\n");
-  writer.Write(u";--[ Created by Korvalin ]--\n");
-  writer.Write(u";\n");
-  writer.Write(u";----[ " + std::u16string(HomePageAddress) + u" ]----\n");
-  writer.Write(u";\n");
+  ::WriteCueHeader(writer, Cfg != nullptr && Cfg->CHK_GenCueComment->isChecked(), HomePageAddress);
 }
 
 namespace {

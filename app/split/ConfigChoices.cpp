@@ -28,5 +28,5 @@ void TakeConfigChoices(SplitChoices& choices, const ConfigSnapshot& config) {
   choices.CueComment = v.CueComment;
   choices.ReadMode = config.ReadMode;
   choices.WriteMode = config.WriteMode;
-  choices.UseThread = config.Thread.UseThread;
+  choices.Thread = config.Thread;
 }
