@@ -27,7 +27,11 @@ int main(int argc, char** argv) {
   for (int f = 0; f < sheet.FileCount(); ++f) {
     CUE_File* file = sheet.GetFile(f);
     auto reader = CreateSplitter(file->Name.Path, mode, mode, nullptr);
-    if (reader && reader->Open(file->Name.Path)) file->Length.SetMs(reader->GetDuration());
+    // As the detection measures a FILE: Open, a quick Scan, then its length.
+    if (reader && reader->Open(file->Name.Path)) {
+      reader->Scan(true);
+      file->Length.SetMs(reader->GetDuration());
+    }
   }
   const std::u16string first = sheet.GetFile(0)->Name.Path;
   auto splitter = CreateSplitter(first, mode, mode, nullptr);

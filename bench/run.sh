@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
@@ -11,7 +11,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -41,6 +41,14 @@ wall() {
   "$@" >/dev/null
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+
+# Stops the run unless every named tool is installed.
+need() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/install-packages.sh)" >&2; exit 1; }
+  done
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -73,10 +81,7 @@ compare() {  # reference...
 }
 
 bench_wave() {
-  command -v sox >/dev/null && command -v shnsplit >/dev/null || {
-    echo "sox and shntool are needed (scripts/install-packages.sh)" >&2
-    exit 1
-  }
+  need sox shnsplit
   local dir="$root/$build/wave"
   local source="$dir/source-60min.wav"
   mkdir -p "$dir"
@@ -97,8 +102,31 @@ bench_wave() {
   compare copy shnsplit
 }
 
+bench_mp3() {
+  need sox lame mp3splt
+  local dir="$root/$build/mp3"
+  local source="$dir/source-60min-320k.mp3"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 | lame --quiet -b 320 - "$source.part"
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" MP3
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.mp3"; }
+  bench_mp3splt() { mp3splt -q -c "$dir/sheet.cue" -d "$dir/mp3splt" "$source"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.mp3" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy mp3splt
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
+  mp3) bench_mp3 ;;
   *) usage ;;
 esac

@@ -13,27 +13,12 @@
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/cue/CUE_Track.h"
 #include "baselib/text/TextLine.h"
+#include "fuzz/FuzzWorkFolder.h"
 #include "platform/FilePaths.h"
 
 namespace {
 
-const std::filesystem::path& WorkFolder() {
-  static const std::filesystem::path folder = [] {
-    // Memory-backed when the system has it: every input is written and split.
-    std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    auto path = base / ("korvalin_fuzz_wave_" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
-
-void RemoveWork() {
-  std::error_code ec;
-  std::filesystem::remove_all(WorkFolder(), ec);
-}
+const std::filesystem::path& WorkFolder() { return fuzzwork::Folder("wave"); }
 
 uint32_t ReadLE32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -41,26 +26,16 @@ uint32_t ReadLE32(const std::vector<uint8_t>& b, size_t at) {
 
 // An output is a RIFF/WAVE file whose RIFF size is its length less 8.
 void CheckOutput(const std::filesystem::path& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(in);
+  if (!std::filesystem::exists(path)) return;
+  const std::vector<uint8_t> bytes = fuzzwork::ReadFile(path);
   if (bytes.size() < 12 || ReadLE32(bytes, 4) != bytes.size() - 8) __builtin_trap();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = std::atexit(RemoveWork) == 0;
-  (void)registered;
   const std::filesystem::path input = WorkFolder() / "in.wav";
-  std::FILE* out = std::fopen(input.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!fuzzwork::WriteFile(input, data, size)) return 0;
 
   WAVE_Splitter splitter(FileIO_PosixBuffered, 4096, FileIO_PosixBuffered, 4096);
   const std::u16string path = FromFsPath(input);

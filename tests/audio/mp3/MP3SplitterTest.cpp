@@ -2,7 +2,9 @@
 // Xing frame, and what is never copied.
 #include <gtest/gtest.h>
 
+#include "audio/AudioSplitterFactory.h"
 #include "audio/mp3/MP3FrameHeader.h"
+#include "audio/mp3/MP3_Splitter.h"
 #include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/common/TestSupport.h"
@@ -31,17 +33,21 @@ void NoTags(int, ANY_Tags& tags) {
 }
 
 // One track over the whole file.
-SplitResult SplitWhole(const fs::path& source, const fs::path& folder, bool tags) {
+SplitResult SplitWhole(const fs::path& source, const fs::path& folder, bool tags,
+                       FileIOMode mode = FileIO_PosixBuffered) {
   return SplitSheet({{source, {{{1, 0}}}}}, folder, false,
-                    tags ? std::function<void(int, ANY_Tags&)>() : std::function<void(int, ANY_Tags&)>(NoTags));
+                    tags ? std::function<void(int, ANY_Tags&)>() : std::function<void(int, ANY_Tags&)>(NoTags), mode);
 }
 
-TEST(MP3Splitter, OutputIsId3v2XingFramesId3v1) {
+class MP3SplitterModes : public ::testing::TestWithParam<FileIOMode> {};
+
+// In every I/O mode, since the Xing frame is written again over its placeholder at the end.
+TEST_P(MP3SplitterModes, OutputIsId3v2XingFramesId3v1) {
   TempDir dir;
   const auto frames = Frames(Mpeg1L3_128k_44100, 20);
   testsupport::WriteBytes(dir / "src.mp3", Join({Id3v2Tag(3, "Source"), XingHeaderFrame(Mpeg1L3_128k_44100, 36),
                                                  frames, Id3v1Tag("Source")}));
-  const SplitResult result = SplitWhole(dir / "src.mp3", dir.path(), true);
+  const SplitResult result = SplitWhole(dir / "src.mp3", dir.path(), true, GetParam());
   ASSERT_FALSE(result.Outputs[0].empty());
   const std::vector<uint8_t> out = testsupport::ReadBytes(result.Outputs[0]);
 
@@ -63,6 +69,9 @@ TEST(MP3Splitter, OutputIsId3v2XingFramesId3v1) {
   EXPECT_EQ(std::string(out.end() - 128, out.end() - 125), "TAG");
   EXPECT_EQ(std::string(out.end() - 125, out.end() - 117), "Track 01");
 }
+
+INSTANTIATE_TEST_SUITE_P(IO, MP3SplitterModes,
+                         ::testing::Values(FileIO_Stdio, FileIO_StdioBuffered, FileIO_Posix, FileIO_PosixBuffered));
 
 TEST(MP3Splitter, HeaderAndFrameRulesOfTheCopy) {
   TempDir dir;
@@ -123,6 +132,15 @@ TEST(MP3Splitter, XingFrameClaimsNoCrcAndKeepsTheSourceMode) {
   EXPECT_EQ(Be32(out, 21), 10u);
   EXPECT_EQ(Be32(out, 25), static_cast<uint32_t>(xing.FrameSize + frames.size()));
   EXPECT_EQ(out.size(), static_cast<size_t>(xing.FrameSize) + frames.size());
+}
+
+TEST(MP3Splitter, MadeForItsThreeExtensions) {
+  for (const char16_t* path : {u"/m/a.mp3", u"/m/a.MP2", u"/m/a.Mp1"}) {
+    bool available = false;
+    const auto splitter = CreateSplitter(path, FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
+    EXPECT_NE(dynamic_cast<MP3_Splitter*>(splitter.get()), nullptr) << testsupport::U8(path);
+    EXPECT_TRUE(available);
+  }
 }
 
 TEST(MP3Splitter, AnOutputThatCannotBeMadeIsSkipped) {

@@ -23,7 +23,7 @@ void TestTrackTags(int overallIndex, ANY_Tags& tags) {
 }
 
 SplitResult SplitSheet(const std::vector<SheetFile>& files, const std::filesystem::path& folder, bool addGaps,
-                       const std::function<void(int, ANY_Tags&)>& tags) {
+                       const std::function<void(int, ANY_Tags&)>& tags, FileIOMode mode) {
   CUE_Sheet sheet;
   int number = 0;
   for (const SheetFile& spec : files) {
@@ -42,7 +42,7 @@ SplitResult SplitSheet(const std::vector<SheetFile>& files, const std::filesyste
   result.Outputs.resize(static_cast<size_t>(number));
   const std::filesystem::path first = files.empty() ? std::filesystem::path("x.mp3") : files.front().Path;
   bool available = true;
-  auto splitter = CreateSplitter(FromFsPath(first), FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
+  auto splitter = CreateSplitter(FromFsPath(first), mode, mode, &available);
   if (!splitter) return result;
   splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
                           ANY_Tags& trackTags) {

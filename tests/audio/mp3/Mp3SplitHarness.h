@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Audio_SplitReport.h"
+#include "baselib/files/CBinFile.h"
 #include "baselib/tags/ANY_Tags.h"
 
 namespace mp3test {
@@ -30,7 +31,7 @@ void TestTrackTags(int overallIndex, ANY_Tags& tags);
 // first, as the detection does. tags (when given) fills each track's tags instead of
 // TestTrackTags.
 SplitResult SplitSheet(const std::vector<SheetFile>& files, const std::filesystem::path& folder, bool addGaps,
-                       const std::function<void(int, ANY_Tags&)>& tags = {});
+                       const std::function<void(int, ANY_Tags&)>& tags = {}, FileIOMode mode = FileIO_PosixBuffered);
 
 // The CD frame nearest to `seconds` whose sample position lies in the middle half of a
 // frame of samplesPerFrame at rate, so that rounding never decides a frame's side.

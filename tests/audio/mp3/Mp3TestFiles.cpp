@@ -197,8 +197,14 @@ Mp3valReport Mp3val(const fs::path& file) {
 }
 
 std::vector<uint8_t> Decode(const fs::path& file) {
+  // The floating-point decoders: the fixed-point ones carry a dither state from frame to
+  // frame, so the same frame decodes differently after other frames.
+  const auto codec = Run("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of default=nw=1:nk=1 " +
+                         ShellQuote(file.string()));
+  std::string decoder = codec.output.substr(0, codec.output.find_first_of("\r\n"));
+  if (decoder.rfind("mp", 0) == 0) decoder += "float";
   const fs::path raw = file.string() + ".raw";
-  const auto result = Run("ffmpeg -v error -y -flags2 +skip_manual -i " + ShellQuote(file.string()) +
+  const auto result = Run("ffmpeg -v error -y -flags2 +skip_manual -c:a " + decoder + " -i " + ShellQuote(file.string()) +
                           " -f s16le -c:a pcm_s16le " + ShellQuote(raw.string()));
   if (result.exitCode != 0) return {};
   std::vector<uint8_t> bytes = testsupport::ReadBytes(raw);
