@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLayout>
@@ -32,6 +33,8 @@
 #include "app/core/TrayIcon.h"
 #include "app/sheet/AudioFileFilter.h"
 #include "app/services/Clock.h"
+#include "app/split/SplitJob.h"
+#include "app/tasks/TaskProgress.h"
 #include "app/texts/ReadingOrder.h"
 #include "audio/ape/Ape_Library.h"
 #include "language/TheLanguage.h"
@@ -59,6 +62,7 @@ TMain::TMain(const QStringList& arguments, const std::u16string& programFolder)
   DesignLeftToRight(this);
   BuildLayout();
   ConnectControls();
+  Progress = std::make_unique<TaskProgress>(BAR_Total, BAR_Current, [this] { return isVisible() && !isMinimized(); });
   setMinimumSize(MinimumWindowSize);
   resize(DesignClientSize.width(), DesignClientSize.height() + menuBar()->sizeHint().height());
   // Lay the controls out now, so the grid's designed proportions can be measured.
@@ -167,6 +171,9 @@ void TMain::FormActivate() {
 void TMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  // A window that goes while a task's work runs (the session ends) lets it end first:
+  // the work uses the sheet and the window's choices.
+  while (Worker != nullptr || Detector != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   SaveWindowStatus();
   SaveMainSettings();
   setAcceptDrops(false);

@@ -12,6 +12,7 @@
 // TMainCommands.cpp (the menu commands, opening, the split and the update check).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "baselib/cue/CUE_Sheet.h"
+#include "app/ConfigSnapshot.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "baselib/text/CTextFileWriter.h"
@@ -46,6 +47,9 @@ class TLogWindow;
 class TTntOpenTextDialog;
 class TTntSaveTextDialog;
 class TTrackGrid;
+class SplitJob;
+class TaskProgress;
+struct SplitChoices;
 
 // The property of the mask buttons that keeps their hint while they show none.
 inline constexpr char MaskButtonHint[] = "Hint";
@@ -170,6 +174,20 @@ public:
   void OnDropFiles(const std::vector<std::u16string>& names);
   void MyOnLogAction(LogLevel severity, const std::u16string& description, int line);
 
+  // --- the detection after an opening (TMainOpen.cpp) and the split (TMainSplit.cpp) ---
+  void DetectStart();
+  void DetectTask();
+  void DetectEnd();
+  void SplitStart();
+  void SplitTask();
+  void SplitEnd();
+  // The progress handlers of both tasks; called on the worker.
+  void OnReaderProgress(int64_t position, int64_t total);
+  void OnTotalProgress(int64_t done, int64_t total);
+  // The window's and the configuration's choices for a split, read on the user-interface
+  // thread before it starts.
+  SplitChoices CurrentSplitChoices() const;
+
   // --- members (in the order of the design) ---
   int SavedFontSize = -1;
   std::u16string SavedFontName;
@@ -177,10 +195,7 @@ public:
   std::u16string LanguageName;
   int PressedX = -1;
   int PressedY = -1;
-  CTextFileWriter PlaylistWriter;
   CUE_SheetParser SheetParser;
-  CUE_SheetParser GapBackup;
-  CUE_Sheet NewSheet;
   ANY_Tags DiscTags;
   std::vector<uint8_t> Selection;  // one check flag per track (1 = to be split)
   int TrackCount = 0;
@@ -193,6 +208,13 @@ public:
   TTntOpenTextDialog* OpenDialog = nullptr;
   TTntSaveTextDialog* SaveDialog = nullptr;
   TAnyThread* Worker = nullptr;
+  TAnyThread* Detector = nullptr;  // the detection's thread while it runs
+  // The running split: its playlist, the sheet of its output and the copy of the working
+  // sheet while the gaps are inverted live here from the split button to the end step.
+  std::unique_ptr<SplitJob> Job;
+  // The configuration as the last opening found it, read by the detection's work.
+  ConfigSnapshot DetectConfig;
+  std::unique_ptr<TaskProgress> Progress;
   TLogWindow* LogWindow = nullptr;
   TEditDisk* DiscEditor = nullptr;
   TEditTrack* TrackEditor = nullptr;

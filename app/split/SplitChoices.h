@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/tasks/TaskStep.h"
 #include "baselib/text/CTextFile.h"
 
 struct SplitChoices {
@@ -44,5 +45,5 @@ struct SplitChoices {
   std::u16string HomePage;                // the program's web address in that header
   uint8_t ReadMode = 4;                   // FileIOMode of the inputs and the outputs
   uint8_t WriteMode = 4;
-  bool UseThread = true;
+  TaskOptions Thread;                     // UseThread and ThreadLvl
 };

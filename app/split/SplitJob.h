@@ -54,6 +54,7 @@ class SplitJob {
   ProgressEvent OnTotalProgress;   // FILE entries done of all
   std::function<bool()> StopRequested;
 
+  const SplitChoices& Choices() const { return choices_; }
   const std::u16string& OutputFolder() const { return outputFolder_; }
   // A track has been accepted and is being written (on the worker).
   bool TrackInProgress() const { return !pending_.empty(); }

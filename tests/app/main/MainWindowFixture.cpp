@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/TCfg.h"
+#include "tests/app/fakes/EventLoop.h"
 #include "platform/FilePaths.h"
 
 namespace testsupport {
@@ -59,9 +62,35 @@ std::u16string MainWindowFixture::WriteFile(const std::string& name, const std::
   return dir_.u16(name);
 }
 
+void WriteSilentWave(const std::filesystem::path& path, int seconds) {
+  // 8000 Hz, one channel, 8 bits: small, and enough for the detection to measure.
+  const uint32_t size = static_cast<uint32_t>(seconds) * 8000;
+  std::vector<uint8_t> bytes;
+  const auto put = [&bytes](uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  };
+  for (char c : std::string("RIFF")) bytes.push_back(static_cast<uint8_t>(c));
+  put(36 + size, 4);
+  for (char c : std::string("WAVEfmt ")) bytes.push_back(static_cast<uint8_t>(c));
+  put(16, 4);
+  put(1, 2);
+  put(1, 2);
+  put(8000, 4);
+  put(8000, 4);
+  put(1, 2);
+  put(8, 2);
+  for (char c : std::string("data")) bytes.push_back(static_cast<uint8_t>(c));
+  put(size, 4);
+  bytes.resize(bytes.size() + size, 0x80);
+  WriteBytes(path, bytes);
+}
+
 std::u16string MainWindowFixture::OpenThreeTracks(TMain& window) {
+  WriteSilentWave(dir_ / "album.wav", 30);
   const std::u16string path = WriteFile("album.cue", ThreeTrackSheet);
   window.OpenSheet(path, 1252, TE_Detect);
+  // The detection that follows may run on a worker: the grid is filled at its end.
+  EXPECT_TRUE(WaitUntil([&] { return window.CanClose; }));
   return path;
 }
 

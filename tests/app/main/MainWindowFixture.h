@@ -3,6 +3,7 @@
 // box, dialog and chooser answered by a recording fake.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,8 @@ protected:
   std::unique_ptr<TMain> Start(const QStringList& arguments = {QStringLiteral("korvalin")});
   // Writes a text file into the test's folder and returns its path.
   std::u16string WriteFile(const std::string& name, const std::string& text);
-  // Writes ThreeTrackSheet as album.cue and opens it in the window.
+  // Writes ThreeTrackSheet as album.cue beside a silent album.wav of 30 seconds and opens
+  // it in the window, waiting for the detection's end.
   std::u16string OpenThreeTracks(TMain& window);
 
   // The boxes shown so far, and their count.
@@ -51,5 +53,8 @@ private:
 // Later starts count as starts of a build that ran before, so no association question
 // comes (the fixture does this first; a test of the first start undoes it).
 void MarkBuildAsSeen();
+
+// A silent WAVE file of the given length.
+void WriteSilentWave(const std::filesystem::path& path, int seconds);
 
 }  // namespace testsupport

@@ -52,7 +52,7 @@ TEST_F(MainWindowGrid, RowsFollowTheSheet) {
   EXPECT_EQ(window->Grid->item(1, 3)->text(), QStringLiteral("Two"));
   EXPECT_EQ(window->Grid->item(0, 4)->text(), QStringLiteral("00:10")) << "length without cents";
   EXPECT_EQ(window->Grid->item(1, 5)->text(), QStringLiteral("02.000")) << "pregap with milliseconds";
-  EXPECT_EQ(window->Grid->item(2, 4)->text(), QStringLiteral("(null)")) << "the last length needs the file's";
+  EXPECT_EQ(window->Grid->item(2, 4)->text(), QStringLiteral("00:10")) << "the last length from the file's";
   EXPECT_EQ(window->LBL_CueTitle->text(), QStringLiteral(" Rock & Roll"));
   EXPECT_EQ(window->LBL_CueArtist->text(), QStringLiteral(" Disc Artist"));
   EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - [album.cue]")));

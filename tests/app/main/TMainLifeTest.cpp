@@ -19,6 +19,7 @@
 #include "app/core/TrayIcon.h"
 #include "app/settings/TMyRegistry.h"
 #include "language/TheLanguage.h"
+#include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 
 namespace {
@@ -224,6 +225,7 @@ TEST_F(MainWindowLife, ShutdownWritesEveryGroup) {
 }
 
 TEST_F(MainWindowLife, FirstActivationOpensTheOneCommandLineFileOnce) {
+  testsupport::WriteSilentWave(dir_ / "album.wav", 30);
   const std::u16string sheet = WriteFile("album.cue", testsupport::ThreeTrackSheet);
   struct Case {
     const char* what;
@@ -239,6 +241,7 @@ TEST_F(MainWindowLife, FirstActivationOpensTheOneCommandLineFileOnce) {
   for (const Case& c : cases) {
     const auto window = Start(c.arguments);
     window->FormActivate();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return window->CanClose; })) << "the detection ends";
     EXPECT_EQ(window->Grid->rowCount(), c.rows) << c.what;
     EXPECT_FALSE(window->FirstActivation);
     window->MENU_File_CloseClick();

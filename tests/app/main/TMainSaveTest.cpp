@@ -12,6 +12,7 @@
 #include "app/TTrackGrid.h"
 #include "app/TheConfig.h"
 #include "app/core/QtText.h"
+#include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 
 namespace {
@@ -175,6 +176,7 @@ TEST_F(MainWindowSave, AnXmcdSavedAsCueIsSavedThereLaterWithoutAsking) {
   const std::u16string audio = WriteFile("hidden-rooms.wav", "");
   chooser_.answers.push_back(audio);
   window->OpenSheet(testsupport::U16((testsupport::TestDataDir() / "xmcd/hidden-rooms.xmcd").string()), 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return window->CanClose; })) << "the detection ends";
   ASSERT_EQ(window->TrackCount, 12);
   EXPECT_FALSE(window->IsCueFile);
   ASSERT_EQ(chooser_.asked.size(), 1u);
@@ -218,6 +220,7 @@ TEST_F(MainWindowSave, ACancelledSaveAsOfAnXmcdLeavesItOpen) {
   const auto window = Start();
   chooser_.answers.push_back(WriteFile("hidden-rooms.wav", ""));
   window->OpenSheet(testsupport::U16((testsupport::TestDataDir() / "xmcd/hidden-rooms.xmcd").string()), 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return window->CanClose; })) << "the detection ends";
   window->MENU_File_SaveAsClick();  // cancelled
   EXPECT_EQ(dialogs_.runs, 1);
   EXPECT_TRUE(window->IsLoaded()) << "the sheet is still loaded";

@@ -164,6 +164,14 @@ Album MakeAlbum(const fs::path& folder, Format format, const std::string& sheetT
   return album;
 }
 
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(fs::relative(entry.path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<std::vector<uint8_t>> DecodePcm(const std::vector<fs::path>& files) {
   std::string command = "ffmpeg -v error -y";
   for (const fs::path& file : files) command += " -i " + ShellQuote(file.string());

@@ -45,6 +45,9 @@ std::vector<uint8_t> TonePcm(double seconds);
 // other extension gets WAVE bytes).
 bool MakeAudioFile(const fs::path& path, double seconds = 1.0);
 
+// Every file and folder below a folder, relative to it, sorted.
+std::vector<std::string> Listing(const fs::path& folder);
+
 // 16-bit stereo PCM of each file as ffmpeg decodes it (empty for a failure).
 std::vector<std::vector<uint8_t>> DecodePcm(const std::vector<fs::path>& files);
 // The same by FLAC's own decoder, and whether its tester passes every file.

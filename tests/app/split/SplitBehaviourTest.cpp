@@ -24,14 +24,6 @@ using albumtest::SampleAt;
 using testsupport::U16;
 using testsupport::U8;
 
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.push_back(fs::relative(entry.path(), folder).string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class SplitBehaviour : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,7 +88,7 @@ TEST_F(SplitBehaviour, AnUntickedTrackIsAbsentEverywhere) {
   const fs::path out = dir_ / "out";
   const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false, {1, 0, 1, 1});
   ASSERT_EQ(outcome.Written.size(), 2u);
-  EXPECT_EQ(Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "(03) [Band] Three.wav", "[Band] Disc.cue",
+  EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "(03) [Band] Three.wav", "[Band] Disc.cue",
                                                     "[Band] Disc.m3u"}));
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n(01) [Band] One.wav\r\n(03) [Band] Three.wav\r\n");
   const std::string sheet = SheetText(out / "[Band] Disc.cue");
@@ -179,7 +171,7 @@ TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
     });
     EXPECT_EQ(outcome.EndSteps, 1);
     ASSERT_EQ(outcome.Written.size(), 1u);
-    EXPECT_EQ(Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "[Band] Disc.cue", "[Band] Disc.m3u"}));
+    EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "[Band] Disc.cue", "[Band] Disc.m3u"}));
     EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n(01) [Band] One.wav\r\n");
     const std::string sheet = SheetText(out / "[Band] Disc.cue");
     EXPECT_EQ(sheet.find("TRACK 02"), std::string::npos) << sheet;

@@ -1,7 +1,10 @@
 #include "tests/app/split/SplitRunner.h"
 
+#include "app/ConfigSnapshot.h"
+#include "app/FileMasks.h"
 #include "app/sheet/DetectAudioFiles.h"
 #include "app/sheet/OpenSheetFile.h"
+#include "app/split/ConfigChoices.h"
 #include "app/tasks/RunTask.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/common/TestSupport.h"
@@ -10,12 +13,13 @@ namespace albumtest {
 
 SplitChoices DefaultChoices() {
   SplitChoices choices;
+  ConfigSnapshot config;
+  config.CodePage = 1252;
+  config.NewCueEncoding = TE_Utf8;
+  TakeConfigChoices(choices, config);
   choices.UseMask = true;
-  choices.MaskText = u"(%n) [%a] %t";
-  choices.M3UMaskValue = u"[%A] %T";
-  choices.NewCueMaskValue = u"[%A] %T";
+  choices.MaskText = std::u16string(DefaultMaskText);
   choices.HomePage = u"https://korvalin.example.org";
-  choices.CodePage = 1252;
   return choices;
 }
 

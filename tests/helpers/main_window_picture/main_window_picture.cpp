@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
     TMain window(QStringList{QString::fromLocal8Bit(argv[0])}, FromQString(scratch.filePath(QStringLiteral("program/"))));
     window.show();
     window.OpenSheet(sheet, 0, TE_Detect);
+    // The detection that follows the opening may run on a worker.
+    while (!window.CanClose) QApplication::processEvents(QEventLoop::AllEvents, 50);
     MeasureFiles(window);
     window.FillGrid(false);
     window.TXT_Comment->setText(QStringLiteral("Generated for the tutorial"));

@@ -1,0 +1,98 @@
+// The split from the main window: the button with its choice of the output folder, the
+// three steps of the task (SplitJob does the work) and the stop button.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/TCfg.h"
+#include "app/TMain.h"
+#include "app/TheConfig.h"
+#include "app/WebAddresses.h"
+#include "app/core/AppValues.h"
+#include "app/core/ChooseFolder.h"
+#include "app/core/QtText.h"
+#include "app/core/TrayIcon.h"
+#include "app/split/ConfigChoices.h"
+#include "app/split/SplitChoices.h"
+#include "app/split/SplitJob.h"
+#include "app/split/SplitOutputFolder.h"
+#include "app/tasks/RunTask.h"
+#include "app/tasks/TAnyThread.h"
+#include "app/tasks/TaskProgress.h"
+#include "language/TheLanguage.h"
+
+SplitChoices TMain::CurrentSplitChoices() const {
+  SplitChoices choices;
+  if (Cfg != nullptr) TakeConfigChoices(choices, Cfg->Snapshot());
+  choices.UseMask = CHK_FileMask->isChecked();
+  const int mask = CMB_Mask->currentIndex();
+  if (mask >= 0 && mask < FileMasks.Count()) choices.MaskText = FileMasks.Texts[static_cast<size_t>(mask)];
+  choices.Underscore = CHK_Underscore->isChecked();
+  choices.CaseFile = CMB_CaseFile->currentIndex();
+  choices.CaseTags = CMB_CaseTags->currentIndex();
+  choices.AddGaps = CHK_AddGaps->isChecked();
+  choices.InvertGaps = CHK_InvertGaps->isChecked();
+  choices.Comment = FromQString(TXT_Comment->text());
+  choices.Year = FromQString(TXT_Year->text());
+  choices.Genre = FromQString(CMB_Genre->currentText());
+  choices.HomePage = std::u16string(HomePageAddress);
+  return choices;
+}
+
+void TMain::BTN_SplitClick() {
+  if (!CanClose || Job) return;
+  const SplitChoices choices = CurrentSplitChoices();
+  const std::u16string prompt = TheLanguage ? TheLanguage->GetMessageText(u"OutputDir") : std::u16string();
+  const std::optional<std::u16string> folder =
+      PickOutputFolder(choices, OutputFolder, SheetParser.Source.Folder, [&](const std::u16string& start) {
+        std::u16string chosen = start;
+        return ChooseFolder(this, prompt, chosen) ? std::optional<std::u16string>(chosen) : std::nullopt;
+      });
+  if (!folder) return;
+  OutputFolder = *folder;
+
+  Job = std::make_unique<SplitJob>(SheetParser, SheetPath, Selection, TrackCount, choices);
+  Job->Owner = this;
+  Job->OnReaderProgress = [this](int64_t position, int64_t total) { OnReaderProgress(position, total); };
+  Job->OnTotalProgress = [this](int64_t done, int64_t total) { OnTotalProgress(done, total); };
+  Job->StopRequested = [] { return TaskStopRequested(); };
+  if (!Job->Prepare(OutputFolder)) {
+    Job.reset();
+    return;
+  }
+  Worker = RunTask(
+      choices.Thread, [this] { SplitStart(); }, [this] { SplitTask(); }, [this] { SplitEnd(); });
+}
+
+void TMain::BTN_StopClick() {
+  if (Worker != nullptr) Worker->RequestStop();
+}
+
+void TMain::SplitStart() {
+  Progress->ToMinimum();
+  Job->Start();
+  Progress->SetTaskText(TheLanguage ? TheLanguage->GetTrayText(1) : std::u16string());
+  SetUiEnabled(false);
+  // The stop button takes the split button's place while a threaded split runs.
+  const bool threaded = Job->Choices().Thread.UseThread;
+  BTN_Stop->setVisible(threaded);
+  BTN_Split->setVisible(!threaded);
+  repaint();
+}
+
+void TMain::SplitTask() { Job->Work(); }
+
+void TMain::SplitEnd() {
+  if (Job) Job->End();
+  Job.reset();
+  Progress->ToMaximum();
+  Worker = nullptr;
+  SetUiEnabled(true);
+  BTN_Stop->hide();
+  BTN_Split->show();
+  repaint();
+  TrayIconReset();
+  if (TheLanguage) TheLanguage->ShowMessage(this, u"SplitEnd", 4160);
+  if (isMinimized()) MyOnRestore();
+}

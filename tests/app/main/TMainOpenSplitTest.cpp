@@ -1,0 +1,228 @@
+// Opening and splitting from the main window as a user does it: the open command, drops,
+// the chooser for a missing file, the detection, the log's line shown in the sheet, the
+// split button with its folder chooser, the stop button and the end message; and the
+// example album of the run command split by a newcomer.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/TCfg.h"
+#include "app/TPreviewText.h"
+#include "app/TTrackGrid.h"
+#include "app/TheConfig.h"
+#include "app/core/AppValues.h"
+#include "app/core/QtText.h"
+#include "app/core/TrayIcon.h"
+#include "tests/app/fakes/EventLoop.h"
+#include "tests/app/main/MainWindowFixture.h"
+#include "tests/app/split/AlbumFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::MainWindowFixture;
+using testsupport::U16;
+using testsupport::U8;
+
+class MainWindowSplit : public MainWindowFixture {
+ protected:
+  std::unique_ptr<TMain> Shown() {
+    auto window = Start();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+  }
+  // The window is enabled again once a task's end step has run.
+  static bool Idle(const TMain& window) { return window.CanClose && window.Job == nullptr; }
+
+  // A shown window with a generated WAVE album opened and measured.
+  std::unique_ptr<TMain> ShownWithAlbum() {
+    album_ = albumtest::MakeAlbum(dir_ / "album", albumtest::Format::Wave);
+    EXPECT_TRUE(album_.Ok);
+    auto window = Shown();
+    window->OpenSheet(U16(album_.Sheet.string()), 1252, TE_Detect);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Idle(*window) && window->BTN_Split->isEnabled(); }));
+    return window;
+  }
+
+  albumtest::Album album_;
+
+  std::vector<std::u16string> BoxTexts() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : Boxes()) texts.push_back(box.text);
+    return texts;
+  }
+};
+
+TEST_F(MainWindowSplit, OpeningFindsTheAudioAndMeasuresIt) {
+  const auto window = ShownWithAlbum();
+  EXPECT_EQ(window->TrackCount, 3);
+  EXPECT_EQ(window->Grid->rowCount(), 3);
+  // The last track's length needs the file's, which the detection measured.
+  EXPECT_EQ(window->Grid->item(2, 4)->text(), QStringLiteral("00:03"));
+  EXPECT_EQ(window->BAR_Total->value(), window->BAR_Total->maximum());
+  EXPECT_FALSE(window->IsModified);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(MainWindowSplit, AMissingFileIsAskedForThenReported) {
+  const auto window = Shown();
+  const std::u16string sheet =
+      WriteFile("gone.cue", "FILE \"gone.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  window->OpenSheet(sheet, 1252, TE_Detect);
+  ASSERT_EQ(chooser_.asked.size(), 1u);
+  EXPECT_EQ(U8(chooser_.asked[0].title), "Find audio file \"gone.wav\"...");
+  EXPECT_EQ(U8(chooser_.asked[0].start), dir_.path().string() + "/");
+  EXPECT_EQ(U8(chooser_.asked[0].filter).rfind("All supported audio file (*.mp3;", 0), 0u);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].type, 16);
+  EXPECT_FALSE(window->IsLoaded());
+  EXPECT_FALSE(window->BTN_Split->isEnabled());
+}
+
+TEST_F(MainWindowSplit, DropsOpenTheFirstCueSheet) {
+  const albumtest::Album album = albumtest::MakeAlbum(dir_ / "album", albumtest::Format::Wave);
+  ASSERT_TRUE(album.Ok);
+  const fs::path upper = album.Folder / "ALBUM.CUE";
+  fs::rename(album.Sheet, upper);
+  const auto window = Shown();
+
+  window->OnDropFiles({u"/x/abcd", u"/x/notes.txt", u".cue"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"Can't find a .CUE file!"});
+  EXPECT_FALSE(window->IsLoaded());
+
+  window->OnDropFiles({u"/x/notes.txt", U16(upper.string())});
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window) && window->IsLoaded(); }));
+  EXPECT_EQ(window->TrackCount, 3);
+
+  // Nothing is opened while a task runs.
+  window->CanClose = false;
+  window->OnDropFiles({u"/x/other.txt"});
+  EXPECT_EQ(Boxes().size(), 1u);
+  window->CanClose = true;
+}
+
+TEST_F(MainWindowSplit, ALogEntryShowsItsLineOfTheSheet) {
+  const auto window = Shown();
+  // The entry of line 3 (as a double click on it in the log window reports it).
+  const std::u16string sheet =
+      WriteFile("warn.cue", "TITLE \"T\"\nFILE \"a.wav\" WAVE\nCATALOG 12\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  window->SheetPath = sheet;
+  QString selected;
+  dialogs_.steps.push_back([&](QDialog& box) {
+    const auto* preview = box.findChild<TPreviewText*>();
+    if (preview) selected = preview->Memo->textCursor().selectedText();
+    EXPECT_EQ(U8(FromQString(box.windowTitle())), U8(sheet));
+    return true;
+  });
+  window->MyOnLogAction(LOG_Warning, u"x", 3);
+  EXPECT_EQ(dialogs_.runs, 1);
+  EXPECT_EQ(selected, QStringLiteral("CATALOG 12"));
+  window->MyOnLogAction(LOG_Warning, u"x", -1);
+  EXPECT_EQ(dialogs_.runs, 1);
+}
+
+// A split of a WAVE album from the window, threaded and inline: the chooser for the
+// output folder, the files, the window enabled again, the tip back, and the end message once.
+TEST_F(MainWindowSplit, TheSplitButtonSplitsAndTheEndIsShownOnce) {
+  const albumtest::Album album = albumtest::MakeAlbum(dir_ / "album", albumtest::Format::Wave);
+  ASSERT_TRUE(album.Ok);
+  for (bool threaded : {true, false}) {
+    SCOPED_TRACE(threaded ? "threaded" : "inline");
+    const size_t before = Boxes().size();
+    const auto window = Shown();
+    Cfg->CHK_Thread->setChecked(threaded);
+    window->OpenSheet(U16(album.Sheet.string()), 1252, TE_Detect);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window) && window->BTN_Split->isEnabled(); }));
+    const fs::path out = dir_ / (threaded ? "threaded" : "inline");
+    chooser_.answers.push_back(U16(out.string()));
+    QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
+    if (threaded) {
+      EXPECT_TRUE(window->BTN_Stop->isVisible() || Idle(*window));
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+    EXPECT_EQ(U8(window->OutputFolder), out.string() + "/");
+    EXPECT_EQ(albumtest::Listing(out),
+              (std::vector<std::string>{"(01) [Band] One.wav", "(02) [Band] Two.wav", "(03) [Band] Three.wav",
+                                        "[Band] Disc.cue", "[Band] Disc.m3u"}));
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(U8(boxes.back().text), "Split completed!");
+    EXPECT_EQ(boxes.back().type, 4160);
+    EXPECT_TRUE(window->BTN_Split->isVisible());
+    EXPECT_FALSE(window->BTN_Stop->isVisible());
+    EXPECT_TRUE(window->BTN_Split->isEnabled());
+    EXPECT_TRUE(window->Grid->isEnabled());
+    EXPECT_EQ(window->Worker, nullptr);
+    EXPECT_EQ(TrayIconTip(), AppTitle());
+  }
+}
+
+TEST_F(MainWindowSplit, ACancelledFolderChooserSplitsNothing) {
+  const auto window = ShownWithAlbum();
+  const std::u16string folderBefore = window->OutputFolder;
+  QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
+  ASSERT_EQ(chooser_.asked.size(), 1u);
+  EXPECT_EQ(U8(chooser_.asked[0].title), "Select an output directory:");
+  EXPECT_EQ(window->OutputFolder, folderBefore);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(albumtest::Listing(album_.Folder), (std::vector<std::string>{"album.cue", "album.wav"}));
+}
+
+// The stop button of a threaded split: whatever was finished stays, nothing half-written
+// is left, the lists name exactly the finished tracks, and the end comes once.
+TEST_F(MainWindowSplit, TheStopButtonEndsTheSplit) {
+  const auto window = ShownWithAlbum();
+  const fs::path out = dir_ / "out";
+  chooser_.answers.push_back(U16(out.string()));
+  QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
+  if (window->BTN_Stop->isVisible()) QTest::mouseClick(window->BTN_Stop, Qt::LeftButton);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  EXPECT_EQ(U8(Boxes().back().text), "Split completed!");
+  EXPECT_EQ(Boxes().size(), 1u);
+  const std::vector<std::string> files = albumtest::Listing(out);
+  std::string listed = "#M3U\r\n";
+  for (const std::string& file : files)
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".wav") listed += file + "\r\n";
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), listed);
+  for (const std::string& file : files) EXPECT_NE(file[0], '.') << "a temporary file was left: " << file;
+}
+
+// What a newcomer does: the run command's example album opened from the command line,
+// the split button, a folder, and the tracks appear.
+TEST_F(MainWindowSplit, TheExampleAlbumOfTheRunCommand) {
+  REQUIRE_TOOL("sox");
+  const auto made = testsupport::Run(
+      "bash " + testsupport::ShellQuote((testsupport::SourceDir() / "scripts/make-example-album.sh").string()) + " " +
+      testsupport::ShellQuote((dir_ / "example").string()));
+  ASSERT_EQ(made.exitCode, 0);
+  std::string sheet = made.output;
+  while (!sheet.empty() && (sheet.back() == '\n' || sheet.back() == '\r')) sheet.pop_back();
+  ASSERT_TRUE(fs::exists(sheet));
+
+  const auto window = Start({QStringLiteral("korvalin"), QString::fromStdString(sheet)});
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window) && window->BTN_Split->isEnabled(); }));
+  EXPECT_EQ(window->Grid->rowCount(), 3);
+  EXPECT_EQ(window->Grid->item(2, 3)->text(), QStringLiteral("High Tone & Echo"));
+
+  const fs::path out = dir_ / "My Tracks";
+  chooser_.answers.push_back(U16(out.string()));
+  QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  EXPECT_EQ(albumtest::Listing(out),
+            (std::vector<std::string>{"(01) [The Example Ensemble] Low Tone.wav", "(02) [Ada Example] Middle Tone.wav",
+                                      "(03) [The Example Ensemble] High Tone & Echo.wav",
+                                      "[The Example Ensemble] Three Short Tones.cue",
+                                      "[The Example Ensemble] Three Short Tones.m3u"}));
+  EXPECT_EQ(U8(Boxes().back().text), "Split completed!");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The progress of a task in the window's two bars, or in the notification-area tip while
+// the window is hidden; reports from a worker reach the bars on the user-interface thread.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <thread>
+
+#include <QProgressBar>
+
+#include "app/core/AppValues.h"
+#include "app/core/TrayIcon.h"
+#include "app/tasks/TaskProgress.h"
+#include "tests/app/fakes/EventLoop.h"
+
+TEST(TaskProgress, BarsWhileTheWindowIsShownTheTipWhileItIsHidden) {
+  QProgressBar total;
+  QProgressBar current;
+  bool shown = true;
+  TaskProgress progress(&total, &current, [&] { return shown; });
+  progress.SetTaskText(u"Splitting...");
+  progress.OnTotalProgress(1, 3);
+  progress.OnReaderProgress(250, 1000);
+  EXPECT_EQ(total.maximum(), 3);
+  EXPECT_EQ(total.value(), 1);
+  EXPECT_EQ(current.maximum(), 1000);
+  EXPECT_EQ(current.value(), 250);
+  EXPECT_EQ(TrayIconTip(), AppTitle());
+
+  shown = false;
+  progress.OnReaderProgress(425, 1000);
+  EXPECT_EQ(current.value(), 250);
+  EXPECT_EQ(TrayIconTip(), AppTitle() + u" - Splitting... [1/3] (42.50%)");
+  // A file of no bytes shows 0, not a division by zero.
+  progress.OnReaderProgress(0, 0);
+  EXPECT_EQ(TrayIconTip(), AppTitle() + u" - Splitting... [1/3] (0.00%)");
+  TrayIconReset();
+
+  progress.ToMaximum();
+  EXPECT_EQ(total.value(), 3);
+  EXPECT_EQ(current.value(), 1000);
+  progress.ToMinimum();
+  EXPECT_EQ(total.value(), 0);
+  EXPECT_EQ(current.value(), 0);
+}
+
+TEST(TaskProgress, ByteCountsBeyondABarsRangeKeepTheirShare) {
+  QProgressBar bar;
+  const int64_t size = 6LL * 1024 * 1024 * 1024;
+  SetBarValue(&bar, size / 4, size);
+  EXPECT_LE(bar.maximum(), INT_MAX);
+  EXPECT_NEAR(static_cast<double>(bar.value()) / bar.maximum(), 0.25, 1e-6);
+  SetBarValue(&bar, 5, 3);  // past the end: full
+  EXPECT_EQ(bar.value(), bar.maximum());
+  SetBarValue(&bar, 1, -1);
+  EXPECT_EQ(bar.maximum(), 0);
+}
+
+TEST(TaskProgress, AWorkersReportsReachTheBarsOnTheUiThread) {
+  QProgressBar total;
+  QProgressBar current;
+  TaskProgress progress(&total, &current, [] { return true; });
+  std::thread worker([&] {
+    for (int i = 0; i <= 1000; ++i) progress.OnReaderProgress(i, 1000);
+    progress.OnTotalProgress(2, 2);
+  });
+  worker.join();
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return current.value() == 1000 && total.value() == 2; }));
+}
