@@ -51,6 +51,7 @@ struct Flip {
   uint8_t Mask;
   bool HeaderLost;  // the frame's header no longer passes, so the next frame is found by resync
   FLAC_FrameStatus Status;  // the status of the first error recorded (when the header passes)
+  int Put = -1;             // when not -1, the byte is set to this value instead of flipped
 };
 
 const Flip Flips[] = {
@@ -59,6 +60,11 @@ const Flip Flips[] = {
     {"headerCrc8", 7, 5, 0x04, true, FLAC_FrameStatus::Valid},
     {"frameCrc16", 9, -1, 0x01, false, FLAC_FrameStatus::FrameCrc16Error},
     {"subframeZeroBit", 9, 6, 0x80, false, FLAC_FrameStatus::SubframeZeroError},
+    // The first subframe header of frame 9 (its frame header is 6 bytes) given a type the
+    // format reserves: 2, 16, and the fixed predictor of order 5.
+    {"subframeType2", 9, 6, 0, false, FLAC_FrameStatus::SubframeTypeError, 2 << 1},
+    {"subframeType16", 9, 6, 0, false, FLAC_FrameStatus::SubframeTypeError, 16 << 1},
+    {"fixedOrder5", 9, 6, 0, false, FLAC_FrameStatus::SubframeTypeError, (8 + 5) << 1},
 };
 
 class FlippedByte : public DamagedFlac, public ::testing::WithParamInterface<Flip> {};
@@ -70,7 +76,9 @@ TEST_P(FlippedByte, ScanReportsWhatFlacTestRejects) {
   const Flip& f = GetParam();
   const auto& frame = Frames[static_cast<size_t>(f.Frame)];
   const int64_t at = f.Where >= 0 ? frame.Offset + f.Where : frame.Offset + frame.Bytes + f.Where;
-  const fs::path file = WriteFlipped(static_cast<size_t>(at), f.Mask, "flipped.flac");
+  const uint8_t mask = f.Put < 0 ? f.Mask : static_cast<uint8_t>(Bytes.at(static_cast<size_t>(at)) ^ f.Put);
+  ASSERT_NE(mask, 0);
+  const fs::path file = WriteFlipped(static_cast<size_t>(at), mask, "flipped.flac");
   ASSERT_FALSE(flactools::FlacTestPasses(file));
 
   FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);

@@ -35,6 +35,22 @@ std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts) {
   return all;
 }
 
+// The tracks of a one-FILE split with add-gaps: each one sound and exactly its frames,
+// all of them together the source.
+void ExpectTracksJoinToTheSource(const SplitRun& run, const Source& src, int tracks) {
+  std::vector<std::vector<uint8_t>> parts;
+  for (int i = 0; i < tracks; ++i) {
+    EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    const auto [first, end] = run.Stretch(0, i, true, src.Rate);
+    parts.push_back(src.Frames(first, end));
+    OutputExpectation e;
+    e.Title = "Track " + std::to_string(i + 1);
+    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
+    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
+  }
+  EXPECT_TRUE(Join(parts) == src.Pcm);
+}
+
 class FlacSplitBase : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -116,16 +132,32 @@ TEST_P(FlacSplitSources, EveryOutputDecodesToItsFrames) {
   SplitRun run(Dir / "out");
   run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{0, 1 * 75 + 5}, {1, 1 * 75 + 40}}}, {{{1, 3 * 75 + 11}}}});
   run.Run(true);
-  std::vector<std::vector<uint8_t>> parts;
-  for (int i = 0; i < 3; ++i) {
-    const auto [first, end] = run.Stretch(0, i, true, src.Rate);
-    parts.push_back(src.Frames(first, end));
-    OutputExpectation e;
-    e.Title = "Track " + std::to_string(i + 1);
-    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
-    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
-  }
-  EXPECT_TRUE(Join(parts) == src.Pcm);
+  ExpectTracksJoinToTheSource(run, src, 3);
 }
+
+class FlacSplitRealWorld : public FlacSplitBase, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FlacSplitRealWorld, SoundFilesGiveTracksThatJoinToTheSourceDamagedOnesFail) {
+  const fs::path file = testsupport::SharedFixtures() / GetParam();
+  if (!flactools::FlacTestPasses(file)) {
+    // A file flac rejects, split whole as one track: the damage fails the track.
+    SplitRun run(Dir / "out");
+    run.AddFile(file, 75, {{{{1, 0}}}});
+    run.Run(false);
+    EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::InputDamaged));
+    return;
+  }
+  const Source src = Source::Load(file);
+  const int length = src.LengthInCdFrames();
+  ASSERT_GE(length, 30);
+  SplitRun run(Dir / "out");
+  run.AddFile(file, length, {{{{1, 0}}}, {{{0, length / 3}, {1, length / 3 + 4}}}, {{{1, 2 * length / 3 + 1}}}});
+  run.Run(true);
+  ExpectTracksJoinToTheSource(run, src, 3);
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FlacSplitRealWorld);
+INSTANTIATE_TEST_SUITE_P(Shared, FlacSplitRealWorld, ::testing::ValuesIn(testsupport::SharedFixtureNames(".flac")),
+                         [](const auto& info) { return testsupport::FixtureTestName(info.param); });
 
 }  // namespace
