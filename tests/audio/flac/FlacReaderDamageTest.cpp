@@ -9,6 +9,8 @@
 
 #include "audio/flac/FLAC_Reader.h"
 #include "baselib/text/TextLine.h"
+#include "audio/Audio_SplitReport.h"
+#include "tests/audio/flac/FlacSplitChecks.h"
 #include "tests/audio/flac/FlacTools.h"
 #include "tests/common/TestSupport.h"
 
@@ -166,6 +168,42 @@ TEST_F(DamagedFlac, TruncationSweep) {
       EXPECT_EQ(reader.Errors.back().FrameNumber, in - Frames.begin() + 1);
     } else if (cut < static_cast<size_t>(in->Offset) + 6) {
       EXPECT_FALSE(damaged);
+    }
+  }
+}
+
+TEST_F(DamagedFlac, SplitterTruncationSweep) {
+  // The same file cut after whole frames and inside frames, split as one track: a cut on a
+  // boundary gives a sound track of the frames before it, a cut inside a frame fails the
+  // track as damaged input and leaves no output.
+  std::vector<size_t> cuts;
+  for (size_t i = 1; i < Frames.size(); i += 4) {
+    const size_t start = static_cast<size_t>(Frames[i].Offset);
+    for (size_t d : {size_t{0}, size_t{3}, size_t{17}, static_cast<size_t>(Frames[i].Bytes / 2)}) cuts.push_back(start + d);
+  }
+  cuts.push_back(Bytes.size());
+  for (size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const fs::path file = Dir / ("cut" + std::to_string(cut) + ".flac");
+    testsupport::WriteBytes(file, std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + static_cast<long>(cut)));
+    flacsplit::SplitRun run(Dir / ("split" + std::to_string(cut)));
+    run.AddFile(file, 4 * 75, {{{{1, 0}}}});
+    run.Run(false);
+    const auto in = std::find_if(Frames.begin(), Frames.end(), [&](const auto& f) {
+      return static_cast<size_t>(f.Offset) < cut && cut < static_cast<size_t>(f.Offset + f.Bytes);
+    });
+    if (in == Frames.end()) {
+      ASSERT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+      EXPECT_TRUE(flactools::FlacTestPasses(run.Output(0)));
+      FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
+      ASSERT_TRUE(reader.Open(U16(run.Output(0).string())));
+      EXPECT_FALSE(reader.Scan(false));
+      EXPECT_EQ(reader.FrameCount, static_cast<uint32_t>(std::count_if(Frames.begin(), Frames.end(), [&](const auto& f) {
+                                     return static_cast<size_t>(f.Offset) < cut;
+                                   })));
+    } else if (cut >= static_cast<size_t>(in->Offset) + 16) {
+      EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::InputDamaged));
+      EXPECT_FALSE(fs::exists(run.Output(0)));
     }
   }
 }
