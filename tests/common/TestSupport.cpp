@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -123,6 +125,25 @@ fs::path SharedFixtures() {
   fs::path dir = KORVALIN_SHARED_FIXTURES_DIR;
   std::error_code ec;
   return fs::is_directory(dir, ec) ? dir : fs::path();
+}
+
+std::vector<std::string> SharedFixtureNames(const std::string& extension) {
+  std::vector<std::string> names;
+  const fs::path shared = SharedFixtures();
+  if (shared.empty()) return names;
+  for (const auto& entry : fs::directory_iterator(shared)) {
+    if (entry.path().extension() == extension) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FixtureTestName(const std::string& fileName) {
+  std::string name = fs::path(fileName).stem().string();
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
 }
 
 fs::path TestDataDir() { return KORVALIN_TEST_DATA_DIR; }

@@ -49,6 +49,11 @@ std::vector<uint8_t> HexBytes(const std::string& annotatedHex);
 
 // The shared real-world fixtures folder; empty when it is absent (tests then skip).
 fs::path SharedFixtures();
+// The names of the shared fixtures that end in `extension` (".mp3"), sorted; empty when absent.
+std::vector<std::string> SharedFixtureNames(const std::string& extension);
+// A fixture's name as a test parameter's name: without its extension, other than letters
+// and digits as '_'.
+std::string FixtureTestName(const std::string& fileName);
 fs::path TestDataDir();
 fs::path SourceDir();
 fs::path BinaryDir();

@@ -9,6 +9,7 @@
 #include "audio/flac/FLAC_Reader.h"
 #include "baselib/ByteOrder.h"
 #include "baselib/StringHelpers.h"
+#include "baselib/text/TextLine.h"
 #include "tests/audio/flac/FlacTools.h"
 #include "tests/common/TestSupport.h"
 
@@ -38,6 +39,15 @@ std::string FieldText(const uint8_t* bytes, size_t length) {
   std::string text;
   for (size_t i = 0; i < length && bytes[i]; ++i) text.push_back(static_cast<char>(bytes[i]));
   return text;
+}
+
+// The channel type of a frame header for flac -a's channel assignment; 0 for any other.
+int32_t ChannelType(const std::string& assignment) {
+  if (assignment == "INDEPENDENT") return 1;
+  if (assignment == "LEFT_SIDE") return 2;
+  if (assignment == "RIGHT_SIDE") return 3;
+  if (assignment == "MID_SIDE") return 4;
+  return 0;
 }
 
 struct Place {
@@ -194,6 +204,7 @@ void ExpectFrames(FLAC_Reader& reader, const std::vector<flactools::AnalyzedFram
   EXPECT_EQ(static_cast<uint32_t>(reader.FirstFrame.BlockSize), frames[0].BlockSize);
   EXPECT_EQ(static_cast<uint32_t>(reader.FirstFrame.SampleRate), frames[0].SampleRate);
   EXPECT_EQ(static_cast<uint32_t>(reader.FirstFrame.Channels), frames[0].Channels);
+  EXPECT_EQ(reader.FirstFrame.ChannelType, ChannelType(frames[0].ChannelAssignment));
 
   // Frame by frame, through the bit walk and through the splitter's walk.
   for (int pass = 0; pass < 2; ++pass) {
@@ -209,21 +220,29 @@ void ExpectFrames(FLAC_Reader& reader, const std::vector<flactools::AnalyzedFram
       ASSERT_EQ(status, FLAC_FrameStatus::Valid) << "frame " << i;
       ASSERT_EQ(reader.Frames.FrameBytes, frames[i].Bytes) << "frame " << i;
       ASSERT_EQ(static_cast<uint32_t>(h.BlockSize), frames[i].BlockSize) << "frame " << i;
+      ASSERT_EQ(static_cast<uint32_t>(h.SampleRate), frames[i].SampleRate) << "frame " << i;
+      ASSERT_EQ(h.ChannelType, ChannelType(frames[i].ChannelAssignment)) << "frame " << i;
     }
     FLAC_FrameHeader h;
     EXPECT_FALSE(reader.FindFrame(h, true));
   }
 }
 
+// Opens the file and checks its kept blocks against `metaflac --list`.
+void OpenWithListedMetadata(FLAC_Reader& reader, const std::filesystem::path& file) {
+  const std::vector<ListedBlock> blocks = flactools::ListBlocks(file);
+  ASSERT_FALSE(blocks.empty()) << file;
+  ASSERT_TRUE(reader.Open(testsupport::U16(file.string()))) << file;
+  ExpectMetadata(reader, blocks);
+}
+
 }  // namespace
 
 void ExpectReaderAgrees(const std::filesystem::path& file) {
-  const std::vector<ListedBlock> blocks = flactools::ListBlocks(file);
   const std::vector<flactools::AnalyzedFrame> frames = flactools::Analyze(file);
-  ASSERT_FALSE(blocks.empty()) << file;
   FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
-  ASSERT_TRUE(reader.Open(testsupport::U16(file.string()))) << file;
-  ExpectMetadata(reader, blocks);
+  OpenWithListedMetadata(reader, file);
+  if (::testing::Test::HasFatalFailure()) return;
   ExpectFrames(reader, frames);
   if (reader.HasStreamInfo() && reader.StreamInfo.TotalSamples() > 0) {
     // A quick scan after a full one keeps the walk's figures.
@@ -236,6 +255,31 @@ void ExpectReaderAgrees(const std::filesystem::path& file) {
     EXPECT_EQ(quick.SampleCount, reader.StreamInfo.TotalSamples());
     EXPECT_NEAR(quick.GetDuration(), reader.GetDuration(), 1e-6);
   }
+}
+
+void ExpectDamageReported(const std::filesystem::path& file) {
+  const std::vector<flactools::AnalyzedFrame> frames = flactools::Analyze(file);
+  FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
+  OpenWithListedMetadata(reader, file);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_TRUE(reader.Scan(false));
+  ASSERT_GT(reader.ErrorCount(), 0u);
+  // The frames walked before the first recorded one are the ones flac decoded first.
+  const FLAC_FrameError& first = reader.Errors.front();
+  ASSERT_GE(first.FrameNumber, 1);
+  const size_t sound = static_cast<size_t>(first.FrameNumber - 1);
+  ASSERT_LE(sound, frames.size());
+  ASSERT_TRUE(reader.RewindFrames());
+  for (size_t i = 0; i < sound; ++i) {
+    FLAC_FrameHeader h;
+    ASSERT_TRUE(reader.FindFrame(h, false)) << "frame " << i;
+    EXPECT_EQ(h.Position, frames[i].Offset) << "frame " << i;
+    EXPECT_EQ(reader.CheckFrame(h), FLAC_FrameStatus::Valid) << "frame " << i;
+  }
+  TextLine report;
+  EXPECT_TRUE(reader.PrintInfo(&report, true));
+  ASSERT_FALSE(report.Lines.empty());
+  EXPECT_EQ(testsupport::U8(report.Lines.front()).rfind("Frame " + std::to_string(first.FrameNumber) + " found at ", 0), 0u);
 }
 
 std::vector<uint8_t> TinyPng() {

@@ -11,6 +11,11 @@ namespace flaccheck {
 // full scan, a frame-by-frame walk and the splitter's walk equal to `flac -a`.
 void ExpectReaderAgrees(const std::filesystem::path& file);
 
+// A file that `flac -t` rejects: its kept blocks still equal `metaflac --list`, a full scan
+// records the damage, the frames before the first recorded one are where `flac -a` puts
+// them, and the report's first line names that frame.
+void ExpectDamageReported(const std::filesystem::path& file);
+
 // A one-pixel PNG picture.
 std::vector<uint8_t> TinyPng();
 

@@ -9,6 +9,8 @@
 
 #include "audio/flac/FLAC_Reader.h"
 #include "baselib/text/TextLine.h"
+#include "audio/Audio_SplitReport.h"
+#include "tests/audio/flac/FlacSplitChecks.h"
 #include "tests/audio/flac/FlacTools.h"
 #include "tests/common/TestSupport.h"
 
@@ -51,6 +53,7 @@ struct Flip {
   uint8_t Mask;
   bool HeaderLost;  // the frame's header no longer passes, so the next frame is found by resync
   FLAC_FrameStatus Status;  // the status of the first error recorded (when the header passes)
+  int Put = -1;             // when not -1, the byte is set to this value instead of flipped
 };
 
 const Flip Flips[] = {
@@ -59,6 +62,11 @@ const Flip Flips[] = {
     {"headerCrc8", 7, 5, 0x04, true, FLAC_FrameStatus::Valid},
     {"frameCrc16", 9, -1, 0x01, false, FLAC_FrameStatus::FrameCrc16Error},
     {"subframeZeroBit", 9, 6, 0x80, false, FLAC_FrameStatus::SubframeZeroError},
+    // The first subframe header of frame 9 (its frame header is 6 bytes) given a type the
+    // format reserves: 2, 16, and the fixed predictor of order 5.
+    {"subframeType2", 9, 6, 0, false, FLAC_FrameStatus::SubframeTypeError, 2 << 1},
+    {"subframeType16", 9, 6, 0, false, FLAC_FrameStatus::SubframeTypeError, 16 << 1},
+    {"fixedOrder5", 9, 6, 0, false, FLAC_FrameStatus::SubframeTypeError, (8 + 5) << 1},
 };
 
 class FlippedByte : public DamagedFlac, public ::testing::WithParamInterface<Flip> {};
@@ -70,7 +78,9 @@ TEST_P(FlippedByte, ScanReportsWhatFlacTestRejects) {
   const Flip& f = GetParam();
   const auto& frame = Frames[static_cast<size_t>(f.Frame)];
   const int64_t at = f.Where >= 0 ? frame.Offset + f.Where : frame.Offset + frame.Bytes + f.Where;
-  const fs::path file = WriteFlipped(static_cast<size_t>(at), f.Mask, "flipped.flac");
+  const uint8_t mask = f.Put < 0 ? f.Mask : static_cast<uint8_t>(Bytes.at(static_cast<size_t>(at)) ^ f.Put);
+  ASSERT_NE(mask, 0);
+  const fs::path file = WriteFlipped(static_cast<size_t>(at), mask, "flipped.flac");
   ASSERT_FALSE(flactools::FlacTestPasses(file));
 
   FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
@@ -158,6 +168,42 @@ TEST_F(DamagedFlac, TruncationSweep) {
       EXPECT_EQ(reader.Errors.back().FrameNumber, in - Frames.begin() + 1);
     } else if (cut < static_cast<size_t>(in->Offset) + 6) {
       EXPECT_FALSE(damaged);
+    }
+  }
+}
+
+TEST_F(DamagedFlac, SplitterTruncationSweep) {
+  // The same file cut after whole frames and inside frames, split as one track: a cut on a
+  // boundary gives a sound track of the frames before it, a cut inside a frame fails the
+  // track as damaged input and leaves no output.
+  std::vector<size_t> cuts;
+  for (size_t i = 1; i < Frames.size(); i += 4) {
+    const size_t start = static_cast<size_t>(Frames[i].Offset);
+    for (size_t d : {size_t{0}, size_t{3}, size_t{17}, static_cast<size_t>(Frames[i].Bytes / 2)}) cuts.push_back(start + d);
+  }
+  cuts.push_back(Bytes.size());
+  for (size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const fs::path file = Dir / ("cut" + std::to_string(cut) + ".flac");
+    testsupport::WriteBytes(file, std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + static_cast<long>(cut)));
+    flacsplit::SplitRun run(Dir / ("split" + std::to_string(cut)));
+    run.AddFile(file, 4 * 75, {{{{1, 0}}}});
+    run.Run(false);
+    const auto in = std::find_if(Frames.begin(), Frames.end(), [&](const auto& f) {
+      return static_cast<size_t>(f.Offset) < cut && cut < static_cast<size_t>(f.Offset + f.Bytes);
+    });
+    if (in == Frames.end()) {
+      ASSERT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+      EXPECT_TRUE(flactools::FlacTestPasses(run.Output(0)));
+      FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
+      ASSERT_TRUE(reader.Open(U16(run.Output(0).string())));
+      EXPECT_FALSE(reader.Scan(false));
+      EXPECT_EQ(reader.FrameCount, static_cast<uint32_t>(std::count_if(Frames.begin(), Frames.end(), [&](const auto& f) {
+                                     return static_cast<size_t>(f.Offset) < cut;
+                                   })));
+    } else if (cut >= static_cast<size_t>(in->Offset) + 16) {
+      EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::InputDamaged));
+      EXPECT_FALSE(fs::exists(run.Output(0)));
     }
   }
 }

@@ -183,9 +183,7 @@ TEST(ReaderAgainstTools, RealWorldFiles) {
       flaccheck::ExpectReaderAgrees(entry.path());
       ++checked;
     } else {
-      FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
-      TextLine out;
-      if (reader.Open(U16(entry.path().string()))) reader.PrintInfo(&out, true);
+      flaccheck::ExpectDamageReported(entry.path());
     }
   }
   if (checked == 0) GTEST_SKIP() << "no FLAC file among the shared fixtures";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/Audio_Splitter.h"
+#include "tests/audio/flac/FlacReaderChecks.h"
 #include "tests/audio/flac/FlacSplitChecks.h"
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/flac/FlacTools.h"
@@ -33,6 +34,22 @@ std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts) {
   std::vector<uint8_t> all;
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
+}
+
+// The tracks of a one-FILE split with add-gaps: each one sound and exactly its frames,
+// all of them together the source.
+void ExpectTracksJoinToTheSource(const SplitRun& run, const Source& src, int tracks) {
+  std::vector<std::vector<uint8_t>> parts;
+  for (int i = 0; i < tracks; ++i) {
+    EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    const auto [first, end] = run.Stretch(0, i, true, src.Rate);
+    parts.push_back(src.Frames(first, end));
+    OutputExpectation e;
+    e.Title = "Track " + std::to_string(i + 1);
+    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
+    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
+  }
+  EXPECT_TRUE(Join(parts) == src.Pcm);
 }
 
 class FlacSplitBase : public ::testing::Test {
@@ -116,16 +133,90 @@ TEST_P(FlacSplitSources, EveryOutputDecodesToItsFrames) {
   SplitRun run(Dir / "out");
   run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{0, 1 * 75 + 5}, {1, 1 * 75 + 40}}}, {{{1, 3 * 75 + 11}}}});
   run.Run(true);
-  std::vector<std::vector<uint8_t>> parts;
-  for (int i = 0; i < 3; ++i) {
-    const auto [first, end] = run.Stretch(0, i, true, src.Rate);
-    parts.push_back(src.Frames(first, end));
-    OutputExpectation e;
-    e.Title = "Track " + std::to_string(i + 1);
-    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
-    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
-  }
-  EXPECT_TRUE(Join(parts) == src.Pcm);
+  ExpectTracksJoinToTheSource(run, src, 3);
 }
+
+// Sources whose audio does not follow a plain metadata area: a leading ID3v2 tag, an
+// unknown total from ffmpeg writing to a pipe, a picture with 200000 bytes of padding.
+enum class Prepared { Id3v2Prefix, UnknownTotal, PictureAndPadding };
+
+std::string PreparedName(Prepared p) {
+  switch (p) {
+    case Prepared::Id3v2Prefix: return "Id3v2Prefix";
+    case Prepared::UnknownTotal: return "UnknownTotal";
+    case Prepared::PictureAndPadding: return "PictureAndPadding";
+  }
+  return "Unknown";
+}
+
+class FlacSplitPrepared : public FlacSplitBase, public ::testing::WithParamInterface<Prepared> {};
+
+INSTANTIATE_TEST_SUITE_P(Sources, FlacSplitPrepared,
+                         ::testing::Values(Prepared::Id3v2Prefix, Prepared::UnknownTotal, Prepared::PictureAndPadding),
+                         [](const auto& info) { return PreparedName(info.param); });
+
+TEST_P(FlacSplitPrepared, TracksJoinToTheSource) {
+  const fs::path encoded = Dir / "encoded.flac", file = Dir / "src.flac";
+  ASSERT_TRUE(flactools::EncodeNoise(encoded, 44100, 16, 2, "5 pinknoise", "-5"));
+  const std::string q = testsupport::ShellQuote(file.string());
+  switch (GetParam()) {
+    case Prepared::Id3v2Prefix: {
+      // ID3v2.3 with a TIT2 frame and 20 bytes of padding (tag size 36).
+      std::vector<uint8_t> bytes = testsupport::HexBytes(
+          "49 44 33 03 00 00 00 00 00 24 | 54 49 54 32 00 00 00 06 00 00 00 54 69 74 6C 65");
+      bytes.resize(10 + 36, 0);
+      const std::vector<uint8_t> stream = testsupport::ReadBytes(encoded);
+      bytes.insert(bytes.end(), stream.begin(), stream.end());
+      testsupport::WriteBytes(file, bytes);
+      break;
+    }
+    case Prepared::UnknownTotal:
+      ASSERT_EQ(testsupport::Run("ffmpeg -v error -nostdin -i " + testsupport::ShellQuote(encoded.string()) +
+                                 " -f flac pipe:1 > " + q)
+                    .exitCode,
+                0);
+      ASSERT_EQ(flactools::ListBlocks(file).at(0).Fields.at("total samples"), "0");
+      break;
+    case Prepared::PictureAndPadding:
+      fs::copy_file(encoded, file);
+      testsupport::WriteBytes(Dir / "cover.png", flaccheck::TinyPng());
+      ASSERT_EQ(testsupport::Run("metaflac --import-picture-from=" + testsupport::ShellQuote((Dir / "cover.png").string()) +
+                                 " --add-padding=200000 --set-tag=TITLE=Source " + q)
+                    .exitCode,
+                0);
+      break;
+  }
+  ASSERT_TRUE(flactools::FlacTestPasses(file));
+  const Source src = Source::Load(file);
+  SplitRun run(Dir / "out");
+  run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{0, 2 * 75 + 3}, {1, 2 * 75 + 50}}}});
+  run.Run(true);
+  ExpectTracksJoinToTheSource(run, src, 2);
+}
+
+class FlacSplitRealWorld : public FlacSplitBase, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FlacSplitRealWorld, SoundFilesGiveTracksThatJoinToTheSourceDamagedOnesFail) {
+  const fs::path file = testsupport::SharedFixtures() / GetParam();
+  if (!flactools::FlacTestPasses(file)) {
+    // A file flac rejects, split whole as one track: the damage fails the track.
+    SplitRun run(Dir / "out");
+    run.AddFile(file, 75, {{{{1, 0}}}});
+    run.Run(false);
+    EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::InputDamaged));
+    return;
+  }
+  const Source src = Source::Load(file);
+  const int length = src.LengthInCdFrames();
+  ASSERT_GE(length, 30);
+  SplitRun run(Dir / "out");
+  run.AddFile(file, length, {{{{1, 0}}}, {{{0, length / 3}, {1, length / 3 + 4}}}, {{{1, 2 * length / 3 + 1}}}});
+  run.Run(true);
+  ExpectTracksJoinToTheSource(run, src, 3);
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FlacSplitRealWorld);
+INSTANTIATE_TEST_SUITE_P(Shared, FlacSplitRealWorld, ::testing::ValuesIn(testsupport::SharedFixtureNames(".flac")),
+                         [](const auto& info) { return testsupport::FixtureTestName(info.param); });
 
 }  // namespace

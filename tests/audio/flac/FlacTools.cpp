@@ -32,7 +32,7 @@ std::string MissingTool(std::initializer_list<const char*> tools) {
 std::vector<AnalyzedFrame> Analyze(const fs::path& file) {
   // Only the frame lines, and of them the fields read here (long files have many frames).
   const auto result = Run("flac -a -s -c " + ShellQuote(file.string()) +
-                          " | awk -F'\\t' '/^frame=/ { print $2, $3, $4, $5, $6 }'");
+                          " | awk -F'\\t' '/^frame=/ { print $2, $3, $4, $5, $6, $7 }'");
   std::vector<AnalyzedFrame> frames;
   if (result.exitCode != 0) return frames;
   // Line by line: sscanf over the whole text would measure all of it at every call.
@@ -41,11 +41,12 @@ std::vector<AnalyzedFrame> Analyze(const fs::path& file) {
   while (std::getline(lines, line)) {
     long long offset = 0, bits = 0;
     unsigned size = 0, rate = 0, channels = 0;
-    if (std::sscanf(line.c_str(), "offset=%lld bits=%lld blocksize=%u sample_rate=%u channels=%u", &offset, &bits,
-                    &size, &rate, &channels) != 5) {
+    char assignment[16] = {};
+    if (std::sscanf(line.c_str(), "offset=%lld bits=%lld blocksize=%u sample_rate=%u channels=%u channel_assignment=%15s",
+                    &offset, &bits, &size, &rate, &channels, assignment) != 6) {
       break;
     }
-    frames.push_back({offset, bits / 8, size, rate, channels});
+    frames.push_back({offset, bits / 8, size, rate, channels, assignment});
   }
   return frames;
 }

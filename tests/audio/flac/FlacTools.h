@@ -22,6 +22,7 @@ struct AnalyzedFrame {
   uint32_t BlockSize = 0;
   uint32_t SampleRate = 0;
   uint32_t Channels = 0;
+  std::string ChannelAssignment;  // INDEPENDENT, LEFT_SIDE, RIGHT_SIDE or MID_SIDE
 };
 
 // One "frame=" line per frame of `flac -a`; empty when the tool fails.

@@ -132,17 +132,6 @@ TEST(MP3ReaderTools, TagsAsMutagenReadsThem) {
   }
 }
 
-std::vector<std::string> RealWorldMp3Files() {
-  std::vector<std::string> names;
-  const fs::path shared = testsupport::SharedFixtures();
-  if (shared.empty()) return names;
-  for (const auto& entry : fs::directory_iterator(shared)) {
-    if (entry.path().extension() == ".mp3") names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class MP3ReaderRealWorld : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MP3ReaderRealWorld, AgreesWithFfprobeAndMp3val) {
@@ -166,11 +155,7 @@ TEST_P(MP3ReaderRealWorld, AgreesWithFfprobeAndMp3val) {
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MP3ReaderRealWorld);
-INSTANTIATE_TEST_SUITE_P(Shared, MP3ReaderRealWorld, ::testing::ValuesIn(RealWorldMp3Files()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(0, info.param.size() - 4);
-                           for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shared, MP3ReaderRealWorld, ::testing::ValuesIn(testsupport::SharedFixtureNames(".mp3")),
+                         [](const auto& info) { return testsupport::FixtureTestName(info.param); });
 
 }  // namespace
