@@ -10,9 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 #include "app/TCfg.h"
+#include "app/TLogWindow.h"
 #include "app/TPreviewText.h"
 #include "app/TTrackGrid.h"
 #include "app/TheConfig.h"
@@ -161,7 +163,35 @@ TEST_F(MainWindowSplit, TheSplitButtonSplitsAndTheEndIsShownOnce) {
     EXPECT_TRUE(window->Grid->isEnabled());
     EXPECT_EQ(window->Worker, nullptr);
     EXPECT_EQ(TrayIconTip(), AppTitle());
+    // Nothing failed, so no log comes up.
+    EXPECT_FALSE(window->LogWindow->isVisible());
+    EXPECT_EQ(window->LogWindow->Log->topLevelItemCount(), 0);
   }
+}
+
+// A track that cannot be written (a folder holds its name, and existing files may be
+// replaced): the others are written, the log window lists the failed one as an error
+// with its output path, and the end message still comes once.
+TEST_F(MainWindowSplit, ATrackThatCannotBeWrittenIsShownInTheLog) {
+  const auto window = ShownWithAlbum();
+  Cfg->CHK_NoOverwrite->setChecked(false);
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / "(02) [Band] Two.wav");
+  chooser_.answers.push_back(U16(out.string()));
+  QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  EXPECT_TRUE(fs::is_regular_file(out / "(01) [Band] One.wav"));
+  EXPECT_TRUE(fs::is_regular_file(out / "(03) [Band] Three.wav"));
+  ASSERT_TRUE(window->LogWindow->isVisible());
+  ASSERT_EQ(window->LogWindow->Log->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = window->LogWindow->Log->topLevelItem(0);
+  EXPECT_EQ(row->text(TLogWindow::SeverityColumn), QStringLiteral("Error"));
+  EXPECT_EQ(U8(FromQString(row->text(TLogWindow::DescriptionColumn))),
+            "Track 02 was not written to \"" + (out / "(02) [Band] Two.wav").string() +
+                "\": the file could not be created, written or completed.");
+  EXPECT_EQ(window->LogWindow->Counts[LOG_Error], 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(U8(Boxes()[0].text), "Split completed!");
 }
 
 TEST_F(MainWindowSplit, ACancelledFolderChooserSplitsNothing) {

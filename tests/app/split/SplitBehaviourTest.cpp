@@ -9,9 +9,8 @@
 #include "app/split/SplitterChoice.h"
 #include "app/tasks/TAnyThread.h"
 #include "baselib/cue/CUE_SheetParser.h"
-#include "tests/app/fakes/FakeServices.h"
-#include "tests/app/fakes/TestLanguages.h"
 #include "tests/app/split/AlbumFixture.h"
+#include "tests/app/split/AlbumSplitTest.h"
 #include "tests/app/split/SplitRunner.h"
 #include "tests/common/TestSupport.h"
 
@@ -24,7 +23,7 @@ using albumtest::SampleAt;
 using testsupport::U16;
 using testsupport::U8;
 
-class SplitBehaviour : public ::testing::Test {
+class SplitBehaviour : public albumtest::AlbumSplitTest {
  protected:
   void SetUp() override {
     album_ = albumtest::MakeAlbum(dir_ / "album", Format::Wave);
@@ -39,11 +38,6 @@ class SplitBehaviour : public ::testing::Test {
     return U8(parsed.ToText(0));
   }
 
-  testsupport::ScopedTestLanguages languages_;
-  testsupport::ScopedFakeMessageBoxes boxes_;
-  testsupport::TempDir dir_;
-  albumtest::Album album_;
-  albumtest::OpenedAlbum opened_;
   SplitChoices choices_;
 };
 
@@ -170,6 +164,7 @@ TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
       }
     });
     EXPECT_EQ(outcome.EndSteps, 1);
+    EXPECT_EQ(outcome.Failures.Count(), 0);  // the user's own stop is no failure
     ASSERT_EQ(outcome.Written.size(), 1u);
     EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "[Band] Disc.cue", "[Band] Disc.m3u"}));
     EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n(01) [Band] One.wav\r\n");
