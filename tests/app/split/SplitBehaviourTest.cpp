@@ -65,6 +65,48 @@ TEST_F(SplitBehaviour, AddedGapsInTheAudioAndTheNewSheet) {
             0u);
 }
 
+// The new sheet read by libcue (without our comment header, which libcue does not know,
+// and as plain ANSI text): one FILE per written track, named as the track's file, with the
+// gap as INDEX 00 inside the file or as a PREGAP; an unticked track is not in it.
+TEST_F(SplitBehaviour, TheNewSheetAsLibcueReadsIt) {
+  if (!albumtest::HaveLibcueHelper()) GTEST_SKIP() << "libcue helper not built";
+  using albumtest::LibcueTrack;
+  struct Case {
+    const char* Name;
+    bool AddGaps;
+    std::vector<uint8_t> Selection;
+    std::vector<LibcueTrack> Expected;
+  };
+  const std::vector<Case> cases = {
+      {"without the gaps",
+       false,
+       {},
+       {{0, -1, -1, -1, "(01) [Band] One.wav"}, {0, -1, -1, 150, "(02) [Band] Two.wav"},
+        {0, -1, -1, -1, "(03) [Band] Three.wav"}}},
+      {"with the gaps",
+       true,
+       {},
+       {{0, -1, -1, -1, "(01) [Band] One.wav"}, {150, -1, 0, 150, "(02) [Band] Two.wav"},
+        {0, -1, -1, -1, "(03) [Band] Three.wav"}}},
+      {"track 2 unticked",
+       true,
+       {1, 0, 1, 1},
+       {{0, -1, -1, -1, "(01) [Band] One.wav"}, {0, -1, -1, -1, "(03) [Band] Three.wav"}}},
+  };
+  choices_.CueComment = false;
+  choices_.NewCueEncoding = TE_Ansi;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    choices_.AddGaps = c.AddGaps;
+    const fs::path out = dir_ / c.Name;
+    const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false, c.Selection);
+    ASSERT_EQ(outcome.Written.size(), c.Expected.size());
+    const albumtest::LibcueSheet read = albumtest::ReadWithLibcue(out / "[Band] Disc.cue");
+    EXPECT_EQ(read.Complaints, "");
+    EXPECT_EQ(read.Tracks, c.Expected);
+  }
+}
+
 TEST_F(SplitBehaviour, InvertedGapsGoToTheTrackBeforeAndTheSheetIsGivenBack) {
   const std::string before = U8(opened_.Sheet.ToText(0));
   choices_.AddGaps = true;
