@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/sheet/DetectAudioFiles.h"
+#include "app/sheet/OpenSheetFile.h"
 #include "app/split/SplitterChoice.h"
 #include "app/tasks/TAnyThread.h"
 #include "baselib/cue/CUE_SheetParser.h"
+#include "platform/MessageBoxService.h"
 #include "tests/app/split/AlbumFixture.h"
 #include "tests/app/split/AlbumSplitTest.h"
 #include "tests/app/split/SplitRunner.h"
@@ -118,6 +121,58 @@ TEST_F(SplitBehaviour, InvertedGapsGoToTheTrackBeforeAndTheSheetIsGivenBack) {
   EXPECT_TRUE(decoded[0] == PcmSlice(album_.Pcm, 0, SampleAt(4.2)));
   EXPECT_TRUE(decoded[1] == PcmSlice(album_.Pcm, SampleAt(4.2), SampleAt(8.44)));
   EXPECT_EQ(U8(opened_.Sheet.ToText(0)), before);
+}
+
+// A hidden track whose pregap runs from the end of the first FILE into the second, and a
+// sub-index in the second, both made tracks at the opening: each output holds its own
+// stretch of the two FILEs.
+TEST_F(SplitBehaviour, AHiddenTrackAcrossTwoFilesAndASubIndexAreCutFromTheirPlaces) {
+  const albumtest::Album album = albumtest::MakeAlbum(dir_ / "two", Format::Wave,
+                                                      "PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\n"
+                                                      "FILE \"%AUDIO%\" WAVE\r\n"
+                                                      "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                                                      "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 00:06:00\r\n"
+                                                      "FILE \"second.wav\" WAVE\r\n"
+                                                      "    INDEX 01 00:01:00\r\n    INDEX 02 00:02:00\r\n"
+                                                      "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 01 00:03:00\r\n");
+  ASSERT_TRUE(album.Ok);
+  ASSERT_TRUE(albumtest::MakeAudioFile(album.Folder / "second.wav", 4.0));
+  const std::vector<uint8_t> second = albumtest::TonePcm(4.0);
+
+  // Yes to the hidden track (a pregap of 7 s, over the 5 s limit) and to the sub-index.
+  boxes_.fake().QueueAnswer(MB_ANSWER_YES);
+  boxes_.fake().QueueAnswer(MB_ANSWER_YES);
+  albumtest::OpenedAlbum opened;
+  opened.SheetPath = U16(album.Sheet.string());
+  OpenSheetOptions options;
+  options.HiddenSeconds = 5;
+  ASSERT_TRUE(OpenSheetFile(opened.Sheet, opened.SheetPath, 1252, TE_Detect, options, {}).Loaded);
+  ASSERT_EQ(boxes_.fake().Count(), 2u);
+  DetectAudioFiles(opened.Sheet, opened.DiscTags, DetectOptions{});
+  ASSERT_EQ(opened.TrackCount(), 5);
+
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened, out, choices_, true);
+  EXPECT_EQ(outcome.Failures.Count(), 0);
+  const std::vector<std::string> names = {"(01) [Band] One.wav", "(02) [Band (H)] Two (H).wav", "(02) [Band] Two.wav",
+                                          "(02) [Band (01)] Two (01).wav", "(03) [Band] Three.wav"};
+  std::vector<fs::path> files;
+  for (const std::u16string& path : outcome.Written) files.push_back(U8(path));
+  ASSERT_EQ(files.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(files[i].filename().string(), names[i]);
+
+  std::vector<uint8_t> hidden = PcmSlice(album.Pcm, SampleAt(6.0), SampleAt(12.0));
+  const std::vector<uint8_t> head = PcmSlice(second, 0, SampleAt(1.0));
+  hidden.insert(hidden.end(), head.begin(), head.end());
+  const std::vector<std::vector<uint8_t>> expected = {
+      PcmSlice(album.Pcm, 0, SampleAt(6.0)), hidden, PcmSlice(second, SampleAt(1.0), SampleAt(2.0)),
+      PcmSlice(second, SampleAt(2.0), SampleAt(3.0)), PcmSlice(second, SampleAt(3.0), SampleAt(4.0))};
+  const auto decoded = albumtest::DecodePcm(files);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(decoded[i].size(), expected[i].size());
+    EXPECT_TRUE(decoded[i] == expected[i]) << "ffmpeg's decoding differs from the source";
+  }
 }
 
 TEST_F(SplitBehaviour, AnUntickedTrackIsAbsentEverywhere) {
