@@ -243,16 +243,44 @@ TEST_F(MainWindowSplit, TheExampleAlbumOfTheRunCommand) {
   EXPECT_EQ(window->Grid->rowCount(), 3);
   EXPECT_EQ(window->Grid->item(2, 3)->text(), QStringLiteral("High Tone & Echo"));
 
+  // The chooser starts in the album's folder; the newcomer picks a new folder beside it.
   const fs::path out = dir_ / "My Tracks";
   chooser_.answers.push_back(U16(out.string()));
   QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  ASSERT_EQ(chooser_.asked.size(), 1u);
+  EXPECT_EQ(U8(chooser_.asked[0].title), "Select an output directory:");
+  EXPECT_EQ(U8(chooser_.asked[0].start), fs::path(sheet).parent_path().string() + "/");
+  const std::vector<std::string> tracks = {"(01) [The Example Ensemble] Low Tone.wav",
+                                           "(02) [Ada Example] Middle Tone.wav",
+                                           "(03) [The Example Ensemble] High Tone & Echo.wav"};
   EXPECT_EQ(albumtest::Listing(out),
-            (std::vector<std::string>{"(01) [The Example Ensemble] Low Tone.wav", "(02) [Ada Example] Middle Tone.wav",
-                                      "(03) [The Example Ensemble] High Tone & Echo.wav",
-                                      "[The Example Ensemble] Three Short Tones.cue",
+            (std::vector<std::string>{tracks[0], tracks[1], tracks[2], "[The Example Ensemble] Three Short Tones.cue",
                                       "[The Example Ensemble] Three Short Tones.m3u"}));
   EXPECT_EQ(U8(Boxes().back().text), "Split completed!");
+  EXPECT_EQ(Boxes().size(), 1u);
+
+  // Each track is its stretch of the album as ffmpeg decodes both: up to the second track's
+  // pregap at 3.8 s, from 4 s to 8 s, and from 8 s to the end.
+  if (testsupport::HaveTool("ffmpeg")) {
+    const auto decoded = albumtest::DecodePcm(
+        {fs::path(sheet).replace_extension(".wav"), out / tracks[0], out / tracks[1], out / tracks[2]});
+    const std::vector<std::pair<double, double>> stretches = {{0.0, 3.8}, {4.0, 8.0}, {8.0, 12.0}};
+    ASSERT_EQ(decoded[0].size(), static_cast<size_t>(albumtest::SampleAt(12.0) * albumtest::PcmFrameBytes));
+    for (size_t i = 0; i < tracks.size(); ++i) {
+      SCOPED_TRACE(tracks[i]);
+      EXPECT_TRUE(decoded[i + 1] == albumtest::PcmSlice(decoded[0], albumtest::SampleAt(stretches[i].first),
+                                                        albumtest::SampleAt(stretches[i].second)));
+    }
+  }
+  EXPECT_FALSE(window->LogWindow->isVisible());
+
+  // To look at the window after the split by eye (under Xvfb): KORVALIN_SPLIT_SCREENSHOT
+  // names the picture to write.
+  const QString picture = qEnvironmentVariable("KORVALIN_SPLIT_SCREENSHOT");
+  if (!picture.isEmpty()) {
+    EXPECT_TRUE(window->grab().save(picture));
+  }
 }
 
 }  // namespace
