@@ -73,6 +73,24 @@ TEST_F(MainWindowSplit, OpeningFindsTheAudioAndMeasuresIt) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The parser's messages about a sheet that still opens come up in the log window.
+TEST_F(MainWindowSplit, TheParsersMessagesComeUpInTheLogWindow) {
+  album_ = albumtest::MakeAlbum(dir_ / "album", albumtest::Format::Wave,
+                                std::string("TITLE \"Again\"\r\n") + albumtest::DefaultSheet);
+  ASSERT_TRUE(album_.Ok);
+  const auto window = Shown();
+  window->OpenSheet(U16(album_.Sheet.string()), 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window) && window->BTN_Split->isEnabled(); }));
+  EXPECT_EQ(window->TrackCount, 3);
+  ASSERT_TRUE(window->LogWindow->isVisible());
+  ASSERT_EQ(window->LogWindow->Log->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = window->LogWindow->Log->topLevelItem(0);
+  EXPECT_EQ(row->text(TLogWindow::SeverityColumn), QStringLiteral("Warning"));
+  EXPECT_EQ(row->text(TLogWindow::DescriptionColumn),
+            QStringLiteral("\"TITLE\" command already processed for current CUE sheet file!"));
+  EXPECT_EQ(row->text(TLogWindow::LineColumn), QStringLiteral("3"));
+}
+
 TEST_F(MainWindowSplit, AMissingFileIsAskedForThenReported) {
   const auto window = Shown();
   const std::u16string sheet =

@@ -10,6 +10,7 @@
 #include "app/sheet/OpenSheetFile.h"
 #include "app/split/SplitterChoice.h"
 #include "app/tasks/TAnyThread.h"
+#include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "platform/MessageBoxService.h"
 #include "tests/app/split/AlbumFixture.h"
@@ -268,6 +269,30 @@ TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
     const std::string sheet = SheetText(out / "[Band] Disc.cue");
     EXPECT_EQ(sheet.find("TRACK 02"), std::string::npos) << sheet;
   }
+}
+
+// APE files without the codec library: the user is told and sent to its page, nothing is
+// written, and the end step still runs once.
+TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
+  if (IsApeLibraryLoaded()) GTEST_SKIP() << "the codec library is loaded here";
+  testsupport::FakeUrlOpener urls;
+  testsupport::WriteText(dir_ / "disc.ape", "MAC ");
+  albumtest::OpenedAlbum opened;
+  opened.SheetPath = U16((dir_ / "disc.cue").string());
+  opened.Sheet.Performer = u"Band";
+  opened.Sheet.Title = u"Disc";
+  opened.Sheet.AddFile(U16((dir_ / "disc.ape").string()), CUE_FT_Wave)->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened, out, choices_, true);
+  ASSERT_TRUE(outcome.Prepared);
+  EXPECT_EQ(outcome.EndSteps, 1);
+  EXPECT_TRUE(outcome.Written.empty());
+  ASSERT_EQ(boxes_.fake().Count(), 1u);
+  EXPECT_EQ(U8(boxes_.fake().Calls()[0].caption), "APE library error");
+  EXPECT_EQ(boxes_.fake().Calls()[0].type, 16);
+  EXPECT_EQ(urls.opened.size(), 1u);
+  EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"[Band] Disc.cue", "[Band] Disc.m3u"}));
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n");
 }
 
 TEST_F(SplitBehaviour, TheChecksOfTheSplitButton) {
