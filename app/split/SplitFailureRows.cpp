@@ -12,23 +12,23 @@ namespace {
 
 struct FailureText {
   SplitStatus Status;
-  // A track's row takes its number and output path; a FILE's row its path and, for audio
-  // that ends early, the number of the first track it does not reach.
+  // A track's row takes its number and output path; a FILE's row its path, after the number
+  // of the first track it does not reach when its audio ends early. The path comes last, so
+  // that the reason stays in sight when a narrow column cuts the row short.
   std::u16string_view Text;
 };
 
 constexpr std::array<FailureText, 8> FailureTexts = {{
-    {SplitStatus::OutputFailed,
-     u"Track %s was not written to \"%s\": the file could not be created, written or completed."},
-    {SplitStatus::OutputIsSource, u"Track %s was not written to \"%s\": that path names an audio file of the sheet."},
-    {SplitStatus::InputDamaged, u"Track %s was not written to \"%s\": its audio could not be read to its end."},
-    {SplitStatus::TooLarge, u"Track %s was not written to \"%s\": it would pass the size limit of its format."},
-    {SplitStatus::FileNotOpened, u"The audio file \"%s\" could not be opened: none of its tracks were written."},
-    {SplitStatus::CannotCut, u"The audio file \"%s\" cannot be cut: none of its tracks were written."},
+    {SplitStatus::OutputFailed, u"Track %s was not written (its file could not be created, written or completed): \"%s\""},
+    {SplitStatus::OutputIsSource, u"Track %s was not written (its path names an audio file of the sheet): \"%s\""},
+    {SplitStatus::InputDamaged, u"Track %s was not written (its audio could not be read to its end): \"%s\""},
+    {SplitStatus::TooLarge, u"Track %s was not written (it would pass the size limit of its format): \"%s\""},
+    {SplitStatus::FileNotOpened, u"An audio file could not be opened, so none of its tracks were written: \"%s\""},
+    {SplitStatus::CannotCut, u"An audio file cannot be cut, so none of its tracks were written: \"%s\""},
     {SplitStatus::FileDamaged,
-     u"The audio file \"%s\" could not be read to its end: its tracks from there on were not written."},
+     u"An audio file could not be read to its end, so its tracks from there on were not written: \"%s\""},
     {SplitStatus::AudioEndsEarly,
-     u"The audio file \"%s\" ends before track %s begins: that track and the ones after it were not written."},
+     u"An audio file ends before track %s begins, so that track and the ones after it were not written: \"%s\""},
 }};
 
 std::u16string_view TextOf(SplitStatus status) {
@@ -50,7 +50,7 @@ std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet&
   const CUE_File* file = sheet.GetFile(report.FileIndex);
   if (report.IsTrack()) return Format(text, TrackNumberText(file, report.TrackIndex), report.OutputPath);
   const std::u16string path = file ? file->Name.Path : std::u16string();
-  if (report.Status == SplitStatus::AudioEndsEarly) return Format(text, path, TrackNumberText(file, report.TrackIndex));
+  if (report.Status == SplitStatus::AudioEndsEarly) return Format(text, TrackNumberText(file, report.TrackIndex), path);
   return Format(text, path);
 }
 

@@ -205,8 +205,8 @@ TEST_F(MainWindowSplit, ATrackThatCannotBeWrittenIsShownInTheLog) {
   const QTreeWidgetItem* row = window->LogWindow->Log->topLevelItem(0);
   EXPECT_EQ(row->text(TLogWindow::SeverityColumn), QStringLiteral("Error"));
   EXPECT_EQ(U8(FromQString(row->text(TLogWindow::DescriptionColumn))),
-            "Track 02 was not written to \"" + (out / "(02) [Band] Two.wav").string() +
-                "\": the file could not be created, written or completed.");
+            "Track 02 was not written (its file could not be created, written or completed): \"" +
+                (out / "(02) [Band] Two.wav").string() + "\"");
   EXPECT_EQ(window->LogWindow->Counts[LOG_Error], 1);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(U8(Boxes()[0].text), "Split completed!");

@@ -81,14 +81,14 @@ TEST_F(SplitFailures, ASecondFileMissingOrDamaged) {
   };
   const std::vector<Case> cases = {
       {"removed", [](const fs::path& file) { fs::remove(file); }, {"(01) [Band] One.wav", "(02) [Band] Two.wav"},
-       "The audio file \"%s\" could not be opened: none of its tracks were written."},
+       "An audio file could not be opened, so none of its tracks were written: \"%s\""},
       {"not audio", [](const fs::path& file) { testsupport::WriteText(file, "this is no WAVE file at all\n"); },
        {"(01) [Band] One.wav", "(02) [Band] Two.wav"},
-       "The audio file \"%s\" could not be opened: none of its tracks were written."},
+       "An audio file could not be opened, so none of its tracks were written: \"%s\""},
       {"its audio ends before track 4",
        [](const fs::path& file) { ASSERT_TRUE(albumtest::MakeAudioFile(file, 1.0)); },
        {"(01) [Band] One.wav", "(02) [Band] Two.wav", "(03) [Band] Three.wav"},
-       "The audio file \"%s\" ends before track 04 begins: that track and the ones after it were not written."},
+       "An audio file ends before track 04 begins, so that track and the ones after it were not written: \"%s\""},
   };
   Open(TwoFileSheet);
   for (const Case& c : cases) {
@@ -120,8 +120,8 @@ TEST_F(SplitFailures, AnOutputPathThatIsAFolder) {
     const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, threaded);
     ASSERT_EQ(outcome.Written.size(), 2u);
     EXPECT_EQ(Rows(outcome.Failures),
-              std::vector<Row>{Error("Track 02 was not written to \"" + (out / "(02) [Band] Two.wav").string() +
-                                     "\": the file could not be created, written or completed.")});
+              std::vector<Row>{Error("Track 02 was not written (its file could not be created, written or completed): \"" +
+                                     (out / "(02) [Band] Two.wav").string() + "\"")});
     EXPECT_EQ(albumtest::Listing(out),
               (std::vector<std::string>{"(01) [Band] One.wav", "(02) [Band] Two.wav", "(03) [Band] Three.wav",
                                         "[Band] Disc.cue", "[Band] Disc.m3u"}));
@@ -144,8 +144,8 @@ TEST_F(SplitFailures, AReadOnlyOutputFolder) {
   std::vector<Row> expected;
   for (const char* name : {"(01) [Band] One.wav", "(02) [Band] Two.wav", "(03) [Band] Three.wav"}) {
     const std::string number = std::string(name).substr(1, 2);
-    expected.push_back(Error("Track " + number + " was not written to \"" + (out / name).string() +
-                             "\": the file could not be created, written or completed."));
+    expected.push_back(Error("Track " + number + " was not written (its file could not be created, written or completed): \"" +
+                             (out / name).string() + "\""));
   }
   EXPECT_EQ(Rows(outcome.Failures), expected);
   EXPECT_TRUE(albumtest::Listing(out).empty());
@@ -173,19 +173,19 @@ TEST(SplitFailureRows, EveryOutcome) {
       {SplitStatus::Ok, 0, u""},
       {SplitStatus::Stopped, 0, u""},
       {SplitStatus::OutputFailed, 1,
-       u"Track 08 was not written to \"/out/8.flac\": the file could not be created, written or completed."},
+       u"Track 08 was not written (its file could not be created, written or completed): \"/out/8.flac\""},
       {SplitStatus::OutputIsSource, 0,
-       u"Track 07 was not written to \"/out/8.flac\": that path names an audio file of the sheet."},
-      {SplitStatus::InputDamaged, 0, u"Track 07 was not written to \"/out/8.flac\": its audio could not be read to its end."},
-      {SplitStatus::TooLarge, 0, u"Track 07 was not written to \"/out/8.flac\": it would pass the size limit of its format."},
+       u"Track 07 was not written (its path names an audio file of the sheet): \"/out/8.flac\""},
+      {SplitStatus::InputDamaged, 0, u"Track 07 was not written (its audio could not be read to its end): \"/out/8.flac\""},
+      {SplitStatus::TooLarge, 0, u"Track 07 was not written (it would pass the size limit of its format): \"/out/8.flac\""},
       {SplitStatus::FileNotOpened, -1,
-       u"The audio file \"/music/a b.flac\" could not be opened: none of its tracks were written."},
-      {SplitStatus::CannotCut, -1, u"The audio file \"/music/a b.flac\" cannot be cut: none of its tracks were written."},
+       u"An audio file could not be opened, so none of its tracks were written: \"/music/a b.flac\""},
+      {SplitStatus::CannotCut, -1, u"An audio file cannot be cut, so none of its tracks were written: \"/music/a b.flac\""},
       {SplitStatus::FileDamaged, -1,
-       u"The audio file \"/music/a b.flac\" could not be read to its end: its tracks from there on were not written."},
+       u"An audio file could not be read to its end, so its tracks from there on were not written: \"/music/a b.flac\""},
       {SplitStatus::AudioEndsEarly, 1,
-       u"The audio file \"/music/a b.flac\" ends before track 08 begins: that track and the ones after it were not "
-       u"written."},
+       u"An audio file ends before track 08 begins, so that track and the ones after it were not written: "
+       u"\"/music/a b.flac\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Status));
@@ -205,7 +205,7 @@ TEST(SplitFailureRows, EveryOutcome) {
   stray.Status = SplitStatus::FileNotOpened;
   stray.FileIndex = 5;
   EXPECT_EQ(U8(SplitFailureRow(stray, sheet)),
-            "The audio file \"\" could not be opened: none of its tracks were written.");
+            "An audio file could not be opened, so none of its tracks were written: \"\"");
 }
 
 }  // namespace
