@@ -20,7 +20,37 @@ public:
   ~ScopedExceptionDisplay() { SetUnhandledExceptionHandler({}); }
 };
 
+// An object whose handler of user events throws, as a faulty slot or handler would.
+class ThrowingReceiver : public QObject {
+public:
+  int delivered = 0;
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    ++delivered;
+    if (delivered == 1) throw std::runtime_error("Handler failed");
+    return true;
+  }
+};
+
 }  // namespace
+
+TEST(ExceptionDisplay, AnExceptionThroughTheApplicationsDeliveryIsShownAndTheProgramGoesOn) {
+  testsupport::ScopedFakeMessageBoxes boxes;
+  ScopedExceptionDisplay display;
+  ThrowingReceiver receiver;
+  // The guard around the application's own delivery, as the program's application object
+  // delivers every event.
+  const auto deliver = [&receiver] {
+    QEvent event(QEvent::User);
+    return DeliverGuarded([&] { return QCoreApplication::instance()->notify(&receiver, &event); });
+  };
+  EXPECT_FALSE(deliver());
+  EXPECT_TRUE(deliver()) << "the next event reaches the same object";
+  EXPECT_EQ(receiver.delivered, 2);
+  ASSERT_EQ(boxes.fake().Count(), 1u);
+  EXPECT_EQ(boxes.fake().Calls()[0].text, u"Handler failed");
+  EXPECT_EQ(boxes.fake().Calls()[0].type, 16);
+}
 
 TEST(ExceptionDisplay, AnEscapedExceptionIsShownAndTheNextEventIsDelivered) {
   testsupport::ScopedFakeMessageBoxes boxes;

@@ -119,6 +119,22 @@ TEST_F(MainWindowLife, StoredSettingsComeBack) {
   EXPECT_EQ(StoredInteger(u"Main", u"FileMaskIndex"), 1);
 }
 
+TEST_F(MainWindowLife, AStoredNormalPlaceComesBackAndIsStoredAgain) {
+  StoreStatus(50, 60, 640, 480, 0);
+  {
+    const auto window = Start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(QRect(window->pos(), window->size()), QRect(50, 60, 640, 480));
+  }
+  EXPECT_EQ(StoredInteger(u"Main\\Status", u"iLeft"), 50);
+  EXPECT_EQ(StoredInteger(u"Main\\Status", u"iTop"), 60);
+  EXPECT_EQ(StoredInteger(u"Main\\Status", u"iWidth"), 640);
+  EXPECT_EQ(StoredInteger(u"Main\\Status", u"iHeight"), 480);
+  EXPECT_EQ(StoredInteger(u"Main\\Status", u"iStat"), 0);
+}
+
 TEST_F(MainWindowLife, StoredPlaceIsClampedAndMinimisedOpensNormal) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   StoreStatus(screen.right() + 2000, screen.bottom() + 1000, 100, 50, 1);
@@ -146,6 +162,8 @@ TEST_F(MainWindowLife, BadColumnSharesKeepTheDesignedOnes) {
          OpenSettingsKey(u"Main\\Status")->TryWriteString(u"GProp2", u"wide");
        }},
       {"a share that is infinite", [] { StoreShares(9, {0.2, 0.2, 0.2, INFINITY, 0.1, 0.1}); }},
+      {"a share that is not a number", [] { StoreShares(9, {0.2, NAN, 0.2, 0.2, 0.1, 0.1}); }},
+      {"a negative share", [] { StoreShares(9, {0.2, 0.2, 0.2, 0.2, -0.1, 0.3}); }},
   };
   for (const Case& c : cases) {
     c.store();
