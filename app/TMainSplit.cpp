@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/TCfg.h"
+#include "app/TLogWindow.h"
 #include "app/TMain.h"
 #include "app/TheConfig.h"
 #include "app/WebAddresses.h"
@@ -84,7 +85,13 @@ void TMain::SplitStart() {
 void TMain::SplitTask() { Job->Work(); }
 
 void TMain::SplitEnd() {
-  if (Job) Job->End();
+  // What could not be written goes to the log window, so a failed track is not taken for
+  // a completed one when the end message comes.
+  TextLineLog failures;
+  if (Job) {
+    Job->End();
+    failures = Job->Failures();
+  }
   Job.reset();
   Progress->ToMaximum();
   Worker = nullptr;
@@ -93,6 +100,7 @@ void TMain::SplitEnd() {
   BTN_Split->show();
   repaint();
   TrayIconReset();
+  if (failures.Count() > 0) LogWindow->ShowLog(&failures);
   if (TheLanguage) TheLanguage->ShowMessage(this, u"SplitEnd", 4160);
   if (isMinimized()) MyOnRestore();
 }

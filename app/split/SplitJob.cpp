@@ -7,6 +7,7 @@
 #include "app/split/CueCommentHeader.h"
 #include "app/split/NewSheetEntry.h"
 #include "app/split/OutputPath.h"
+#include "app/split/SplitFailureRows.h"
 #include "app/split/SplitterChoice.h"
 #include "app/split/TrackNaming.h"
 #include "app/split/TrackTagging.h"
@@ -141,6 +142,7 @@ bool SplitJob::OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int o
 }
 
 void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
+  AddSplitFailure(failures_, report, sheet_);
   if (!report.IsTrack()) return;
   const auto it = pending_.find(report.OverallIndex);
   if (it == pending_.end()) return;

@@ -10,7 +10,9 @@
 // Each track is written under a temporary name and renamed when complete, so a stop
 // leaves the finished tracks and nothing of the one being written; the playlist and the
 // output's sheet list exactly the finished tracks, in the order they were finished, by
-// their paths relative to the playlist's and the sheet's own folders.
+// their paths relative to the playlist's and the sheet's own folders. What the split could
+// not write (a track's output, a FILE that could not be cut) is collected as error rows of
+// a log for the window to show at the end.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +25,7 @@
 #include "audio/Audio_Events.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/cue/CUE_SheetParser.h"
+#include "baselib/text/TextLineLog.h"
 
 class ANY_Tags;
 class CUE_File;
@@ -62,6 +65,8 @@ class SplitJob {
   const std::u16string& PlaylistPath() const { return playlistPath_; }
   const std::u16string& NewSheetPath() const { return newSheetPath_; }
   bool NewSheetWritten() const { return newSheetWritten_; }
+  // One error row per track or FILE that failed; a stop's abandoned track is none.
+  const TextLineLog& Failures() const { return failures_; }
 
  private:
   struct Pending {
@@ -95,4 +100,5 @@ class SplitJob {
   bool newSheetWritten_ = false;
   std::map<int, Pending> pending_;  // by overall index, while being written
   std::vector<std::u16string> written_;
+  TextLineLog failures_;
 };

@@ -26,6 +26,8 @@ TempDir::TempDir() {
     path_ = base / ("t" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000));
     std::error_code ec;
     if (fs::create_directory(path_, ec)) break;
+    // Only a name already taken is worth another try; an unwritable base never ends.
+    if (ec && ec != std::errc::file_exists) throw fs::filesystem_error("test folder", path_, ec);
   }
 }
 

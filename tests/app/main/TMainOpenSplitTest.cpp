@@ -10,9 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 #include "app/TCfg.h"
+#include "app/TLogWindow.h"
 #include "app/TPreviewText.h"
 #include "app/TTrackGrid.h"
 #include "app/TheConfig.h"
@@ -69,6 +71,24 @@ TEST_F(MainWindowSplit, OpeningFindsTheAudioAndMeasuresIt) {
   EXPECT_EQ(window->BAR_Total->value(), window->BAR_Total->maximum());
   EXPECT_FALSE(window->IsModified);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// The parser's messages about a sheet that still opens come up in the log window.
+TEST_F(MainWindowSplit, TheParsersMessagesComeUpInTheLogWindow) {
+  album_ = albumtest::MakeAlbum(dir_ / "album", albumtest::Format::Wave,
+                                std::string("TITLE \"Again\"\r\n") + albumtest::DefaultSheet);
+  ASSERT_TRUE(album_.Ok);
+  const auto window = Shown();
+  window->OpenSheet(U16(album_.Sheet.string()), 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window) && window->BTN_Split->isEnabled(); }));
+  EXPECT_EQ(window->TrackCount, 3);
+  ASSERT_TRUE(window->LogWindow->isVisible());
+  ASSERT_EQ(window->LogWindow->Log->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = window->LogWindow->Log->topLevelItem(0);
+  EXPECT_EQ(row->text(TLogWindow::SeverityColumn), QStringLiteral("Warning"));
+  EXPECT_EQ(row->text(TLogWindow::DescriptionColumn),
+            QStringLiteral("\"TITLE\" command already processed for current CUE sheet file!"));
+  EXPECT_EQ(row->text(TLogWindow::LineColumn), QStringLiteral("3"));
 }
 
 TEST_F(MainWindowSplit, AMissingFileIsAskedForThenReported) {
@@ -161,7 +181,35 @@ TEST_F(MainWindowSplit, TheSplitButtonSplitsAndTheEndIsShownOnce) {
     EXPECT_TRUE(window->Grid->isEnabled());
     EXPECT_EQ(window->Worker, nullptr);
     EXPECT_EQ(TrayIconTip(), AppTitle());
+    // Nothing failed, so no log comes up.
+    EXPECT_FALSE(window->LogWindow->isVisible());
+    EXPECT_EQ(window->LogWindow->Log->topLevelItemCount(), 0);
   }
+}
+
+// A track that cannot be written (a folder holds its name, and existing files may be
+// replaced): the others are written, the log window lists the failed one as an error
+// with its output path, and the end message still comes once.
+TEST_F(MainWindowSplit, ATrackThatCannotBeWrittenIsShownInTheLog) {
+  const auto window = ShownWithAlbum();
+  Cfg->CHK_NoOverwrite->setChecked(false);
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / "(02) [Band] Two.wav");
+  chooser_.answers.push_back(U16(out.string()));
+  QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  EXPECT_TRUE(fs::is_regular_file(out / "(01) [Band] One.wav"));
+  EXPECT_TRUE(fs::is_regular_file(out / "(03) [Band] Three.wav"));
+  ASSERT_TRUE(window->LogWindow->isVisible());
+  ASSERT_EQ(window->LogWindow->Log->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = window->LogWindow->Log->topLevelItem(0);
+  EXPECT_EQ(row->text(TLogWindow::SeverityColumn), QStringLiteral("Error"));
+  EXPECT_EQ(U8(FromQString(row->text(TLogWindow::DescriptionColumn))),
+            "Track 02 was not written (its file could not be created, written or completed): \"" +
+                (out / "(02) [Band] Two.wav").string() + "\"");
+  EXPECT_EQ(window->LogWindow->Counts[LOG_Error], 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(U8(Boxes()[0].text), "Split completed!");
 }
 
 TEST_F(MainWindowSplit, ACancelledFolderChooserSplitsNothing) {
@@ -213,16 +261,44 @@ TEST_F(MainWindowSplit, TheExampleAlbumOfTheRunCommand) {
   EXPECT_EQ(window->Grid->rowCount(), 3);
   EXPECT_EQ(window->Grid->item(2, 3)->text(), QStringLiteral("High Tone & Echo"));
 
+  // The chooser starts in the album's folder; the newcomer picks a new folder beside it.
   const fs::path out = dir_ / "My Tracks";
   chooser_.answers.push_back(U16(out.string()));
   QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  ASSERT_EQ(chooser_.asked.size(), 1u);
+  EXPECT_EQ(U8(chooser_.asked[0].title), "Select an output directory:");
+  EXPECT_EQ(U8(chooser_.asked[0].start), fs::path(sheet).parent_path().string() + "/");
+  const std::vector<std::string> tracks = {"(01) [The Example Ensemble] Low Tone.wav",
+                                           "(02) [Ada Example] Middle Tone.wav",
+                                           "(03) [The Example Ensemble] High Tone & Echo.wav"};
   EXPECT_EQ(albumtest::Listing(out),
-            (std::vector<std::string>{"(01) [The Example Ensemble] Low Tone.wav", "(02) [Ada Example] Middle Tone.wav",
-                                      "(03) [The Example Ensemble] High Tone & Echo.wav",
-                                      "[The Example Ensemble] Three Short Tones.cue",
+            (std::vector<std::string>{tracks[0], tracks[1], tracks[2], "[The Example Ensemble] Three Short Tones.cue",
                                       "[The Example Ensemble] Three Short Tones.m3u"}));
   EXPECT_EQ(U8(Boxes().back().text), "Split completed!");
+  EXPECT_EQ(Boxes().size(), 1u);
+
+  // Each track is its stretch of the album as ffmpeg decodes both: up to the second track's
+  // pregap at 3.8 s, from 4 s to 8 s, and from 8 s to the end.
+  if (testsupport::HaveTool("ffmpeg")) {
+    const auto decoded = albumtest::DecodePcm(
+        {fs::path(sheet).replace_extension(".wav"), out / tracks[0], out / tracks[1], out / tracks[2]});
+    const std::vector<std::pair<double, double>> stretches = {{0.0, 3.8}, {4.0, 8.0}, {8.0, 12.0}};
+    ASSERT_EQ(decoded[0].size(), static_cast<size_t>(albumtest::SampleAt(12.0) * albumtest::PcmFrameBytes));
+    for (size_t i = 0; i < tracks.size(); ++i) {
+      SCOPED_TRACE(tracks[i]);
+      EXPECT_TRUE(decoded[i + 1] == albumtest::PcmSlice(decoded[0], albumtest::SampleAt(stretches[i].first),
+                                                        albumtest::SampleAt(stretches[i].second)));
+    }
+  }
+  EXPECT_FALSE(window->LogWindow->isVisible());
+
+  // To look at the window after the split by eye (under Xvfb): KORVALIN_SPLIT_SCREENSHOT
+  // names the picture to write.
+  const QString picture = qEnvironmentVariable("KORVALIN_SPLIT_SCREENSHOT");
+  if (!picture.isEmpty()) {
+    EXPECT_TRUE(window->grab().save(picture));
+  }
 }
 
 }  // namespace

@@ -245,4 +245,37 @@ std::vector<std::map<std::string, std::string>> MutagenTags(const std::vector<fs
   return result;
 }
 
+namespace {
+
+fs::path CueDump() { return testsupport::BinaryDir() / "helpers" / "cue_dump"; }
+
+}  // namespace
+
+bool HaveLibcueHelper() {
+  std::error_code error;
+  return fs::exists(CueDump(), error);
+}
+
+LibcueSheet ReadWithLibcue(const fs::path& sheet) {
+  LibcueSheet result;
+  const std::string dump = ShellQuote(CueDump().string());
+  std::istringstream numbers(Run(dump + " " + ShellQuote(sheet.string()), true).output);
+  for (std::string line; std::getline(numbers, line);) {
+    std::istringstream fields(line);
+    int number = 0;
+    LibcueTrack track;
+    if (fields >> number >> track.Start >> track.Length >> track.Index0 >> track.Pregap && fields.eof())
+      result.Tracks.push_back(track);
+    else
+      result.Complaints += line + "\n";
+  }
+  std::istringstream names(Run(dump + " --files " + ShellQuote(sheet.string())).output);
+  size_t i = 0;
+  for (std::string line; std::getline(names, line) && i < result.Tracks.size(); ++i) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) result.Tracks[i].File = line.substr(tab + 1);
+  }
+  return result;
+}
+
 }  // namespace albumtest

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,25 @@ std::vector<std::vector<std::string>> PacketHashes(const std::vector<fs::path>& 
 // Tags of each file as mutagen reads them ("easy" keys: title, artist, album,
 // tracknumber, genre, date, comment where present).
 std::vector<std::map<std::string, std::string>> MutagenTags(const std::vector<fs::path>& files);
+
+// The tracks of a cue sheet as libcue reads it, through the cue_dump helper: start, length,
+// INDEX 00 and pregap in CD frames (-1 where libcue has none) and the FILE's name.
+struct LibcueTrack {
+  long Start = -1;
+  long Length = -1;
+  long Index0 = -1;
+  long Pregap = -1;
+  std::string File;
+  bool operator==(const LibcueTrack&) const = default;
+};
+inline void PrintTo(const LibcueTrack& t, std::ostream* out) {
+  *out << t.Start << " " << t.Length << " " << t.Index0 << " " << t.Pregap << " \"" << t.File << "\"";
+}
+struct LibcueSheet {
+  std::vector<LibcueTrack> Tracks;
+  std::string Complaints;  // what libcue wrote besides the tracks
+};
+bool HaveLibcueHelper();
+LibcueSheet ReadWithLibcue(const fs::path& sheet);
 
 }  // namespace albumtest

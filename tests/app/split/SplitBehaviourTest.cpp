@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/sheet/DetectAudioFiles.h"
+#include "app/sheet/OpenSheetFile.h"
 #include "app/split/SplitterChoice.h"
 #include "app/tasks/TAnyThread.h"
+#include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"
-#include "tests/app/fakes/FakeServices.h"
-#include "tests/app/fakes/TestLanguages.h"
+#include "platform/MessageBoxService.h"
 #include "tests/app/split/AlbumFixture.h"
+#include "tests/app/split/AlbumSplitTest.h"
 #include "tests/app/split/SplitRunner.h"
 #include "tests/common/TestSupport.h"
 
@@ -24,7 +27,7 @@ using albumtest::SampleAt;
 using testsupport::U16;
 using testsupport::U8;
 
-class SplitBehaviour : public ::testing::Test {
+class SplitBehaviour : public albumtest::AlbumSplitTest {
  protected:
   void SetUp() override {
     album_ = albumtest::MakeAlbum(dir_ / "album", Format::Wave);
@@ -39,11 +42,6 @@ class SplitBehaviour : public ::testing::Test {
     return U8(parsed.ToText(0));
   }
 
-  testsupport::ScopedTestLanguages languages_;
-  testsupport::ScopedFakeMessageBoxes boxes_;
-  testsupport::TempDir dir_;
-  albumtest::Album album_;
-  albumtest::OpenedAlbum opened_;
   SplitChoices choices_;
 };
 
@@ -71,6 +69,48 @@ TEST_F(SplitBehaviour, AddedGapsInTheAudioAndTheNewSheet) {
             0u);
 }
 
+// The new sheet read by libcue (without our comment header, which libcue does not know,
+// and as plain ANSI text): one FILE per written track, named as the track's file, with the
+// gap as INDEX 00 inside the file or as a PREGAP; an unticked track is not in it.
+TEST_F(SplitBehaviour, TheNewSheetAsLibcueReadsIt) {
+  if (!albumtest::HaveLibcueHelper()) GTEST_SKIP() << "libcue helper not built";
+  using albumtest::LibcueTrack;
+  struct Case {
+    const char* Name;
+    bool AddGaps;
+    std::vector<uint8_t> Selection;
+    std::vector<LibcueTrack> Expected;
+  };
+  const std::vector<Case> cases = {
+      {"without the gaps",
+       false,
+       {},
+       {{0, -1, -1, -1, "(01) [Band] One.wav"}, {0, -1, -1, 150, "(02) [Band] Two.wav"},
+        {0, -1, -1, -1, "(03) [Band] Three.wav"}}},
+      {"with the gaps",
+       true,
+       {},
+       {{0, -1, -1, -1, "(01) [Band] One.wav"}, {150, -1, 0, 150, "(02) [Band] Two.wav"},
+        {0, -1, -1, -1, "(03) [Band] Three.wav"}}},
+      {"track 2 unticked",
+       true,
+       {1, 0, 1, 1},
+       {{0, -1, -1, -1, "(01) [Band] One.wav"}, {0, -1, -1, -1, "(03) [Band] Three.wav"}}},
+  };
+  choices_.CueComment = false;
+  choices_.NewCueEncoding = TE_Ansi;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    choices_.AddGaps = c.AddGaps;
+    const fs::path out = dir_ / c.Name;
+    const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false, c.Selection);
+    ASSERT_EQ(outcome.Written.size(), c.Expected.size());
+    const albumtest::LibcueSheet read = albumtest::ReadWithLibcue(out / "[Band] Disc.cue");
+    EXPECT_EQ(read.Complaints, "");
+    EXPECT_EQ(read.Tracks, c.Expected);
+  }
+}
+
 TEST_F(SplitBehaviour, InvertedGapsGoToTheTrackBeforeAndTheSheetIsGivenBack) {
   const std::string before = U8(opened_.Sheet.ToText(0));
   choices_.AddGaps = true;
@@ -82,6 +122,58 @@ TEST_F(SplitBehaviour, InvertedGapsGoToTheTrackBeforeAndTheSheetIsGivenBack) {
   EXPECT_TRUE(decoded[0] == PcmSlice(album_.Pcm, 0, SampleAt(4.2)));
   EXPECT_TRUE(decoded[1] == PcmSlice(album_.Pcm, SampleAt(4.2), SampleAt(8.44)));
   EXPECT_EQ(U8(opened_.Sheet.ToText(0)), before);
+}
+
+// A hidden track whose pregap runs from the end of the first FILE into the second, and a
+// sub-index in the second, both made tracks at the opening: each output holds its own
+// stretch of the two FILEs.
+TEST_F(SplitBehaviour, AHiddenTrackAcrossTwoFilesAndASubIndexAreCutFromTheirPlaces) {
+  const albumtest::Album album = albumtest::MakeAlbum(dir_ / "two", Format::Wave,
+                                                      "PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\n"
+                                                      "FILE \"%AUDIO%\" WAVE\r\n"
+                                                      "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                                                      "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 00:06:00\r\n"
+                                                      "FILE \"second.wav\" WAVE\r\n"
+                                                      "    INDEX 01 00:01:00\r\n    INDEX 02 00:02:00\r\n"
+                                                      "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 01 00:03:00\r\n");
+  ASSERT_TRUE(album.Ok);
+  ASSERT_TRUE(albumtest::MakeAudioFile(album.Folder / "second.wav", 4.0));
+  const std::vector<uint8_t> second = albumtest::TonePcm(4.0);
+
+  // Yes to the hidden track (a pregap of 7 s, over the 5 s limit) and to the sub-index.
+  boxes_.fake().QueueAnswer(MB_ANSWER_YES);
+  boxes_.fake().QueueAnswer(MB_ANSWER_YES);
+  albumtest::OpenedAlbum opened;
+  opened.SheetPath = U16(album.Sheet.string());
+  OpenSheetOptions options;
+  options.HiddenSeconds = 5;
+  ASSERT_TRUE(OpenSheetFile(opened.Sheet, opened.SheetPath, 1252, TE_Detect, options, {}).Loaded);
+  ASSERT_EQ(boxes_.fake().Count(), 2u);
+  DetectAudioFiles(opened.Sheet, opened.DiscTags, DetectOptions{});
+  ASSERT_EQ(opened.TrackCount(), 5);
+
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened, out, choices_, true);
+  EXPECT_EQ(outcome.Failures.Count(), 0);
+  const std::vector<std::string> names = {"(01) [Band] One.wav", "(02) [Band (H)] Two (H).wav", "(02) [Band] Two.wav",
+                                          "(02) [Band (01)] Two (01).wav", "(03) [Band] Three.wav"};
+  std::vector<fs::path> files;
+  for (const std::u16string& path : outcome.Written) files.push_back(U8(path));
+  ASSERT_EQ(files.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(files[i].filename().string(), names[i]);
+
+  std::vector<uint8_t> hidden = PcmSlice(album.Pcm, SampleAt(6.0), SampleAt(12.0));
+  const std::vector<uint8_t> head = PcmSlice(second, 0, SampleAt(1.0));
+  hidden.insert(hidden.end(), head.begin(), head.end());
+  const std::vector<std::vector<uint8_t>> expected = {
+      PcmSlice(album.Pcm, 0, SampleAt(6.0)), hidden, PcmSlice(second, SampleAt(1.0), SampleAt(2.0)),
+      PcmSlice(second, SampleAt(2.0), SampleAt(3.0)), PcmSlice(second, SampleAt(3.0), SampleAt(4.0))};
+  const auto decoded = albumtest::DecodePcm(files);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(decoded[i].size(), expected[i].size());
+    EXPECT_TRUE(decoded[i] == expected[i]) << "ffmpeg's decoding differs from the source";
+  }
 }
 
 TEST_F(SplitBehaviour, AnUntickedTrackIsAbsentEverywhere) {
@@ -170,12 +262,37 @@ TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
       }
     });
     EXPECT_EQ(outcome.EndSteps, 1);
+    EXPECT_EQ(outcome.Failures.Count(), 0);  // the user's own stop is no failure
     ASSERT_EQ(outcome.Written.size(), 1u);
     EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"(01) [Band] One.wav", "[Band] Disc.cue", "[Band] Disc.m3u"}));
     EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n(01) [Band] One.wav\r\n");
     const std::string sheet = SheetText(out / "[Band] Disc.cue");
     EXPECT_EQ(sheet.find("TRACK 02"), std::string::npos) << sheet;
   }
+}
+
+// APE files without the codec library: the user is told and sent to its page, nothing is
+// written, and the end step still runs once.
+TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
+  if (IsApeLibraryLoaded()) GTEST_SKIP() << "the codec library is loaded here";
+  testsupport::FakeUrlOpener urls;
+  testsupport::WriteText(dir_ / "disc.ape", "MAC ");
+  albumtest::OpenedAlbum opened;
+  opened.SheetPath = U16((dir_ / "disc.cue").string());
+  opened.Sheet.Performer = u"Band";
+  opened.Sheet.Title = u"Disc";
+  opened.Sheet.AddFile(U16((dir_ / "disc.ape").string()), CUE_FT_Wave)->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
+  const fs::path out = dir_ / "out";
+  const auto outcome = albumtest::SplitAlbum(opened, out, choices_, true);
+  ASSERT_TRUE(outcome.Prepared);
+  EXPECT_EQ(outcome.EndSteps, 1);
+  EXPECT_TRUE(outcome.Written.empty());
+  ASSERT_EQ(boxes_.fake().Count(), 1u);
+  EXPECT_EQ(U8(boxes_.fake().Calls()[0].caption), "APE library error");
+  EXPECT_EQ(boxes_.fake().Calls()[0].type, 16);
+  EXPECT_EQ(urls.opened.size(), 1u);
+  EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"[Band] Disc.cue", "[Band] Disc.m3u"}));
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n");
 }
 
 TEST_F(SplitBehaviour, TheChecksOfTheSplitButton) {

@@ -11,9 +11,8 @@
 
 #include "audio/AudioSplitterFactory.h"
 #include "baselib/cue/CUE_SheetParser.h"
-#include "tests/app/fakes/FakeServices.h"
-#include "tests/app/fakes/TestLanguages.h"
 #include "tests/app/split/AlbumFixture.h"
+#include "tests/app/split/AlbumSplitTest.h"
 #include "tests/app/split/SplitRunner.h"
 #include "tests/common/TestSupport.h"
 
@@ -47,7 +46,7 @@ bool IsContiguousRun(const std::vector<std::string>& run, const std::vector<std:
   return false;
 }
 
-class SplitEndToEnd : public ::testing::TestWithParam<std::tuple<Format, bool>> {
+class SplitEndToEnd : public albumtest::AlbumSplitTest, public ::testing::WithParamInterface<std::tuple<Format, bool>> {
  protected:
   void SetUp() override {
     for (const char* tool : {"ffmpeg", "ffprobe", "flac", "lame", "mp3val"}) {
@@ -61,11 +60,6 @@ class SplitEndToEnd : public ::testing::TestWithParam<std::tuple<Format, bool>> 
     ASSERT_TRUE(albumtest::OpenAlbum(album_, opened_));
   }
 
-  testsupport::ScopedTestLanguages languages_;
-  testsupport::ScopedFakeMessageBoxes boxes_;
-  testsupport::TempDir dir_;
-  albumtest::Album album_;
-  albumtest::OpenedAlbum opened_;
 };
 
 TEST_P(SplitEndToEnd, DefaultMaskPlaylistNewSheetAudioAndTags) {
@@ -80,6 +74,7 @@ TEST_P(SplitEndToEnd, DefaultMaskPlaylistNewSheetAudioAndTags) {
   ASSERT_TRUE(outcome.Prepared);
   EXPECT_EQ(outcome.EndSteps, 1);
   EXPECT_EQ(boxes_.fake().Count(), 0u);
+  EXPECT_EQ(outcome.Failures.Count(), 0);
 
   const std::vector<std::string> names = {"(01) [Band] One." + ext, "(02) [Band] Two." + ext,
                                           "(03) [Band] Three." + ext};

@@ -55,6 +55,7 @@ SplitOutcome SplitAlbum(OpenedAlbum& opened, const std::filesystem::path& out, c
   outcome.Written = job.WrittenTracks();
   outcome.Playlist = job.PlaylistPath();
   outcome.NewSheet = job.NewSheetPath();
+  outcome.Failures = job.Failures();
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include "app/split/SplitJob.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/tags/ANY_Tags.h"
+#include "baselib/text/TextLineLog.h"
 #include "tests/app/split/AlbumFixture.h"
 
 namespace albumtest {
@@ -36,6 +37,7 @@ struct SplitOutcome {
   std::vector<std::u16string> Written;
   std::u16string Playlist;
   std::u16string NewSheet;
+  TextLineLog Failures;  // the rows the window shows at the end
 };
 
 // Splits into `out` with the given selection (empty: every track ticked). `configure`
