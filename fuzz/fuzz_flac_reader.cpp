@@ -10,10 +10,9 @@
 
 #include "audio/flac/FLAC_Reader.h"
 #include "audio/flac/FLAC_Splitter.h"
-#include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
-#include "baselib/cue/CUE_Track.h"
 #include "baselib/text/TextLine.h"
+#include "fuzz/FuzzSheet.h"
 #include "fuzz/FuzzWorkFolder.h"
 #include "platform/FilePaths.h"
 
@@ -68,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   splitter.Close();
 
   CUE_Sheet sheet;
-  CUE_File* file = sheet.AddFile(path, CUE_FT_Wave);
-  file->Length.SetMs(duration);
-  const int frames[3] = {0, size > 0 ? data[0] % 8 : 1, size > 1 ? data[1] % 16 : 3};
-  for (int i = 0; i < 3; ++i) file->AddTrack(i + 1, CUE_TT_Audio)->AddIndex(1, frames[i]);
+  fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
   splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags& tags) {
     output = FromFsPath(folder / ("out" + std::to_string(overall) + ".flac"));
     tags.WriteFlac = size > 2 ? data[2] & 1 : 1;
