@@ -44,10 +44,10 @@ public:
   virtual void ResetProgress();
   virtual void StepProgress(bool final);
 
-  CBinFileReader* Input() const { return File.get(); }
+  CBinFileReader* Input() const { return InputFile.get(); }
 
   FileIOMode InputMode;
-  std::unique_ptr<CBinFileReader> File;  // null when the mode makes no file; Open then fails
+  std::unique_ptr<CBinFileReader> InputFile;  // null when the mode makes no file; Open then fails
   bool IsOpen = false;
   ProgressEvent OnProgress;
   uint32_t ProgressStep = 1;

@@ -198,7 +198,7 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
   Current = track;
 
   SplitStatus status = SplitStatus::Ok;
-  if (!S.Audio_Writer::File || track.Path.empty()) {
+  if (!S.Audio_Writer::OutputFile || track.Path.empty()) {
     status = SplitStatus::OutputFailed;
   } else if (IsSource(track.Path)) {
     status = SplitStatus::OutputIsSource;
@@ -219,7 +219,7 @@ void Audio_SplitLoop::CompleteTrack() {
     SplitStatus status = S.FinishTrack();
     if (status == SplitStatus::Ok) {
       // Closing fails when any write failed (a full disk).
-      if (!S.Audio_Writer::File->Close() || !Output.Commit()) status = SplitStatus::OutputFailed;
+      if (!S.Audio_Writer::OutputFile->Close() || !Output.Commit()) status = SplitStatus::OutputFailed;
     }
     if (status == SplitStatus::Ok) {
       Current->Writing = false;
@@ -240,7 +240,7 @@ void Audio_SplitLoop::FailTrack(SplitStatus status) {
 void Audio_SplitLoop::DropOutput() {
   Current->Writing = false;
   S.AbandonTrack();
-  if (S.Audio_Writer::File) S.Audio_Writer::File->Close();
+  if (S.Audio_Writer::OutputFile) S.Audio_Writer::OutputFile->Close();
   Output.Discard();
 }
 

@@ -70,7 +70,7 @@ protected:
   // Called after a FILE opened: Ok to cut it, CannotCut for an encoding that cannot be cut,
   // FileDamaged when it cannot be read. Unit formats position themselves at their first unit.
   virtual SplitStatus PrepareFile() { return SplitStatus::Ok; }
-  // Opens Audio_Writer::File at path (a temporary name beside OutputPath) and writes the
+  // Opens Audio_Writer::OutputFile at path (a temporary name beside OutputPath) and writes the
   // provisional headers for TrackTags; false when the output cannot be made.
   virtual bool StartTrack(const std::u16string& path) = 0;
   // Completes the open output's headers. The loop closes the file and renames it after Ok.

@@ -3,8 +3,8 @@
 Audio_Writer::Audio_Writer(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       OutputMode(writeMode),
-      File(CreateBinFileWriter(writeMode, writeBufferSize)) {}
+      OutputFile(CreateBinFileWriter(writeMode, writeBufferSize)) {}
 
 Audio_Writer::~Audio_Writer() {
-  if (File) File->Close();
+  if (OutputFile) OutputFile->Close();
 }

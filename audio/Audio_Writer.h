@@ -10,8 +10,8 @@ public:
   Audio_Writer(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
   ~Audio_Writer() override;
 
-  CBinFileWriter* Output() const { return File.get(); }
+  CBinFileWriter* Output() const { return OutputFile.get(); }
 
   FileIOMode OutputMode;
-  std::unique_ptr<CBinFileWriter> File;  // null when the mode makes no file; no track is written then
+  std::unique_ptr<CBinFileWriter> OutputFile;  // null when the mode makes no file; no track is written then
 };

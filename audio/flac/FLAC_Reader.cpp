@@ -45,7 +45,7 @@ ANY_Tags FLAC_Reader::GetTags() {
 
 bool FLAC_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
-  CBinFileReader& in = *File;
+  CBinFileReader& in = *InputFile;
   if (!SkipLeadingTag() || !Metadata.Read(in)) {
     Close();
     return false;
@@ -72,7 +72,7 @@ bool FLAC_Reader::Open(const std::u16string& path) {
 }
 
 bool FLAC_Reader::SkipLeadingTag() {
-  CBinFileReader& in = *File;
+  CBinFileReader& in = *InputFile;
   const auto markerAt = [&in](int64_t position) {
     char marker[4];
     return in.Seek(position, 0) && in.Read(marker, 4) == 4 && std::memcmp(marker, "fLaC", 4) == 0;
@@ -92,8 +92,8 @@ bool FLAC_Reader::SkipLeadingTag() {
 void FLAC_Reader::ReadComments() {
   // Each comment block is read inside its own length; the last one read decides.
   for (const FLAC_BlockHeader& block : Metadata.Comments) {
-    if (!File->Seek(block.Position + 4, 0)) continue;
-    HasVorbisComment = VorbisTags.ReadBlock(File.get(), &VorbisRange, block.Length());
+    if (!InputFile->Seek(block.Position + 4, 0)) continue;
+    HasVorbisComment = VorbisTags.ReadBlock(InputFile.get(), &VorbisRange, block.Length());
   }
 }
 
@@ -122,11 +122,11 @@ Audio_StreamParameters FLAC_Reader::GetStreamParameters() const {
 
 bool FLAC_Reader::RewindFrames() {
   Frames.DifferingBlocks = 0;
-  return File && File->Seek(FirstFrame.Position, 0);
+  return InputFile && InputFile->Seek(FirstFrame.Position, 0);
 }
 
 bool FLAC_Reader::FindFrame(FLAC_FrameHeader& h, bool resync) {
-  return IsOpen && Frames.FindFrame(*File, h, resync);
+  return IsOpen && Frames.FindFrame(*InputFile, h, resync);
 }
 
 FLAC_FrameStatus FLAC_Reader::CheckFrame(const FLAC_FrameHeader& h) { return Frames.CheckFrame(h); }
@@ -158,7 +158,7 @@ void FLAC_Reader::WalkFrames() {
   int64_t predicted = FirstFrame.Position;
   uint32_t frames = 0;
   FLAC_FrameHeader h;
-  while (Frames.FindFrame(*File, h, true)) {
+  while (Frames.FindFrame(*InputFile, h, true)) {
     const FLAC_FrameStatus status = Frames.CheckFrame(h);
     ++frames;
     if (h.Position != predicted || status != FLAC_FrameStatus::Valid) {
@@ -167,7 +167,7 @@ void FLAC_Reader::WalkFrames() {
         Errors.push_back({static_cast<int32_t>(frames), h.Position - predicted, status});
       }
     }
-    predicted = File->Tell();
+    predicted = InputFile->Tell();
     if (h.BlockSize > 0) {
       SampleCount += static_cast<uint64_t>(h.BlockSize);
       // A rate of 0 gives the frame no duration.

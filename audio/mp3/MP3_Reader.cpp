@@ -41,7 +41,7 @@ ANY_Tags MP3_Reader::GetTags() {
 }
 
 void MP3_Reader::ReadTags() {
-  CBinFileReader& in = *File;
+  CBinFileReader& in = *InputFile;
   // The ID3v1 record and a Lyrics3 block before it end the audio; an ID3v2 tag begins it.
   if (in.Seek(AudioEnd, 0) && ID3v1.Read(&in, &ID3v1Range, TagDirection::Backward, TagSearchTries)) {
     HasID3v1 = true;
@@ -60,7 +60,7 @@ void MP3_Reader::ReadTags() {
 bool MP3_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
   AudioStart = 0;
-  AudioEnd = File->Size;
+  AudioEnd = InputFile->Size;
   ReadTags();
 
   MP3FrameInfo candidate;
@@ -75,14 +75,14 @@ bool MP3_Reader::Open(const std::u16string& path) {
 
 bool MP3_Reader::PeekHeader(int64_t position, uint32_t& h) {
   uint8_t bytes[4];
-  if (position < AudioStart || position > AudioEnd - 4 || !File->Seek(position, 0)) return false;
-  if (File->Read(bytes, 4) != 4) return false;
+  if (position < AudioStart || position > AudioEnd - 4 || !InputFile->Seek(position, 0)) return false;
+  if (InputFile->Read(bytes, 4) != 4) return false;
   h = FrameHeaderValue(bytes);
   return true;
 }
 
 bool MP3_Reader::FindFrame(MP3FrameInfo& out, bool sameKind) {
-  CBinFileReader* in = File.get();
+  CBinFileReader* in = InputFile.get();
   if (!in || !in->IsOpen) return false;
   int64_t p = in->Tell();  // where the window starts
   if (p < 0 || p > AudioEnd - 4) return false;
@@ -106,8 +106,8 @@ bool MP3_Reader::FindFrame(MP3FrameInfo& out, bool sameKind) {
 
 bool MP3_Reader::FindFirstFrame(MP3FrameInfo& candidate, int64_t& position) {
   for (int64_t from = AudioStart; from <= AudioEnd - 4; from = position + 1) {
-    if (!File->Seek(from, 0) || !FindFrame(candidate, false)) return false;
-    position = File->Tell() - 4;
+    if (!InputFile->Seek(from, 0) || !FindFrame(candidate, false)) return false;
+    position = InputFile->Tell() - 4;
     // A header is taken for a frame only when a frame of its kind follows right after it.
     uint32_t h = 0;
     MP3FrameInfo following;
@@ -121,8 +121,8 @@ bool MP3_Reader::FindFirstFrame(MP3FrameInfo& candidate, int64_t& position) {
 
 bool MP3_Reader::DetectVbrHeader(const MP3FrameInfo& candidate, int64_t position) {
   FrameBuffer.fill(0);
-  if (candidate.FrameSize > FrameBufferSize || !File->Seek(position, 0) ||
-      File->Read(FrameBuffer.data(), candidate.FrameSize) != candidate.FrameSize) {
+  if (candidate.FrameSize > FrameBufferSize || !InputFile->Seek(position, 0) ||
+      InputFile->Read(FrameBuffer.data(), candidate.FrameSize) != candidate.FrameSize) {
     return false;
   }
   const uint8_t* tag = FrameBuffer.data() + XingTagOffset(candidate);
@@ -144,12 +144,12 @@ bool MP3_Reader::DetectVbrHeader(const MP3FrameInfo& candidate, int64_t position
   MP3FrameInfo first;
   if (!FindFrame(first, false)) return false;
   FirstFrame = first;
-  FirstFramePosition = File->Tell() - 4;
+  FirstFramePosition = InputFile->Tell() - 4;
   return true;
 }
 
 bool MP3_Reader::SeekAudio() {
-  return File && FirstFramePosition >= 0 && File->Seek(FirstFramePosition, 0);
+  return InputFile && FirstFramePosition >= 0 && InputFile->Seek(FirstFramePosition, 0);
 }
 
 bool MP3_Reader::Scan(bool) {
@@ -173,14 +173,14 @@ bool MP3_Reader::Scan(bool) {
       if (PeekHeader(expected, h) && DecodeFrameHeader(h, frame) && frame.SameKind(FirstFrame)) count(frame);
       break;
     }
-    const int64_t at = File->Tell() - 4;
+    const int64_t at = InputFile->Tell() - 4;
     if (at != expected) {
       Gaps.push_back(MP3GapRecord{FrameCount, expected, at - expected,
                                   static_cast<double>(SampleCount) * 1000.0 / FirstFrame.SampleRate});
     }
     count(frame);
     const int64_t next = at + frame.FrameSize;
-    if (next >= AudioEnd || !File->Seek(next, 0)) break;
+    if (next >= AudioEnd || !InputFile->Seek(next, 0)) break;
     StepProgress(false);
     expected = next;
   }

@@ -96,7 +96,7 @@ bool MP3_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   }
 
   R::Section(out, u"MP3 FILE INFORMATIONS");
-  R::Row(out, u"[*] %s %d byte(s)", u"Total file size", File ? File->Size : 0);
+  R::Row(out, u"[*] %s %d byte(s)", u"Total file size", InputFile ? InputFile->Size : 0);
   R::Row(out, u"[*] %s %d", u"Total frames number", FrameCount);
   R::Row(out, u"[*] %s %d", u"Total frames errors", GapCount());
   R::Row(out, u"[*] %s v%d.%d", u"MPEG version", VersionCode >> 8, VersionCode & 0xFF);

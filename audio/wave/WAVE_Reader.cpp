@@ -49,7 +49,7 @@ void WAVE_Reader::Close() {
 
 bool WAVE_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
-  CBinFileReader& in = *File;
+  CBinFileReader& in = *InputFile;
   const int64_t fileSize = in.Size;
 
   uint8_t riff[12];
@@ -99,7 +99,7 @@ bool WAVE_Reader::Open(const std::u16string& path) {
 }
 
 bool WAVE_Reader::ReadChunkHeader(std::array<uint8_t, 8>& header) {
-  CBinFileReader& in = *File;
+  CBinFileReader& in = *InputFile;
   if (in.Tell() + 8 > RiffEnd) return false;
   return in.Read(header.data(), 8) == 8;
 }
@@ -110,12 +110,12 @@ bool WAVE_Reader::KeepChunk(uint8_t* dest, int capacity, const std::array<uint8_
   const uint32_t size = ReadLE32(header.data() + 4);
   const uint32_t kept = std::min<uint32_t>(size, static_cast<uint32_t>(capacity - 8));
   WriteLE32(dest + 4, kept);
-  if (kept > 0 && File->Read(dest + 8, static_cast<int>(kept)) != static_cast<int>(kept)) return false;
+  if (kept > 0 && InputFile->Read(dest + 8, static_cast<int>(kept)) != static_cast<int>(kept)) return false;
   return SkipBytes(size - kept);
 }
 
 bool WAVE_Reader::SkipBytes(uint64_t count) {
-  CBinFileReader& in = *File;
+  CBinFileReader& in = *InputFile;
   const int64_t position = in.Tell();
   if (position < 0 || count > static_cast<uint64_t>(in.Size - position)) return false;
   return count == 0 || in.Seek(static_cast<int64_t>(count), 1);
@@ -185,7 +185,7 @@ bool WAVE_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   using R = Audio_Report;
 
   R::Section(out, u"WAVE FILE INFORMATIONS");
-  R::Row(out, u"[*] %s %d byte(s)", u"Total file size", File ? File->Size : 0);
+  R::Row(out, u"[*] %s %d byte(s)", u"Total file size", InputFile ? InputFile->Size : 0);
   R::Row(out, u"[*] %s 0x%08X", u"Compression format", FormatCode);
   R::Row(out, u"[*] %s %d Hz", u"Samples frequency", SampleRate);
   R::Row(out, u"[*] %s %d channel(s)", u"Number of channel", Channels);
