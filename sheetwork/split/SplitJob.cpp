@@ -1,5 +1,7 @@
 #include "sheetwork/split/SplitJob.h"
 
+#include <algorithm>
+
 #include <exception>
 
 #include "audio/AudioSplitterFactory.h"
@@ -40,7 +42,17 @@ bool SplitJob::Refuse(std::u16string_view key, std::u16string_view argument) con
   return false;
 }
 
+bool AnyTrackTicked(const std::vector<uint8_t>& selection) {
+  return std::any_of(selection.begin(), selection.end(), [](uint8_t ticked) { return ticked != 0; });
+}
+
+std::u16string SplitEndMessage(bool stopped, size_t written, size_t ticked) {
+  if (!stopped) return u"SplitEnd";
+  return Format(SplitStoppedMessage, static_cast<int64_t>(written), static_cast<int64_t>(ticked));
+}
+
 bool SplitJob::Prepare(const std::u16string& outputFolder) {
+  if (!AnyTrackTicked(selection_)) return Refuse(NoTrackTickedMessage);
   outputFolder_ = WithTrailingSeparator(outputFolder);
   if (!CreateFolders(FolderOf(outputFolder_))) return Refuse(u"ErrorOutputDirMex", outputFolder_);
   if (trackCount_ == 0) return Refuse(u"ErrorCueLoad");
@@ -53,7 +65,7 @@ bool SplitJob::Prepare(const std::u16string& outputFolder) {
 
   if (choices_.M3U) {
     playlistPath_ = DiscFilePath(choices_.M3UMask, choices_.M3UMaskValue, u".m3u");
-    if (!playlistPath_.empty()) playlist_.Open(playlistPath_, choices_.CodePage);
+    if (!playlistPath_.empty()) playlist_.Open(playlistPath_);
   }
   if (choices_.NewCue) newSheetPath_ = DiscFilePath(choices_.NewCueMask, choices_.NewCueMaskValue, u".cue");
   return true;
@@ -104,6 +116,7 @@ void SplitJob::Work() {
   splitter->OnStopRequest = [this] { return Stopping(); };
   try {
     splitter->Split(sheet_, choices_.AddGaps);
+    stopped_ = splitter->WasStopped() || Stopping();
   } catch (const TagError& error) {
     if (MessageBoxService* boxes = GetMessageBoxService())
       boxes->Show(Owner, HostAppTitle(), FromUtf8(error.what()), 16);
