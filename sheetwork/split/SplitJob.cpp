@@ -7,6 +7,7 @@
 #include "audio/AudioSplitterFactory.h"
 #include "audio/Audio_SplitReport.h"
 #include "baselib/StringHelpers.h"
+#include "baselib/cue/CueTextFormat.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "baselib/tags/TagError.h"
 #include "baselib/text/CTextFileWriter.h"
@@ -175,7 +176,8 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
 void SplitJob::End() {
   if (choices_.NewCue && !newSheetPath_.empty() && CreateFolders(FolderOf(newSheetPath_))) {
     CTextFileWriter writer;
-    if (writer.Open(newSheetPath_, choices_.CodePage, choices_.NewCueEncoding, NL_CRLF)) {
+    const CueTextFormat format = CueWriteFormat(choices_.NewCueEncoding, choices_.CodePage);
+    if (writer.Open(newSheetPath_, format.CodePage, format.Encoding, NL_CRLF)) {
       WriteCueHeader(writer, choices_.CueComment, choices_.HomePage);
       writer.Write(newSheet_.ToText(0));
       newSheetWritten_ = writer.Close();

@@ -254,10 +254,10 @@ TEST_F(MainWindowSplit, TheStopButtonEndsTheSplit) {
       ++written;
     }
   // The end says what happened: a stop is never reported as a completed split.
-  const std::string stopped =
-      "The split was stopped: " + std::to_string(written) + " of 3 ticked track(s) were written.";
+  const std::string stopped = "The split was stopped: " + std::to_string(written) + " of " +
+                              std::to_string(window->SelectionCount()) + " ticked track(s) were written.";
   const std::string shown = U8(Boxes().back().text);
-  EXPECT_TRUE(shown == stopped || (shown == "Split completed!" && written == 3)) << shown;
+  EXPECT_TRUE(shown == stopped || (shown == "Split completed!" && written == window->SelectionCount())) << shown;
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), listed);
   for (const std::string& file : files) EXPECT_NE(file[0], '.') << "a temporary file was left: " << file;
 }
