@@ -1,7 +1,8 @@
 #include "audio/mpc/MPC_Reader.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "audio/mpc/MPC_Words.h"
 
 namespace {
 
@@ -9,13 +10,6 @@ constexpr int Id3v2Tries = 1024;
 constexpr int Id3v1Tries = 160;
 constexpr int ApeTries = 2048;
 constexpr int Id3v1BeforeApeTries = 512;
-
-uint32_t FromLittleEndian(uint32_t word) {
-  if constexpr (std::endian::native == std::endian::big) {
-    return (word >> 24) | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | (word << 24);
-  }
-  return word;
-}
 
 }  // namespace
 
@@ -121,7 +115,7 @@ bool MPC_Reader::LoadWords(int64_t count) {
   const int bytes = static_cast<int>(count * 4);
   if (in.Read(Staged.data() + at, bytes) != bytes) return false;
   if constexpr (std::endian::native == std::endian::big) {
-    for (size_t i = at; i < Staged.size(); ++i) Staged[i] = FromLittleEndian(Staged[i]);
+    for (size_t i = at; i < Staged.size(); ++i) Staged[i] = MPC_LittleEndianWord(Staged[i]);
   }
   return true;
 }

@@ -1,18 +1,11 @@
 #include "audio/mpc/MPC_Writer.h"
 
-#include <bit>
+#include "audio/mpc/MPC_Words.h"
 
 namespace {
 
 // Words held before they are written.
 constexpr size_t PendingLimit = 16384;
-
-uint32_t ToLittleEndian(uint32_t word) {
-  if constexpr (std::endian::native == std::endian::big) {
-    return (word >> 24) | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | (word << 24);
-  }
-  return word;
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ bool MPC_Writer::WritePending() {
   bool written = out && out->IsOpen;
   if (written && !Pending.empty()) {
     if constexpr (std::endian::native == std::endian::big) {
-      for (uint32_t& w : Pending) w = ToLittleEndian(w);
+      for (uint32_t& w : Pending) w = MPC_LittleEndianWord(w);
     }
     const int bytes = static_cast<int>(Pending.size() * 4);
     written = out->Write(Pending.data(), bytes) == bytes;
