@@ -67,7 +67,7 @@ std::vector<SplitCase> Cases() {
   for (bool marked : {false, true}) {
     for (int band : {20, 31}) {
       for (int last : {800, 500, 0}) {  // completing frame, none, not gapless
-        if (!marked && last == 500) continue;
+        if (!marked && last == 500 && band == 20) continue;
         if (marked && band == 20) continue;
         for (bool addGaps : {false, true}) {
           SplitCase c;
