@@ -163,10 +163,33 @@ bench_flac() {
   compare copy flac-t ffmpeg-copy
 }
 
+bench_mpc() {
+  need cp
+  local dir="$root/$build/mpc"
+  local source="$dir/source-60min.mpc"
+  mkdir -p "$dir"
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_make_mpc >/dev/null
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    "$build/bench/korvalin_bench_make_mpc" "$source.part" 3600
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue"
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.mpc"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.mpc"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
   mp3) bench_mp3 ;;
   flac) bench_flac ;;
+  mpc) bench_mpc ;;
   *) usage ;;
 esac

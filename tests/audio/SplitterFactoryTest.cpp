@@ -8,6 +8,7 @@
 #include "audio/AudioSplitterFactory.h"
 #include "audio/ape/Ape_Library.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
@@ -43,6 +44,7 @@ TEST(SplitterFactory, SplitterByExtension) {
       {u"/m/noext", false, true},    {u"/m.wav/file", false, true}, {u"/m/a.xyz", false, true},
       {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false}, {u"/m/a.fla", true, true},
       {u"/m/a.FLAC", true, true},
+      {u"/m/a.MPC", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -81,6 +83,10 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".wave", [&] { return wave("a.wave"); }},
       {u".fla", [&] { return flac("a.fla"); }},
       {u".flac", [&] { return flac("a.flac"); }},
+      {u".mpc", [&] {
+         testsupport::WriteBytes(dir / "a.mpc", mpcsynth::Make(mpcsynth::Stream{}).Bytes);
+         return dir / "a.mpc";
+       }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
