@@ -9,6 +9,7 @@
 #include "audio/ape/Ape_Library.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/flac/FlacSynth.h"
+#include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -43,6 +44,7 @@ TEST(SplitterFactory, SplitterByExtension) {
       {u"/m/noext", false, true},    {u"/m.wav/file", false, true}, {u"/m/a.xyz", false, true},
       {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false}, {u"/m/a.fla", true, true},
       {u"/m/a.FLAC", true, true},
+      {u"/m/a.ogg", true, true},     {u"/m/a.OGA", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -73,6 +75,12 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
     return path;
   };
+  // Encoded by oggenc, which the test script installs.
+  const auto ogg = [&](const std::string& name) {
+    const auto path = dir / name;
+    std::filesystem::copy_file(oggtest::Encoded(oggtest::Mono()), path);
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -81,6 +89,8 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".wave", [&] { return wave("a.wave"); }},
       {u".fla", [&] { return flac("a.fla"); }},
       {u".flac", [&] { return flac("a.flac"); }},
+      {u".ogg", [&] { return ogg("a.ogg"); }},
+      {u".oga", [&] { return ogg("a.oga"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
