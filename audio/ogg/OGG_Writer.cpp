@@ -112,7 +112,9 @@ bool OGG_Writer::AddAudioPacket(const OggPacket& packet, int64_t endTrim) {
     if (!WritePacket(&held, false)) Failed = true;
   }
   WrittenSamples += samples;
-  Held = OggPacketCopy::Of(packet);
+  // The held packet's buffer is reused from packet to packet.
+  Held.Bytes.assign(packet.Data, packet.Data + (packet.Data && packet.Bytes > 0 ? packet.Bytes : 0));
+  Held.BeginOfStream = false;
   Held.EndOfStream = false;  // a source's end met inside a track is not the output's end
   Held.GranulePos = WrittenSamples;
   HeldTrim = std::clamp<int64_t>(endTrim, 0, samples);
@@ -122,13 +124,18 @@ bool OGG_Writer::AddAudioPacket(const OggPacket& packet, int64_t endTrim) {
 
 bool OGG_Writer::FinishStream() {
   if (!Out->StreamReady) return false;
+  static constexpr uint8_t Nothing = 0;
+  OggPacket last{&Nothing, 0, false, false, 0, 0};
   if (HasHeld) {
-    OggPacket last = Held.View();
-    last.EndOfStream = true;
+    last = Held.View();
     last.GranulePos -= HeldTrim;
-    if (!WritePacket(&last, true)) Failed = true;
-    HasHeld = false;
+  } else {
+    // A track too short to hold a packet of its own still ends its stream: with an empty
+    // packet, which decoders pass over.
   }
+  last.EndOfStream = true;
+  if (!WritePacket(&last, true)) Failed = true;
+  HasHeld = false;
   if (!WritePacket(nullptr, true)) Failed = true;
   const bool ok = !Failed;
   DropStream();
@@ -139,6 +146,5 @@ void OGG_Writer::DropStream() {
   if (Out->StreamReady) ogg_stream_clear(&Out->Stream);
   Out->StreamReady = false;
   HasHeld = false;
-  Held = OggPacketCopy{};
   HeldTrim = 0;
 }

@@ -3,6 +3,8 @@
 // source's and whose decode is the source's from the end of its first packet on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "audio/ogg/OGG_Writer.h"
 #include "tests/audio/ogg/OggSplitHarness.h"
 #include "tests/audio/ogg/OggTestFiles.h"
@@ -187,6 +189,32 @@ TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
   EXPECT_FALSE(fs::exists(run.Output(2)));
   ExpectOutputs({run.Output(0), run.Output(1)},
                 {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 1, false), 1)},
+                false);
+}
+
+TEST_F(OggSplitFiles, ATrackThatHoldsNoPacketStillEndsItsStream) {
+  const Source& src = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  // A CD frame in which no packet begins.
+  int frame = 5 * 75;
+  const auto sample = [&](int f) { return static_cast<int64_t>(std::llround(f * 44100.0 / 75)); };
+  while (frame < 8 * 75 && src.FirstAt(sample(frame)) != src.FirstAt(sample(frame + 1))) ++frame;
+  ASSERT_LT(frame, 8 * 75);
+  SplitRun run(Dir / "out");
+  run.AddFile(src, {{{{1, 0}}}, {{{1, frame}}}, {{{1, frame + 1}}}});
+  run.Run(false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+  const fs::path empty = run.Output(1);
+  const std::string info = oggtools::OggInfo({empty});
+  EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_TRUE(oggtools::DecodeAll({empty})[0].empty());
+  const auto pages = oggtools::Pages(testsupport::ReadBytes(empty));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pages.back().Flags & 4, 4);
+  EXPECT_EQ(pages.back().Granule, 0);
+  // Its neighbours meet: track 3 begins with the packet after track 1's last.
+  ExpectOutputs({run.Output(0), run.Output(2)},
+                {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 2, false), 2)},
                 false);
 }
 
