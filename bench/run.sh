@@ -163,10 +163,33 @@ bench_flac() {
   compare copy flac-t ffmpeg-copy
 }
 
+bench_ogg() {
+  need sox oggenc mp3splt
+  local dir="$root/$build/ogg"
+  local source="$dir/source-60min.ogg"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 | oggenc -Q -q 3 -o "$source.part" -
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.ogg"; }
+  bench_mp3splt() { mp3splt -q -c "$dir/sheet.cue" -d "$dir/mp3splt" "$source"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.ogg" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy mp3splt
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
   mp3) bench_mp3 ;;
   flac) bench_flac ;;
+  ogg) bench_ogg ;;
   *) usage ;;
 esac
