@@ -110,6 +110,8 @@ bool OGG_Reader::NextPacket(OggPacket& packet, bool* hole) {
       *hole = true;
       return true;
     }
+    // A packet that never ends (every lacing value 255) would gather the rest of the file.
+    if (answer == 0 && s.Stream.body_fill - s.Stream.body_returned > MaxPacketBytes) return false;
     if (answer == 0 && !ReadPage()) return false;
   }
 }

@@ -26,6 +26,9 @@ public:
   static constexpr uint32_t ProgressEveryPackets = 100;
   // Bytes handed to the page layer at a time.
   static constexpr int PageReadSize = 8192;
+  // Bytes a packet may gather before it is taken as damage; Vorbis packets, the setup
+  // header included, stay far below it.
+  static constexpr long MaxPacketBytes = 16L << 20;
   enum HeaderIndex { IdentificationHeader = 0, CommentHeader = 1, SetupHeader = 2 };
 
   OGG_Reader(FileIOMode readMode, int readBufferSize);
