@@ -1,6 +1,6 @@
 #include "tests/audio/ogg/OggTestFiles.h"
 
-#include <map>
+#include <functional>
 #include <mutex>
 
 #include "baselib/text/TextLine.h"
@@ -11,25 +11,33 @@ namespace oggtest {
 
 namespace {
 
-// One folder for the whole test program, so every source is encoded once.
+// Sources are kept in the build tree, so that the test processes that ctest starts one
+// after another (and side by side) encode each of them once.
 const fs::path& Folder() {
-  static testsupport::TempDir dir;
-  return dir.path();
+  static const fs::path folder = [] {
+    const fs::path f = testsupport::BinaryDir() / "ogg-sources";
+    fs::create_directories(f);
+    return f;
+  }();
+  return folder;
 }
 
 fs::path Make(const std::string& stem, double seconds, int channels, const std::string& options) {
   static std::mutex lock;
-  static std::map<std::string, fs::path> made;
   std::lock_guard<std::mutex> guard(lock);
-  if (auto it = made.find(stem); it != made.end()) return it->second;
-  const fs::path wav = Folder() / (stem + ".wav");
-  const fs::path ogg = Folder() / (stem + ".ogg");
-  fs::path result;
-  if (oggtools::MakeWave(wav, seconds, 44100, channels) && oggtools::Encode(wav, ogg, options)) result = ogg;
+  // The name tells the settings apart, so a changed recipe makes a new file.
+  const std::string recipe = std::to_string(seconds) + "/" + std::to_string(channels) + "/" + options;
+  const std::string name = stem + "-" + std::to_string(std::hash<std::string>{}(recipe) % 1000000007u);
+  const fs::path ogg = Folder() / (name + ".ogg");
   std::error_code ec;
-  fs::remove(wav, ec);
-  made[stem] = result;
-  return result;
+  if (fs::exists(ogg, ec)) return ogg;
+  // Made under a name of this process's own and renamed whole into place.
+  testsupport::TempDir work;
+  const fs::path wav = work / "source.wav";
+  const fs::path part = work / "source.ogg";
+  if (!oggtools::MakeWave(wav, seconds, 44100, channels) || !oggtools::Encode(wav, part, options)) return {};
+  fs::rename(part, ogg, ec);
+  return ec ? fs::path() : ogg;
 }
 
 }  // namespace

@@ -26,17 +26,19 @@ bool Encode(const fs::path& wav, const fs::path& ogg, const std::string& options
 }
 
 std::vector<std::vector<uint8_t>> DecodeAll(const std::vector<fs::path>& files) {
-  // oggdec writes NAME.raw beside each input when given no output name.
-  std::string command = "oggdec -Q -R";
-  for (const fs::path& f : files) command += " " + ShellQuote(f.string());
-  Run(command + " 2>&1");
+  // Into a folder of this call's own: sources are shared between test processes.
+  testsupport::TempDir dir;
+  std::string command;
+  for (size_t k = 0; k < files.size(); ++k) {
+    command += "oggdec -Q -R -o " + ShellQuote((dir / (std::to_string(k) + ".raw")).string()) + " " +
+               ShellQuote(files[k].string()) + " 2>/dev/null; ";
+  }
+  Run(command);
   std::vector<std::vector<uint8_t>> decoded;
-  for (const fs::path& f : files) {
-    fs::path raw = f;
-    raw.replace_extension(".raw");
+  for (size_t k = 0; k < files.size(); ++k) {
+    const fs::path raw = dir / (std::to_string(k) + ".raw");
     std::error_code ec;
     decoded.push_back(fs::exists(raw, ec) ? testsupport::ReadBytes(raw) : std::vector<uint8_t>());
-    fs::remove(raw, ec);
   }
   return decoded;
 }
