@@ -124,14 +124,13 @@ bool OGG_Writer::AddAudioPacket(const OggPacket& packet, int64_t endTrim) {
 
 bool OGG_Writer::FinishStream() {
   if (!Out->StreamReady) return false;
+  // A track too short to hold a packet of its own still ends its stream: with an empty
+  // packet, which decoders pass over.
   static constexpr uint8_t Nothing = 0;
   OggPacket last{&Nothing, 0, false, false, 0, 0};
   if (HasHeld) {
     last = Held.View();
     last.GranulePos -= HeldTrim;
-  } else {
-    // A track too short to hold a packet of its own still ends its stream: with an empty
-    // packet, which decoders pass over.
   }
   last.EndOfStream = true;
   if (!WritePacket(&last, true)) Failed = true;
