@@ -1,19 +1,19 @@
 #include "audio/AudioSplitterFactory.h"
 
-#include <array>
 #include <new>
 
 #include "audio/ape/Ape_Library.h"
 #include "audio/flac/FLAC_Splitter.h"
 #include "audio/mp3/MP3_Splitter.h"
 #include "audio/mpc/MPC_Splitter.h"
+#include "audio/ogg/OGG_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
 #include "baselib/StringHelpers.h"
 
 namespace {
 
 // A format joins by adding its rows; a row without a factory gives no splitter yet.
-constexpr std::array<AudioFormatEntry, 10> FormatTable{{
+constexpr AudioFormatEntry FormatTable[] = {
     {u".mp3", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp2", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp1", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
@@ -24,7 +24,9 @@ constexpr std::array<AudioFormatEntry, 10> FormatTable{{
     {u".ape", nullptr, 131072, true},
     {u".mac", nullptr, 131072, true},
     {u".mpc", &MPC_Splitter::Create, MPC_Splitter::BufferSize, false},
-}};
+    {u".ogg", &OGG_Splitter::Create, OGG_Splitter::BufferSize, false},
+    {u".oga", &OGG_Splitter::Create, OGG_Splitter::BufferSize, false},
+};
 
 constexpr size_t MaxExtensionLength = 64;
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
@@ -11,7 +11,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -185,11 +185,24 @@ bench_mpc() {
   compare copy
 }
 
+bench_ogg() {
+  need sox oggenc mp3splt
+  local dir="$root/$build/ogg"
+  local source="$dir/source-60min.ogg"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 | oggenc -Q -q 3 -o "$source.part" -
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  bench_copy() { cp "$source" "$dir/copy.ogg"; }
+  bench_mp3splt() { mp3splt -q -c "$dir/sheet.cue" -d "$dir/mp3splt" "$source"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.ogg" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
+  compare copy mp3splt
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
   mp3) bench_mp3 ;;
   flac) bench_flac ;;
   mpc) bench_mpc ;;
+  ogg) bench_ogg ;;
   *) usage ;;
 esac

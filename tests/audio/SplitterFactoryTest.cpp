@@ -10,6 +10,7 @@
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/audio/flac/FlacSynth.h"
+#include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -45,6 +46,7 @@ TEST(SplitterFactory, SplitterByExtension) {
       {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false}, {u"/m/a.fla", true, true},
       {u"/m/a.FLAC", true, true},
       {u"/m/a.MPC", true, true},
+      {u"/m/a.ogg", true, true},     {u"/m/a.OGA", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -75,6 +77,12 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
     return path;
   };
+  // Encoded by oggenc, which the test script installs.
+  const auto ogg = [&](const std::string& name) {
+    const auto path = dir / name;
+    std::filesystem::copy_file(oggtest::Encoded(oggtest::Mono()), path);
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -87,6 +95,8 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
          testsupport::WriteBytes(dir / "a.mpc", mpcsynth::Make(mpcsynth::Stream{}).Bytes);
          return dir / "a.mpc";
        }},
+      {u".ogg", [&] { return ogg("a.ogg"); }},
+      {u".oga", [&] { return ogg("a.oga"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
