@@ -3,6 +3,7 @@
 #include <array>
 #include <new>
 
+#include "audio/ape/APE_Splitter.h"
 #include "audio/ape/Ape_Library.h"
 #include "audio/flac/FLAC_Splitter.h"
 #include "audio/mp3/MP3_Splitter.h"
@@ -20,8 +21,8 @@ constexpr std::array<AudioFormatEntry, 9> FormatTable{{
     {u".wave", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
     {u".fla", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
     {u".flac", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
-    {u".ape", nullptr, 131072, true},
-    {u".mac", nullptr, 131072, true},
+    {u".ape", &APE_Splitter::Create, APE_Splitter::BufferSize, true},
+    {u".mac", &APE_Splitter::Create, APE_Splitter::BufferSize, true},
 }};
 
 constexpr size_t MaxExtensionLength = 64;
