@@ -142,7 +142,9 @@ TEST_F(ApeCodec, SeeksToRandomBlocksGiveTheSamplesOfADecodeFromTheStart) {
 TEST_F(ApeCodec, VerificationAgreesWithJmac) {
   for (const ApeFixture& f : apetest::Fixtures()) {
     SCOPED_TRACE(f.Name);
-    if (f.CheckedByJmac) EXPECT_EQ(f.JmacVerifies, f.Sound);
+    if (f.CheckedByJmac) {
+      EXPECT_EQ(f.JmacVerifies, f.Sound);
+    }
     EXPECT_EQ(Verify(f) == 0, f.Sound);
     EXPECT_EQ(Lib().VerifyFile(f.Ape.c_str(), nullptr, nullptr, nullptr, 0) == 0, f.Sound);
   }

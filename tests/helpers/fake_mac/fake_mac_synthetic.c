@@ -3,7 +3,7 @@
    stereo at level 4000, where block b holds the samples 2b and 2b + 1 (low 16 bits). The
    encoder writes "FAKE", the level (32-bit) and the PCM it was given.
    FAKE_MAC_START_FAILS set: StartW fails. FAKE_MAC_BAD_BLOCK=n: GetData fails on a range
-   that reaches block n. fake_mac_calls(name) counts the calls of an encoder function. */
+   that holds block n. fake_mac_calls(name) counts the calls of an encoder function. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -66,7 +66,7 @@ EXPORT int c_APEDecompress_GetData(void* handle, char* buffer, int blocks, int* 
   int n = blocks;
   *got = 0;
   if (d->position + n > Blocks) n = Blocks - d->position;
-  if (bad && d->position + n > atoi(bad)) return 1003;
+  if (bad && d->position <= atoi(bad) && d->position + n > atoi(bad)) return 1003;
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < Channels; ++c) {
       const uint16_t v = (uint16_t)((d->position + i) * 2 + c);
