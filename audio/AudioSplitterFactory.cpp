@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "audio/ape/APE_Splitter.h"
 #include "audio/ape/Ape_Library.h"
 #include "audio/flac/FLAC_Splitter.h"
 #include "audio/mp3/MP3_Splitter.h"
@@ -21,8 +22,8 @@ constexpr AudioFormatEntry FormatTable[] = {
     {u".wave", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
     {u".fla", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
     {u".flac", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
-    {u".ape", nullptr, 131072, true},
-    {u".mac", nullptr, 131072, true},
+    {u".ape", &APE_Splitter::Create, APE_Splitter::BufferSize, true},
+    {u".mac", &APE_Splitter::Create, APE_Splitter::BufferSize, true},
     {u".mpc", &MPC_Splitter::Create, MPC_Splitter::BufferSize, false},
     {u".ogg", &OGG_Splitter::Create, OGG_Splitter::BufferSize, false},
     {u".oga", &OGG_Splitter::Create, OGG_Splitter::BufferSize, false},

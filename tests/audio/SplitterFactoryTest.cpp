@@ -12,6 +12,7 @@
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
+#include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -83,6 +84,13 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     std::filesystem::copy_file(oggtest::Encoded(oggtest::Mono()), path);
     return path;
   };
+  // APE: a small file of the APE fuzz seeds, read through our codec library.
+  const auto ape = [&](const std::string& name) {
+    EXPECT_TRUE(apetest::LoadOurLibrary());
+    const auto path = dir / name;
+    std::filesystem::copy_file(testsupport::SourceDir() / "fuzz/seeds/ape/tone-u8-mono-fast.ape", path);
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -97,6 +105,8 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
        }},
       {u".ogg", [&] { return ogg("a.ogg"); }},
       {u".oga", [&] { return ogg("a.oga"); }},
+      {u".ape", [&] { return ape("a.ape"); }},
+      {u".mac", [&] { return ape("a.mac"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
@@ -112,6 +122,7 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     splitter->Scan(true);
     EXPECT_GT(splitter->GetDuration(), 0.0);
   }
+  UnloadApeLibrary();
 }
 
 // A mode that makes no byte file gives a splitter whose Open fails.

@@ -290,7 +290,7 @@ TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
   ASSERT_EQ(boxes_.fake().Count(), 1u);
   EXPECT_EQ(U8(boxes_.fake().Calls()[0].caption), "APE library error");
   EXPECT_EQ(boxes_.fake().Calls()[0].type, 16);
-  EXPECT_EQ(urls.opened.size(), 1u);
+  EXPECT_TRUE(urls.opened.empty());  // our own library: nothing to download
   EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"[Band] Disc.cue", "[Band] Disc.m3u"}));
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n");
 }
