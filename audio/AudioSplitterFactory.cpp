@@ -7,12 +7,13 @@
 #include "audio/flac/FLAC_Splitter.h"
 #include "audio/mp3/MP3_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
+#include "audio/wma/WMA_Splitter.h"
 #include "baselib/StringHelpers.h"
 
 namespace {
 
 // A format joins by adding its rows; a row without a factory gives no splitter yet.
-constexpr std::array<AudioFormatEntry, 9> FormatTable{{
+constexpr auto FormatTable = std::to_array<AudioFormatEntry>({
     {u".mp3", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp2", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp1", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
@@ -20,9 +21,11 @@ constexpr std::array<AudioFormatEntry, 9> FormatTable{{
     {u".wave", &WAVE_Splitter::Create, WAVE_Splitter::BufferSize, false},
     {u".fla", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
     {u".flac", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
+    {u".wma", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
+    {u".asf", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
     {u".ape", nullptr, 131072, true},
     {u".mac", nullptr, 131072, true},
-}};
+});
 
 constexpr size_t MaxExtensionLength = 64;
 
