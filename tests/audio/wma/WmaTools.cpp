@@ -1,5 +1,6 @@
 #include "tests/audio/wma/WmaTools.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -46,6 +47,16 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+int64_t Probe::PacketSpan() const {
+  if (Packets.empty()) return -1;
+  int64_t first = Packets.front().Pts, end = first;
+  for (const auto& p : Packets) {
+    first = std::min(first, p.Pts);
+    end = std::max(end, p.Pts + p.Duration);
+  }
+  return end - first;
+}
+
 Probe ProbeFile(const fs::path& file) {
   Probe probe;
   const auto result = Run("ffprobe -v error -show_data_hash md5 -show_packets -show_format -show_streams -of compact " +
@@ -58,7 +69,8 @@ Probe ProbeFile(const fs::path& file) {
   while (std::getline(lines, line)) {
     auto f = Fields(line);
     if (line.rfind("packet|", 0) == 0) {
-      probe.Packets.push_back({std::atoll(f["pts"].c_str()), std::atoll(f["pos"].c_str()), f["data_hash"]});
+      probe.Packets.push_back({std::atoll(f["pts"].c_str()), std::atoll(f["duration"].c_str()),
+                               std::atoll(f["pos"].c_str()), f["data_hash"]});
     } else if (line.rfind("stream|", 0) == 0 && !streamSeen) {
       streamSeen = true;
       probe.SampleRate = std::atoi(f["sample_rate"].c_str());

@@ -20,6 +20,7 @@ fs::path MakeTaggedTone(const fs::path& folder, const std::string& name, double 
 
 struct ProbedPacket {
   int64_t Pts = 0;  // milliseconds
+  int64_t Duration = 0;
   int64_t Pos = -1;
   std::string Hash;
 };
@@ -28,6 +29,8 @@ struct Probe {
   std::vector<ProbedPacket> Packets;
   double StartTime = -1;  // seconds
   double Duration = -1;   // seconds
+  // Milliseconds from the first packet's start to the last one's end; -1 without packets.
+  int64_t PacketSpan() const;
   int SampleRate = 0;
   int Channels = 0;
   std::string Codec;
