@@ -10,6 +10,7 @@
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/wave/WaveTestSupport.h"
+#include "tests/audio/wma/WmaSynth.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -73,6 +74,11 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
     return path;
   };
+  const auto asf = [&](const std::string& name) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, wmatest::MakeAsf({}).Bytes);
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -81,6 +87,8 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".wave", [&] { return wave("a.wave"); }},
       {u".fla", [&] { return flac("a.fla"); }},
       {u".flac", [&] { return flac("a.flac"); }},
+      {u".wma", [&] { return asf("a.wma"); }},
+      {u".asf", [&] { return asf("a.asf"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
