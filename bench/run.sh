@@ -163,10 +163,41 @@ bench_flac() {
   compare copy flac-t ffmpeg-copy
 }
 
+bench_wma() {
+  need sox ffmpeg
+  local dir="$root/$build/wma"
+  local source="$dir/source-60min.wma"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 |
+      ffmpeg -v error -nostdin -y -f wav -i - -c:a wmav2 -b:a 128k -f asf "$source.part"
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  local times
+  times=$(IFS=,; echo "${starts[*]:1}")
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.wma"; }
+  # One ffmpeg run cutting whole packets at the same times, without decoding.
+  bench_ffmpeg-segment() {
+    ffmpeg -v error -nostdin -y -i "$source" -map 0:a -c copy -f segment -segment_times "$times" \
+      "$dir/ffmpeg/%02d.wma"
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.wma" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy ffmpeg-segment
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
   mp3) bench_mp3 ;;
   flac) bench_flac ;;
+  wma) bench_wma ;;
   *) usage ;;
 esac
