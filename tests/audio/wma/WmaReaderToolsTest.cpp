@@ -89,7 +89,7 @@ TEST(WmaReaderTools, ALargePictureInTheHeaderTravelsIntoEveryTrack) {
       " -c 'import sys, random, struct, mutagen.asf\n"
       "f = mutagen.asf.ASF(sys.argv[1])\n"
       "random.seed(7)\n"
-      "data = bytes(random.getrandbits(8) for _ in range(200000))\n"
+      "data = random.randbytes(200000)\n"
       "mime = \"image/png\".encode(\"utf-16-le\") + b\"\\0\\0\"\n"
       "f[\"WM/Picture\"] = [mutagen.asf.ASFByteArrayAttribute(struct.pack(\"<bi\", 3, len(data)) + mime + b\"\\0\\0\" + data)]\n"
       "f.save()' " +

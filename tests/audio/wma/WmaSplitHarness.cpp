@@ -10,16 +10,6 @@
 
 namespace wmatest {
 
-void TestTrackTags(int overallIndex, ANY_Tags& tags) {
-  char title[32];
-  std::snprintf(title, sizeof title, "Track %02d", overallIndex + 1);
-  ANY_Tags::SetText(tags.Title, std::u16string(title, title + std::char_traits<char>::length(title)));
-  ANY_Tags::SetText(tags.Artist, u"Korvalin Test");
-  ANY_Tags::SetText(tags.Album, u"Cut Along");
-  tags.Year = 2024;
-  tags.Track = overallIndex + 1;
-}
-
 std::unique_ptr<WMA_Reader> OpenWma(const std::filesystem::path& file, bool scan) {
   auto reader = std::make_unique<WMA_Reader>(FileIO_PosixBuffered, WMA_Reader::BufferSize);
   if (reader->Open(FromFsPath(file)) && scan) reader->Scan(true);

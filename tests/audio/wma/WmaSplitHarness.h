@@ -10,22 +10,15 @@
 #include "audio/Audio_SplitReport.h"
 #include "audio/wma/WMA_Reader.h"
 #include "baselib/tags/ANY_Tags.h"
+#include "tests/audio/mp3/Mp3SplitHarness.h"
 
 namespace wmatest {
 
-struct SheetFile {
-  std::filesystem::path Path;
-  // Per track: (index number, CD frames) pairs.
-  std::vector<std::vector<std::pair<int, int>>> Tracks;
-};
+using mp3test::SheetFile;
+using mp3test::SplitResult;
 
-struct SplitResult {
-  std::vector<std::filesystem::path> Outputs;  // by overall index; empty when not written
-  std::vector<Audio_SplitReport> Reports;
-};
-
-// Title "Track NN", artist, album, year 2024, track number NN.
-void TestTrackTags(int overallIndex, ANY_Tags& tags);
+// Title "Track NN", artist, album, year 2024, track number NN, as every splitter test gives.
+using mp3test::TestTrackTags;
 
 // Splits into folder/NN.wma after measuring every FILE as the detection does. tags (when
 // given) fills each track's tags instead of TestTrackTags.
