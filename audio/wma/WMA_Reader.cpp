@@ -96,7 +96,9 @@ bool WMA_Reader::Open(const std::u16string& path) {
 bool WMA_Reader::ReadHeader() {
   CBinFileReader& in = *InputFile;
   uint8_t head[HeaderHeadSize];
-  if (in.Read(head, sizeof head) != static_cast<int>(sizeof head)) return false;
+  if (in.Size < HeaderHeadSize + DataHeadSize || in.Read(head, sizeof head) != static_cast<int>(sizeof head)) {
+    return false;
+  }
   const uint64_t size = GetLE64(head + 16);
   const uint32_t count = GetLE32(head + 24);
   if (!IsGuid(head, WMA_Guids::Header) || count == 0 || head[28] != 1 || head[29] != 2) return false;
@@ -112,7 +114,8 @@ bool WMA_Reader::ReadHeader() {
       return false;
     }
     const uint64_t objectSize = GetLE64(objectHead + 16);
-    if (objectSize < static_cast<uint64_t>(ObjectHeadSize) || objectSize > static_cast<uint64_t>(HeaderSize - pos)) {
+    if (objectSize < static_cast<uint64_t>(ObjectHeadSize) || objectSize > static_cast<uint64_t>(HeaderSize - pos) ||
+        objectSize > static_cast<uint64_t>(INT_MAX)) {
       return false;
     }
     const bool isFile = IsGuid(objectHead, WMA_Guids::FileProperties);

@@ -140,7 +140,9 @@ bool WMA_Writer::WritePacket(const uint8_t* bytes, int length, double duration) 
 }
 
 bool WMA_Writer::FinishTrack() {
-  if (!OutputFile || !OutputFile->IsOpen) return false;
+  if (!OutputFile || !OutputFile->IsOpen || NewFileProperties.size() != static_cast<size_t>(FilePropertiesSize)) {
+    return false;
+  }
   const size_t entries = IndexEntries.size();
   std::vector<uint8_t> index(static_cast<size_t>(IndexHeadSize) + 4 * entries, 0);
   uint8_t* x = index.data();
