@@ -176,15 +176,15 @@ bench_wma() {
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
   mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
-  local times
-  times=$(IFS=,; echo "${starts[*]:1}")
+  local cuts
+  cuts=$(IFS=,; echo "${starts[*]:1}")
   cat "$source" >/dev/null  # every run reads from the page cache
 
   bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
   bench_copy() { cp "$source" "$dir/copy.wma"; }
   # One ffmpeg run cutting whole packets at the same times, without decoding.
   bench_ffmpeg-segment() {
-    ffmpeg -v error -nostdin -y -i "$source" -map 0:a -c copy -f segment -segment_times "$times" \
+    ffmpeg -v error -nostdin -y -i "$source" -map 0:a -c copy -f segment -segment_times "$cuts" \
       "$dir/ffmpeg/%02d.wma"
   }
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.wma" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
