@@ -78,6 +78,8 @@ TEST(WmaSplitter, OutputsStartAtZeroAndKeepThePreroll) {
     const std::string id = GuidText(out.Bytes.data() + out.FileProperties + 24);
     EXPECT_EQ(GuidText(out.Bytes.data() + out.View.DataAt + 24), id);
     EXPECT_TRUE(ids.insert(id).second);
+    EXPECT_EQ(id[14], '4');  // a random GUID: version 4, variant 10
+    EXPECT_NE(std::string("89AB").find(id[19]), std::string::npos) << id;
     EXPECT_EQ(out.View.HeaderSize, out.View.DataAt);
     EXPECT_EQ(Le(out.Bytes, out.FileProperties + 40, 8), out.Bytes.size());
     // A fresh creation date, not the source's.
