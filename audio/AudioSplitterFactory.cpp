@@ -9,6 +9,7 @@
 #include "audio/mpc/MPC_Splitter.h"
 #include "audio/ogg/OGG_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
+#include "audio/wma/WMA_Splitter.h"
 #include "baselib/StringHelpers.h"
 
 namespace {
@@ -27,6 +28,8 @@ constexpr AudioFormatEntry FormatTable[] = {
     {u".mpc", &MPC_Splitter::Create, MPC_Splitter::BufferSize, false},
     {u".ogg", &OGG_Splitter::Create, OGG_Splitter::BufferSize, false},
     {u".oga", &OGG_Splitter::Create, OGG_Splitter::BufferSize, false},
+    {u".wma", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
+    {u".asf", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
 };
 
 constexpr size_t MaxExtensionLength = 64;

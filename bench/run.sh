@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
@@ -11,7 +11,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -189,12 +189,52 @@ bench_ogg() {
   need sox oggenc mp3splt
   local dir="$root/$build/ogg"
   local source="$dir/source-60min.ogg"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
     sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 | oggenc -Q -q 3 -o "$source.part" -
+    mv "$source.part" "$source"
+  fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
   bench_copy() { cp "$source" "$dir/copy.ogg"; }
   bench_mp3splt() { mp3splt -q -c "$dir/sheet.cue" -d "$dir/mp3splt" "$source"; }
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.ogg" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
   compare copy mp3splt
+}
+
+bench_wma() {
+  need sox ffmpeg
+  local dir="$root/$build/wma"
+  local source="$dir/source-60min.wma"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 |
+      ffmpeg -v error -nostdin -y -f wav -i - -c:a wmav2 -b:a 128k -f asf "$source.part"
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  local cuts
+  cuts=$(IFS=,; echo "${starts[*]:1}")
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.wma"; }
+  # One ffmpeg run cutting whole packets at the same times, without decoding.
+  bench_ffmpeg-segment() {
+    ffmpeg -v error -nostdin -y -i "$source" -map 0:a -c copy -f segment -segment_times "$cuts" \
+      "$dir/ffmpeg/%02d.wma"
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.wma" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy ffmpeg-segment
 }
 
 build_bench
@@ -204,5 +244,6 @@ case "$format" in
   flac) bench_flac ;;
   mpc) bench_mpc ;;
   ogg) bench_ogg ;;
+  wma) bench_wma ;;
   *) usage ;;
 esac

@@ -13,6 +13,7 @@
 #include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/audio/wma/WmaSynth.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -91,6 +92,11 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     std::filesystem::copy_file(testsupport::SourceDir() / "fuzz/seeds/ape/tone-u8-mono-fast.ape", path);
     return path;
   };
+  const auto asf = [&](const std::string& name) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, wmatest::MakeAsf({}).Bytes);
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -107,6 +113,8 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".oga", [&] { return ogg("a.oga"); }},
       {u".ape", [&] { return ape("a.ape"); }},
       {u".mac", [&] { return ape("a.mac"); }},
+      {u".wma", [&] { return asf("a.wma"); }},
+      {u".asf", [&] { return asf("a.asf"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
