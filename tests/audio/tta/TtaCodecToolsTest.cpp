@@ -1,0 +1,94 @@
+// Our TTA decoder against ffmpeg's decoder, and our encoder against ffmpeg's encoder, on
+// streams ffmpeg writes at test time: every format, channel count and rate the format is
+// used with.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "audio/tta/TTA_Format.h"
+#include "tests/audio/tta/TtaTestFiles.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::ShellQuote;
+using ttatest::SourceSpec;
+
+const std::vector<SourceSpec>& Specs() {
+  static const std::vector<SourceSpec> specs = {
+      {"u8_mono_8000", "u8", 1, 8000, 2.5},
+      {"u8_stereo_44100", "u8", 2, 44100, 2.5},
+      {"s16_mono_32000", "s16", 1, 32000, 2.5},
+      {"s16_stereo_44100", "s16", 2, 44100, 2.5},
+      {"s16_six_48000", "s16", 6, 48000, 2.2},
+      {"s24_stereo_44100", "s32", 2, 44100, 2.5},
+      {"s24_six_32000", "s32", 6, 32000, 1.5},
+      {"s24_white_mono_48000", "s32", 1, 48000, 2.5, "white"},
+      {"s16_white_stereo_44100", "s16", 2, 44100, 1.5, "white"},
+      {"s16_one_frame_44100", "s16", 2, 44100, 46080.0 / 44100},
+  };
+  return specs;
+}
+
+class TtaCodecTools : public ::testing::TestWithParam<SourceSpec> {
+public:
+  static void SetUpTestSuite() {
+    if (!testsupport::HaveTool("ffmpeg")) return;
+    Dir = std::make_unique<testsupport::TempDir>();
+    // One shell for every source and its decoding by ffmpeg.
+    std::string batch = "set -e\n";
+    for (const SourceSpec& spec : Specs()) {
+      const auto tta = *Dir / (spec.Name + ".tta");
+      batch += ttatest::FfmpegEncodeCommand(spec, tta) + "\n";
+      batch += "ffmpeg -nostdin -v error -y -i " + ShellQuote(tta.string()) + " -f " +
+               ttatest::FfmpegRawFormat(ttatest::BitsOf(spec)) + " " +
+               ShellQuote((*Dir / (spec.Name + ".pcm")).string()) + "\n";
+    }
+    const auto result = testsupport::Run(batch, true);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+  }
+  static void TearDownTestSuite() { Dir.reset(); }
+
+  static std::unique_ptr<testsupport::TempDir> Dir;
+};
+
+std::unique_ptr<testsupport::TempDir> TtaCodecTools::Dir;
+
+TEST_P(TtaCodecTools, DecodesAsFfmpegAndEncodesByteForByte) {
+  REQUIRE_TOOL("ffmpeg");
+  const SourceSpec& spec = GetParam();
+  const auto tta = *Dir / (spec.Name + ".tta");
+  const ttatest::Decoded ours = ttatest::DecodeWithOurs(tta);
+  EXPECT_EQ(ours.DamagedFrames, 0u);
+  EXPECT_EQ(ours.Header.Channels, spec.Channels);
+  EXPECT_EQ(ours.Header.SampleRate, static_cast<uint32_t>(spec.Rate));
+  EXPECT_EQ(ours.Header.BitsPerSample, ttatest::BitsOf(spec));
+  EXPECT_EQ(ours.Values.size(), size_t{ours.Header.DataLength} * spec.Channels);
+  const std::vector<uint8_t> pcm = ReadBytes(*Dir / (spec.Name + ".pcm"));
+  ASSERT_FALSE(pcm.empty());
+  EXPECT_TRUE(ttatest::AsFfmpegPcm(ttatest::BitsOf(spec), ours.Values) == pcm) << "decoded samples differ";
+
+  // ffmpeg appends an APEv2 tag after the last frame; the stream before it must be ours.
+  const std::vector<uint8_t> reference = ReadBytes(tta);
+  const std::vector<uint8_t> encoded = ttatest::EncodeWithOurs(*Dir / (spec.Name + ".ours.tta"), ours.Header, ours.Values);
+  ASSERT_LE(encoded.size(), reference.size());
+  ASSERT_GT(encoded.size(), 22u);
+  size_t firstDifference = encoded.size();
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] != reference[i]) {
+      firstDifference = i;
+      break;
+    }
+  }
+  EXPECT_EQ(firstDifference, encoded.size()) << "first differing byte";
+  const size_t rest = reference.size() - encoded.size();
+  EXPECT_TRUE(rest == 0 || (rest >= 32 && std::equal(reference.begin() + encoded.size(),
+                                                     reference.begin() + encoded.size() + 8, "APETAGEX")))
+      << "ffmpeg's file goes on with something other than its tag";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, TtaCodecTools, ::testing::ValuesIn(Specs()),
+                         [](const auto& info) { return info.param.Name; });
+
+}  // namespace
