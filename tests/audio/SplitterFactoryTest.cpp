@@ -9,6 +9,7 @@
 #include "audio/ape/Ape_Library.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/flac/FlacSynth.h"
+#include "tests/audio/tta/TtaTestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -73,6 +74,11 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
     return path;
   };
+  const auto tta = [&](const std::string& name) {
+    const auto path = dir / name;
+    ttatest::EncodeWithOurs(path, ttatest::PcmHeader(44100, 2, 16, 5000), std::vector<int32_t>(10000, 7));
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -81,6 +87,7 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".wave", [&] { return wave("a.wave"); }},
       {u".fla", [&] { return flac("a.fla"); }},
       {u".flac", [&] { return flac("a.flac"); }},
+      {u".tta", [&] { return tta("a.tta"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;

@@ -12,6 +12,16 @@ namespace ttatest {
 using testsupport::ShellQuote;
 using testsupport::U16;
 
+TTALib::TTAHeader PcmHeader(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t samples) {
+  TTALib::TTAHeader h;
+  h.Format = TTALib::TTAHeader::FormatPcm;
+  h.Channels = channels;
+  h.BitsPerSample = bits;
+  h.SampleRate = rate;
+  h.DataLength = samples;
+  return h;
+}
+
 Decoded DecodeWithOurs(const fs::path& file, int64_t offset) {
   Decoded d;
   auto in = CreateBinFileReader(FileIO_PosixBuffered, 131072);

@@ -18,6 +18,8 @@ struct Decoded {
   uint32_t DamagedFrames = 0;
 };
 
+// A PCM header with these values.
+TTALib::TTAHeader PcmHeader(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t samples);
 // Decodes the stream that starts at byte `offset` of the file.
 Decoded DecodeWithOurs(const fs::path& file, int64_t offset = 0);
 // Encodes the values into a new file at `out` with the header's parameters; the file's bytes.
