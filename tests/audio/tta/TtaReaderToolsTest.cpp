@@ -63,19 +63,13 @@ TEST(TtaReaderTools, FullScanAgreesWithFfmpegsCrcCheck) {
   const auto made = testsupport::Run(batch, true);
   ASSERT_EQ(made.exitCode, 0) << made.output;
   // The u8 stream gets tags on both sides.
-  const fs::path tagged = dir / "u8.tta";
-  std::vector<uint8_t> bytes = ttatest::HandMadeID3v2("Title");
-  const std::vector<uint8_t> stream = ReadBytes(tagged);
-  bytes.insert(bytes.end(), stream.begin(), stream.end());
-  const std::vector<uint8_t> v1 = ttatest::HandMadeID3v1("Title", "Artist");
-  bytes.insert(bytes.end(), v1.begin(), v1.end());
-  WriteBytes(tagged, bytes);
+  const auto id3v2 = ttatest::WrapInTags(dir / "u8.tta", "Title", "Artist");
 
   std::vector<fs::path> files;
   for (const auto& spec : specs) {
     const fs::path file = dir / (spec.Name + ".tta");
     files.push_back(file);
-    const int64_t streamStart = spec.Name == "u8" ? static_cast<int64_t>(bytes.size() - stream.size() - v1.size()) : 0;
+    const int64_t streamStart = spec.Name == "u8" ? static_cast<int64_t>(id3v2.size()) : 0;
     files.push_back(FlipInSecondFrame(file, streamStart));
   }
   std::string check;
@@ -134,12 +128,8 @@ TEST(TtaReaderReport, MatchesTheGoldenReport) {
   const TTALib::TTAHeader header = ttatest::PcmHeader(44100, 2, 16, 50000);
   std::vector<int32_t> values(100000);
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int32_t>(i % 200) * 40 - 4000;
-  const std::vector<uint8_t> stream = ttatest::EncodeWithOurs(dir / "s.tta", header, values);
-  std::vector<uint8_t> bytes = ttatest::HandMadeID3v2("Golden");
-  bytes.insert(bytes.end(), stream.begin(), stream.end());
-  const std::vector<uint8_t> v1 = ttatest::HandMadeID3v1("Golden", "Report");
-  bytes.insert(bytes.end(), v1.begin(), v1.end());
-  WriteBytes(dir / "golden.tta", bytes);
+  ttatest::EncodeWithOurs(dir / "golden.tta", header, values);
+  ttatest::WrapInTags(dir / "golden.tta", "Golden", "Report");
 
   TTA_Reader reader(FileIO_PosixBuffered, 131072);
   ASSERT_TRUE(reader.Open(dir.u16("golden.tta")));

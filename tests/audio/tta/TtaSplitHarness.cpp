@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "audio/AudioSplitterFactory.h"
 #include "audio/tta/TTA_Splitter.h"
-#include "baselib/cue/CUE_File.h"
-#include "baselib/cue/CUE_Track.h"
 #include "tests/common/TestSupport.h"
 
 namespace ttatest {
 
 using testsupport::ShellQuote;
 using testsupport::U16;
+using testsupport::ReadBytes;
 
 std::vector<uint8_t> PcmSource::Slice(int64_t first, int64_t end) const {
   if (end < 0 || end > Total()) end = Total();
@@ -41,14 +38,7 @@ std::vector<std::vector<uint8_t>> FfmpegDecodeAll(const std::vector<fs::path>& f
 }
 
 void TtaSplitRun::AddFile(const fs::path& path, int lengthInCdFrames, const std::vector<TrackSpec>& tracks) {
-  CUE_File* file = Sheet.AddFile(U16(path.string()), CUE_FT_Wave);
-  file->Length.SetFrames(lengthInCdFrames);
-  int number = 0;
-  for (int f = 0; f < Sheet.FileCount() - 1; ++f) number += Sheet.GetFile(f)->TrackCount();
-  for (const TrackSpec& t : tracks) {
-    CUE_Track* track = file->AddTrack(++number, CUE_TT_Audio);
-    for (auto [index, frames] : t.Indexes) track->AddIndex(index, frames);
-  }
+  splitsheet::AddFile(Sheet, path, lengthInCdFrames, tracks);
 }
 
 void TtaSplitRun::Run(bool addGaps, int stopAfter) {
@@ -77,20 +67,20 @@ fs::path TtaSplitRun::Output(int overall) const {
 }
 
 std::pair<int64_t, int64_t> TtaSplitRun::Stretch(int f, int i, bool addGaps, uint32_t rate) const {
-  const CUE_File* file = Sheet.GetFile(f);
-  const auto toSample = [rate](long double ms) {
-    return static_cast<int64_t>(std::llround(static_cast<double>(rate) * static_cast<double>(ms) / 1000.0));
-  };
-  const int64_t first = toSample(std::max<long double>(0, file->GetTrackStart(i, addGaps)));
-  const bool last = i + 1 == file->TrackCount();
-  return {first, last ? -1 : toSample(file->GetTrackEnd(i))};
+  return splitsheet::Stretch(Sheet, f, i, addGaps, rate);
 }
 
-int TtaSplitRun::StatusOf(int overall) const {
-  for (const auto& r : Reports) {
-    if (r.IsTrack() && r.OverallIndex == overall) return static_cast<int>(r.Status);
-  }
-  return -1;
+int TtaSplitRun::StatusOf(int overall) const { return splitsheet::StatusOf(Reports, overall); }
+
+std::vector<uint8_t> WrapInTags(const fs::path& file, const std::string& title, const std::string& artist) {
+  std::vector<uint8_t> bytes = HandMadeID3v2(title);
+  const size_t before = bytes.size();
+  const std::vector<uint8_t> stream = ReadBytes(file);
+  bytes.insert(bytes.end(), stream.begin(), stream.end());
+  const std::vector<uint8_t> v1 = HandMadeID3v1(title, artist);
+  bytes.insert(bytes.end(), v1.begin(), v1.end());
+  testsupport::WriteBytes(file, bytes);
+  return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(before));
 }
 
 std::vector<uint8_t> HandMadeID3v2(const std::string& title) {

@@ -10,6 +10,7 @@
 
 #include "audio/Audio_SplitReport.h"
 #include "baselib/cue/CUE_Sheet.h"
+#include "tests/audio/SplitSheet.h"
 
 namespace ttatest {
 
@@ -32,9 +33,7 @@ struct PcmSource {
 std::vector<std::vector<uint8_t>> FfmpegDecodeAll(const std::vector<fs::path>& files, const std::string& rawFormat,
                                                   std::string& errors);
 
-struct TrackSpec {
-  std::vector<std::pair<int, int>> Indexes;  // (index number, CD frames)
-};
+using TrackSpec = splitsheet::TrackSpec;
 
 class TtaSplitRun {
 public:
@@ -55,6 +54,8 @@ public:
   fs::path Out;
 };
 
+// Puts the hand-made tags below around the file's bytes; the ID3v2 tag's bytes.
+std::vector<uint8_t> WrapInTags(const fs::path& file, const std::string& title, const std::string& artist);
 // ID3v2.3 with a TIT2 frame, and an ID3v1.1 record, made by hand.
 std::vector<uint8_t> HandMadeID3v2(const std::string& title);
 std::vector<uint8_t> HandMadeID3v1(const std::string& title, const std::string& artist);

@@ -2,7 +2,10 @@
 // exactly the source's samples of its stretch; sources are made by ffmpeg at test time.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+
+#include "baselib/cue/CUE_File.h"
 
 #include "audio/Audio_SplitReport.h"
 #include "tests/audio/tta/TtaSplitHarness.h"
@@ -31,7 +34,7 @@ public:
     if (!testsupport::HaveTool("ffmpeg")) return;
     Dir = std::make_unique<testsupport::TempDir>();
     const std::vector<ttatest::SourceSpec> specs = {
-        {"a44", "s16", 2, 44100, 6.3},         {"b44", "s16", 2, 44100, 3.1},
+        {"a44", "s16", 2, 44100, 5.0},         {"b44", "s16", 2, 44100, 3.1},
         {"mono44", "s16", 1, 44100, 3.0},      {"p32", "s16", 2, 32000, 4.2},
         {"w24", "s32", 2, 48000, 3.0, "white"},
     };
@@ -41,13 +44,7 @@ public:
     ASSERT_EQ(made.exitCode, 0) << made.output;
     // a44 carries tags on both sides, as a tagged album image would (ffmpeg's APEv2 tag
     // stays between the frames and the ID3v1 record).
-    const fs::path a44 = *Dir / "a44.tta";
-    std::vector<uint8_t> bytes = ttatest::HandMadeID3v2("Source title");
-    const std::vector<uint8_t> stream = ReadBytes(a44);
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    const std::vector<uint8_t> v1 = ttatest::HandMadeID3v1("Source title", "Source artist");
-    bytes.insert(bytes.end(), v1.begin(), v1.end());
-    WriteBytes(a44, bytes);
+    ttatest::WrapInTags(*Dir / "a44.tta", "Source title", "Source artist");
 
     std::vector<fs::path> paths;
     for (const auto& spec : specs) paths.push_back(*Dir / (spec.Name + ".tta"));
@@ -92,6 +89,18 @@ protected:
 
   TtaSplitRun NewRun(const std::string& name) { return TtaSplitRun(Work.path() / name); }
 
+  // Each track's stretch of the one FILE; all of them joined into whole.
+  static std::vector<std::vector<uint8_t>> Slices(const TtaSplitRun& run, const PcmSource& src, bool addGaps,
+                                                  std::vector<uint8_t>& whole) {
+    std::vector<std::vector<uint8_t>> slices;
+    for (int i = 0; i < run.Sheet.GetFile(0)->TrackCount(); ++i) {
+      const auto [first, end] = run.Stretch(0, i, addGaps, src.Rate);
+      slices.push_back(src.Slice(first, end));
+      whole = Join(whole, slices.back());
+    }
+    return slices;
+  }
+
   static std::unique_ptr<testsupport::TempDir> Dir;
   static std::map<std::string, PcmSource> Sources;
   testsupport::TempDir Work;
@@ -111,14 +120,8 @@ TEST_F(TtaSplitterTools, TracksHoldTheirStretchesWithAndWithoutGaps) {
     TtaSplitRun run = NewRun(addGaps ? "gaps" : "plain");
     run.AddFile(src.Path, src.LengthInCdFrames(), ThreeTracks);
     run.Run(addGaps);
-    std::vector<std::vector<uint8_t>> expected;
     std::vector<uint8_t> all;
-    for (int i = 0; i < 3; ++i) {
-      const auto [first, end] = run.Stretch(0, i, addGaps, src.Rate);
-      expected.push_back(src.Slice(first, end));
-      all = Join(all, expected.back());
-    }
-    ExpectOutputs(run, expected);
+    ExpectOutputs(run, Slices(run, src, addGaps, all));
     // With the gaps the tracks together are the source.
     if (addGaps) EXPECT_TRUE(all == src.Pcm);
   }
@@ -147,14 +150,8 @@ TEST_F(TtaSplitterTools, At32kHzNoBoundarySampleIsDoubledOrDropped) {
   TtaSplitRun run = NewRun("p32");
   run.AddFile(src.Path, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 1}}}, {{{0, 76}, {1, 77}}}, {{{1, 151}}}});
   run.Run(true);
-  std::vector<std::vector<uint8_t>> expected;
   std::vector<uint8_t> all;
-  for (int i = 0; i < 4; ++i) {
-    const auto [first, end] = run.Stretch(0, i, true, src.Rate);
-    expected.push_back(src.Slice(first, end));
-    all = Join(all, expected.back());
-  }
-  ExpectOutputs(run, expected);
+  ExpectOutputs(run, Slices(run, src, true, all));
   EXPECT_TRUE(all == src.Pcm);
 }
 
