@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr uint32_t MaxSplitSamples = 1u << 21;
+
 const std::filesystem::path& WorkFolder() { return fuzzwork::Folder("tta"); }
 
 void FillCrc(std::vector<uint8_t>& b, size_t from, size_t length) {
@@ -79,7 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const TTALib::TTAException&) {
     // A damaged stream without a sound seek table ends here.
   }
+  const uint32_t samples = splitter.DataLength;
   splitter.Close();
+  // A few bytes can declare hours of frames that play as silence; cutting those proves
+  // nothing more and takes long.
+  if (samples > MaxSplitSamples) return 0;
 
   CUE_Sheet sheet;
   fuzzwork::AddThreeTracks(sheet, path, duration, data, size);

@@ -35,7 +35,8 @@ public:
       const int run = std::countr_one(Cache);
       if (run < Count) {
         ones += static_cast<uint32_t>(run);
-        Cache >>= run + 1;
+        // A run of 63 leaves no cached bit: shifting by 64 would be undefined.
+        Cache = run + 1 < 64 ? Cache >> (run + 1) : 0;
         Count -= run + 1;
         value = ones;
         return ones <= limit;

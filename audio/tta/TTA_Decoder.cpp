@@ -81,6 +81,11 @@ uint32_t TTADecoder::DecodeFrame(const int32_t*& out) {
 uint32_t TTADecoder::DecodeTabled(uint32_t samples) {
   const uint32_t size = Sizes[Cursor];
   const uint64_t start = Starts[Cursor];
+  // A frame that begins past the file's end was cut off with it: the stream ends there.
+  if (start >= StreamEnd) {
+    Cursor = Frames;
+    return 0;
+  }
   ++Cursor;
   bool sound = size >= 5 && ReadAt(start, size);
   if (sound) {

@@ -6,7 +6,7 @@
 // decoded from that buffer alone; a frame whose CRC fails, or whose bits do not decode
 // within its size, plays as silence and decoding goes on at the next frame. Without a
 // sound table, frames are found one after the other, and damage ends the stream with
-// TTAException 2.
+// TTAException 2. A stream cut off ends with the last frame that begins inside the file.
 #include <cstdint>
 #include <vector>
 

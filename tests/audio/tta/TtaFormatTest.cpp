@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "audio/tta/TTA_BitReader.h"
 #include "audio/tta/TTA_BitWriter.h"
 #include "audio/tta/TTA_Decoder.h"
 #include "audio/tta/TTA_FloatSplit.h"
@@ -52,6 +53,28 @@ TEST(TtaFormat, BitsArePackedLowestFirst) {
   bits.WriteBits(2, 2);
   EXPECT_EQ(bits.Finish(length)[0], 0x27);
   EXPECT_EQ(length, 1u);
+}
+
+TEST(TtaFormat, UnaryRunsAreReadAcrossTheWholeCache) {
+  struct Case {
+    std::vector<uint8_t> Bytes;
+    uint32_t Expected;
+    bool Read;
+  };
+  const Case cases[] = {
+      // 63 ones and a zero fill the 64-bit cache exactly.
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 63, true},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}, 64, true},
+      {{0x07}, 3, true},
+      // Ones up to the frame's end: no zero comes.
+      {{0xFF, 0xFF}, 0, false},
+  };
+  for (const Case& c : cases) {
+    TTALib::BitReader bits(c.Bytes.data(), c.Bytes.size());
+    uint32_t value = 0;
+    EXPECT_EQ(bits.ReadUnary(value, 1u << 20), c.Read);
+    if (c.Read) EXPECT_EQ(value, c.Expected);
+  }
 }
 
 // A stream of silence at 44100 Hz made by our encoder.
@@ -147,6 +170,19 @@ TEST(TtaFormat, DamagedFramesPlayAsSilenceAndDamagedTablesEndTheStream) {
   both[table + 1] ^= 1;
   testsupport::WriteBytes(dir / "both.tta", both);
   EXPECT_THROW(ttatest::DecodeWithOurs(dir / "both.tta"), TTAException);
+  // A file cut off inside frame 3: frame 3 is damage, and nothing follows it.
+  std::vector<uint8_t> cut(sound.begin(), sound.begin() + static_cast<long>(second + GetLE32(sound.data() + table + 4) + 9));
+  testsupport::WriteBytes(dir / "cut.tta", cut);
+  const ttatest::Decoded c = ttatest::DecodeWithOurs(dir / "cut.tta");
+  EXPECT_EQ(c.DamagedFrames, 1u);
+  EXPECT_EQ(c.Values.size(), values.size());
+  // Cut off right after frame 2: the stream ends there.
+  cut.resize(second + GetLE32(sound.data() + table + 4));
+  testsupport::WriteBytes(dir / "cut.tta", cut);
+  const ttatest::Decoded shortened = ttatest::DecodeWithOurs(dir / "cut.tta");
+  EXPECT_EQ(shortened.DamagedFrames, 0u);
+  EXPECT_TRUE(shortened.Values == std::vector<int32_t>(values.begin(), values.begin() + 4 * 46080));
+
   // A damaged table alone: the frames are found one after another.
   std::vector<uint8_t> tableOnly = sound;
   tableOnly[table + 1] ^= 1;
