@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/tta/TTA_Format.h"
+#include "audio/tta/TTA_Reader.h"
 #include "tests/audio/tta/TtaTestFiles.h"
 #include "tests/common/TestSupport.h"
 
@@ -68,6 +69,9 @@ TEST_P(TtaCodecTools, DecodesAsFfmpegAndEncodesByteForByte) {
   const std::vector<uint8_t> pcm = ReadBytes(*Dir / (spec.Name + ".pcm"));
   ASSERT_FALSE(pcm.empty());
   EXPECT_TRUE(ttatest::AsFfmpegPcm(ttatest::BitsOf(spec), ours.Values) == pcm) << "decoded samples differ";
+  TTA_Reader reader(FileIO_PosixBuffered, 131072);
+  ASSERT_TRUE(reader.Open(testsupport::U16(tta.string())));
+  EXPECT_FALSE(reader.Scan(false)) << "the full scan calls a sound stream damaged";
 
   // ffmpeg appends an APEv2 tag after the last frame; the stream before it must be ours.
   const std::vector<uint8_t> reference = ReadBytes(tta);
