@@ -3,7 +3,6 @@
 // used with.
 #include <gtest/gtest.h>
 
-#include <memory>
 
 #include "audio/tta/TTA_Format.h"
 #include "audio/tta/TTA_Reader.h"
@@ -33,40 +32,27 @@ const std::vector<SourceSpec>& Specs() {
 }
 
 class TtaCodecTools : public ::testing::TestWithParam<SourceSpec> {
-public:
-  static void SetUpTestSuite() {
-    if (!testsupport::HaveTool("ffmpeg")) return;
-    Dir = std::make_unique<testsupport::TempDir>();
-    // One shell for every source and its decoding by ffmpeg.
-    std::string batch = "set -e\n";
-    for (const SourceSpec& spec : Specs()) {
-      const auto tta = *Dir / (spec.Name + ".tta");
-      batch += ttatest::FfmpegEncodeCommand(spec, tta) + "\n";
-      batch += "ffmpeg -nostdin -v error -y -i " + ShellQuote(tta.string()) + " -f " +
-               ttatest::FfmpegRawFormat(ttatest::BitsOf(spec)) + " " +
-               ShellQuote((*Dir / (spec.Name + ".pcm")).string()) + "\n";
-    }
-    const auto result = testsupport::Run(batch, true);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
-  }
-  static void TearDownTestSuite() { Dir.reset(); }
-
-  static std::unique_ptr<testsupport::TempDir> Dir;
+protected:
+  testsupport::TempDir Dir;
 };
-
-std::unique_ptr<testsupport::TempDir> TtaCodecTools::Dir;
 
 TEST_P(TtaCodecTools, DecodesAsFfmpegAndEncodesByteForByte) {
   REQUIRE_TOOL("ffmpeg");
   const SourceSpec& spec = GetParam();
-  const auto tta = *Dir / (spec.Name + ".tta");
+  // Each case makes only its own source: ctest runs every case in a process of its own.
+  const auto tta = Dir / (spec.Name + ".tta");
+  const auto made = testsupport::Run(ttatest::FfmpegEncodeCommand(spec, tta) + " && ffmpeg -nostdin -v error -y -i " +
+                                         ShellQuote(tta.string()) + " -f " + ttatest::FfmpegRawFormat(ttatest::BitsOf(spec)) +
+                                         " " + ShellQuote((Dir / (spec.Name + ".pcm")).string()),
+                                     true);
+  ASSERT_EQ(made.exitCode, 0) << made.output;
   const ttatest::Decoded ours = ttatest::DecodeWithOurs(tta);
   EXPECT_EQ(ours.DamagedFrames, 0u);
   EXPECT_EQ(ours.Header.Channels, spec.Channels);
   EXPECT_EQ(ours.Header.SampleRate, static_cast<uint32_t>(spec.Rate));
   EXPECT_EQ(ours.Header.BitsPerSample, ttatest::BitsOf(spec));
   EXPECT_EQ(ours.Values.size(), size_t{ours.Header.DataLength} * spec.Channels);
-  const std::vector<uint8_t> pcm = ReadBytes(*Dir / (spec.Name + ".pcm"));
+  const std::vector<uint8_t> pcm = ReadBytes(Dir / (spec.Name + ".pcm"));
   ASSERT_FALSE(pcm.empty());
   EXPECT_TRUE(ttatest::AsFfmpegPcm(ttatest::BitsOf(spec), ours.Values) == pcm) << "decoded samples differ";
   TTA_Reader reader(FileIO_PosixBuffered, 131072);
@@ -75,7 +61,7 @@ TEST_P(TtaCodecTools, DecodesAsFfmpegAndEncodesByteForByte) {
 
   // ffmpeg appends an APEv2 tag after the last frame; the stream before it must be ours.
   const std::vector<uint8_t> reference = ReadBytes(tta);
-  const std::vector<uint8_t> encoded = ttatest::EncodeWithOurs(*Dir / (spec.Name + ".ours.tta"), ours.Header, ours.Values);
+  const std::vector<uint8_t> encoded = ttatest::EncodeWithOurs(Dir / (spec.Name + ".ours.tta"), ours.Header, ours.Values);
   ASSERT_LE(encoded.size(), reference.size());
   ASSERT_GT(encoded.size(), 22u);
   size_t firstDifference = encoded.size();
