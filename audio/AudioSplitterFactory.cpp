@@ -8,6 +8,7 @@
 #include "audio/mp3/MP3_Splitter.h"
 #include "audio/mpc/MPC_Splitter.h"
 #include "audio/ogg/OGG_Splitter.h"
+#include "audio/tta/TTA_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
 #include "audio/wma/WMA_Splitter.h"
 #include "baselib/StringHelpers.h"
@@ -30,6 +31,7 @@ constexpr AudioFormatEntry FormatTable[] = {
     {u".oga", &OGG_Splitter::Create, OGG_Splitter::BufferSize, false},
     {u".wma", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
     {u".asf", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
+    {u".tta", &TTA_Splitter::Create, TTA_Splitter::BufferSize, false},
 };
 
 constexpr size_t MaxExtensionLength = 64;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
@@ -11,7 +11,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tta)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -237,6 +237,51 @@ bench_wma() {
   compare copy ffmpeg-segment
 }
 
+bench_tta() {
+  need sox ffmpeg
+  local dir="$root/$build/tta"
+  local source="$dir/source-60min.tta"
+  local pcm="$dir/source-10min.pcm"
+  mkdir -p "$dir"
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_tta_encode >/dev/null
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw - synth 3600 pinknoise vol 0.5 |
+      ffmpeg -v error -nostdin -y -f s16le -ar 44100 -ac 2 -i - -c:a tta -f tta "$source.part"
+    mv "$source.part" "$source"
+  fi
+  if [ ! -s "$pcm" ]; then
+    ffmpeg -v error -nostdin -y -t 600 -i "$source" -f s16le "$pcm.part"
+    mv "$pcm.part" "$pcm"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  cat "$source" "$pcm" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  # One ffmpeg run per track, decoding its time range and encoding it to TTA again.
+  bench_ffmpeg-reencode() {
+    local i to
+    for ((i = 0; i < ${#starts[@]}; i++)); do
+      to=()
+      if ((i + 1 < ${#starts[@]})); then to=(-to "${starts[i + 1]}"); fi
+      ffmpeg -v error -nostdin -y -ss "${starts[i]}" "${to[@]}" -i "$source" -c:a tta "$dir/ffmpeg/$i.tta"
+    done
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare ffmpeg-reencode
+
+  echo "encoder alone, 10 minutes of the same PCM:"
+  bench_ours() { "$build/bench/korvalin_bench_tta_encode" "$pcm" 2 44100 "$dir/encoded.tta"; }
+  bench_ffmpeg-encode() {
+    ffmpeg -v error -nostdin -y -f s16le -ar 44100 -ac 2 -i "$pcm" -c:a tta -f tta "$dir/ffmpeg-encoded.tta"
+  }
+  clean_outputs() { rm -f "$dir/encoded.tta" "$dir/ffmpeg-encoded.tta"; }
+  compare ffmpeg-encode
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
@@ -245,5 +290,6 @@ case "$format" in
   mpc) bench_mpc ;;
   ogg) bench_ogg ;;
   wma) bench_wma ;;
+  tta) bench_tta ;;
   *) usage ;;
 esac

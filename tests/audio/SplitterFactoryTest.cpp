@@ -11,6 +11,7 @@
 #include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/ogg/OggTestFiles.h"
+#include "tests/audio/tta/TtaTestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/audio/wma/WmaSynth.h"
@@ -97,6 +98,11 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     testsupport::WriteBytes(path, wmatest::MakeAsf({}).Bytes);
     return path;
   };
+  const auto tta = [&](const std::string& name) {
+    const auto path = dir / name;
+    ttatest::EncodeWithOurs(path, ttatest::PcmHeader(44100, 2, 16, 5000), std::vector<int32_t>(10000, 7));
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -115,6 +121,7 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".mac", [&] { return ape("a.mac"); }},
       {u".wma", [&] { return asf("a.wma"); }},
       {u".asf", [&] { return asf("a.asf"); }},
+      {u".tta", [&] { return tta("a.tta"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
