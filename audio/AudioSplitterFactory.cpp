@@ -7,12 +7,13 @@
 #include "audio/flac/FLAC_Splitter.h"
 #include "audio/mp3/MP3_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
+#include "audio/wv/WV_Splitter.h"
 #include "baselib/StringHelpers.h"
 
 namespace {
 
 // A format joins by adding its rows; a row without a factory gives no splitter yet.
-constexpr std::array<AudioFormatEntry, 9> FormatTable{{
+constexpr std::array<AudioFormatEntry, 10> FormatTable{{
     {u".mp3", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp2", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
     {u".mp1", &MP3_Splitter::Create, MP3_Splitter::BufferSize, false},
@@ -22,6 +23,7 @@ constexpr std::array<AudioFormatEntry, 9> FormatTable{{
     {u".flac", &FLAC_Splitter::Create, FLAC_Splitter::BufferSize, false},
     {u".ape", nullptr, 131072, true},
     {u".mac", nullptr, 131072, true},
+    {u".wv", &WV_Splitter::Create, WV_Splitter::BufferSize, false},
 }};
 
 constexpr size_t MaxExtensionLength = 64;
