@@ -47,6 +47,9 @@ TEST(WvReader, FieldsEqualWvunpackSummary) {
   REQUIRE_TOOL("wvunpack");
   // The correction file would make wvunpack decode lossless; our reader never reads it.
   TempDir alone;
+  std::vector<std::string> names;
+  for (const Source& s : Sources()) names.push_back(s.Name);
+  MakeSources(names);
   std::vector<fs::path> files;
   for (const Source& s : Sources()) {
     files.push_back(SourceFile(s.Name));
@@ -80,8 +83,8 @@ TEST(WvReader, FieldsEqualWvunpackSummary) {
     } else {
       EXPECT_EQ(summary["original md5"], Hex(reader->StoredMD5));
     }
-    EXPECT_EQ(reader->NumSamples, std::llround(7.3 * s.Rate));
-    EXPECT_NEAR(reader->GetDuration(), 7300.0, 0.01);
+    EXPECT_EQ(reader->NumSamples, std::llround(SourceSeconds * s.Rate));
+    EXPECT_NEAR(reader->GetDuration(), SourceSeconds * 1000.0, 0.01);
     EXPECT_EQ(reader->HasApeTag, s.Name == "tagged");
     if (s.Name == "six") {
       EXPECT_EQ(reader->ChannelMask, 0x3F);

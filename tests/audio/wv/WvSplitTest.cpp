@@ -17,8 +17,8 @@ using namespace wvtest;
 
 namespace {
 
-const std::vector<int> Starts = {0, 151, 333, 461};  // CD frames; the sources are 547 frames long
-const std::vector<int> Gaps = {0, 20, 0, 35};
+const std::vector<int> Starts = {0, 61, 133, 191};  // CD frames; the sources are 247.5 frames long
+const std::vector<int> Gaps = {0, 10, 0, 17};
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& raw, int64_t first, int64_t end, int frameBytes) {
   first = std::min<int64_t>(first * frameBytes, static_cast<int64_t>(raw.size()));
@@ -92,7 +92,7 @@ TEST_P(WvSplit, TracksAreTheSourceSlicesWithItsModes) {
   const auto gapRaws = DecodeRaw(outputs[1], dir / "raw-gaps");
   const std::vector<uint8_t>& whole = plainRaws.back();
   const int64_t total = static_cast<int64_t>(whole.size()) / frameBytes;
-  ASSERT_EQ(total, std::llround(7.3 * s.Rate));
+  ASSERT_EQ(total, std::llround(SourceSeconds * s.Rate));
   for (const bool addGaps : {false, true}) {
     SCOPED_TRACE(addGaps ? "add-gaps" : "no gaps");
     const auto& raws = addGaps ? gapRaws : plainRaws;
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, WvSplit,
 TEST(WvSplitFfprobe, OutputStatesItsDurationAndTags) {
   REQUIRE_TOOL("ffprobe");
   TempDir dir;
-  testsupport::WriteText(dir / "sheet.cue", wavetest::CueText(SourceFile("normal"), {0, 300}));
+  testsupport::WriteText(dir / "sheet.cue", wavetest::CueText(SourceFile("normal"), {0, 150}));
   const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
   ASSERT_EQ(ours.Outputs.size(), 2u);
   const auto probe = testsupport::Run("ffprobe -v error -show_entries format=duration:format_tags=title,artist "
@@ -138,7 +138,7 @@ TEST(WvSplitFfprobe, OutputStatesItsDurationAndTags) {
                                           ShellQuote(ours.Outputs[0].string()),
                                       true);
   ASSERT_EQ(probe.exitCode, 0) << probe.output;
-  EXPECT_NE(probe.output.find("duration=4.000000"), std::string::npos) << probe.output;
+  EXPECT_NE(probe.output.find("duration=2.000000"), std::string::npos) << probe.output;
   EXPECT_NE(probe.output.find("TAG:Title=Track 1"), std::string::npos) << probe.output;
   EXPECT_NE(probe.output.find("TAG:Artist=Ünïcode Artist"), std::string::npos) << probe.output;
 }
@@ -158,7 +158,7 @@ TEST(WvSplitAcrossFiles, TrackGoesOnOnlyIntoALikeStream) {
     const fs::path b = SourceFile(c.Second);
     const uint32_t rateB = SourceNamed(c.Second).Rate;
     testsupport::WriteText(dir / "sheet.cue", "FILE \"" + a.string() + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                                              "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n"
+                                              "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"
                                               "FILE \"" + b.string() + "\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:01:00\n");
     const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
     ASSERT_EQ(ours.Outputs.size(), 3u);
@@ -170,7 +170,7 @@ TEST(WvSplitAcrossFiles, TrackGoesOnOnlyIntoALikeStream) {
     const auto raws = DecodeRaw(files, dir / "raw");
     const std::vector<uint8_t>& rawA = raws[3];
     const std::vector<uint8_t>& rawB = raws[4];
-    const int64_t split = FrameSample(44100, 3 * 75);
+    const int64_t split = FrameSample(44100, 2 * 75);
     EXPECT_TRUE(raws[0] == Slice(rawA, 0, split, 4));
     std::vector<uint8_t> second = Slice(rawA, split, static_cast<int64_t>(rawA.size()) / 4, 4);
     if (c.GoesOn) {
@@ -180,6 +180,49 @@ TEST(WvSplitAcrossFiles, TrackGoesOnOnlyIntoALikeStream) {
     EXPECT_TRUE(raws[1] == second) << raws[1].size() << " vs " << second.size();
     const int frameB = SourceNamed(c.Second).Channels * 2;
     EXPECT_TRUE(raws[2] == Slice(rawB, FrameSample(rateB, 75), static_cast<int64_t>(rawB.size()) / frameB, frameB));
+  }
+}
+
+// A track that cannot be completed leaves no file behind; the tracks before it are kept.
+TEST(WvSplitFailures, UnfinishedTrackLeavesNoFile) {
+  struct Case {
+    const char* Name;
+    bool Damage;    // a flipped byte inside track 2
+    // Stop requests answered false before the first true (-1: never). Track 1 takes one before
+    // it and one per chunk of 16384 samples, 4 in all; the 5th comes before track 2.
+    int StopAfter;
+    SplitStatus Track2;
+  };
+  const Case cases[] = {
+      {"DamagedBlock", true, -1, SplitStatus::InputDamaged},
+      {"StopMidTrack", false, 5, SplitStatus::Stopped},
+  };
+  const std::vector<uint8_t> normal = testsupport::ReadBytes(SourceFile("normal"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    std::vector<uint8_t> bytes = normal;
+    // Track 2 holds the middle of the file.
+    if (c.Damage) bytes[bytes.size() / 2] ^= 0x10;
+    testsupport::WriteBytes(dir / "source.wv", bytes);
+    testsupport::WriteText(dir / "sheet.cue", wavetest::CueText(dir / "source.wv", {0, 75, 180}));
+    int asked = 0;
+    StopRequest stop;
+    if (c.StopAfter >= 0) stop = [&] { return asked++ >= c.StopAfter; };
+    const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false, stop);
+    ASSERT_GE(ours.Reports.size(), 2u);
+    EXPECT_EQ(ours.Reports[0].Status, SplitStatus::Ok);
+    EXPECT_EQ(ours.Reports[1].Status, c.Track2);
+    EXPECT_FALSE(fs::exists(dir / "out" / "02.wv"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir / "out")) left.push_back(entry.path().filename().string());
+    if (c.Damage) {
+      EXPECT_EQ(left.size(), 2u);  // tracks 1 and 3
+    } else {
+      EXPECT_EQ(left, std::vector<std::string>{"01.wv"});
+    }
+    std::string verify;
+    EXPECT_TRUE(VerifyAll({dir / "out" / "01.wv"}, &verify)) << verify;
   }
 }
 

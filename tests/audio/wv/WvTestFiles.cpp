@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <sstream>
 
 #include "audio/wv/WV_Splitter.h"
@@ -44,27 +43,37 @@ const Source& SourceNamed(const std::string& name) {
 
 namespace {
 
-// Made once and kept for the whole executable.
+// Kept for the whole executable; each test process makes only the sources it asks for.
 const fs::path& SourceFolder() {
-  static const std::unique_ptr<testsupport::TempDir> dir = [] {
-    auto made = std::make_unique<testsupport::TempDir>();
-    std::string script = "set -e; cd " + ShellQuote(made->path().string()) + "\n";
-    for (const Source& s : Sources()) {
-      const std::string wav = s.Name + ".wav";
-      script += "sox -R -n -r " + std::to_string(s.Rate) + " " + s.Sox + " " + wav + " synth 7.3 pinknoise vol 0.7\n";
-      const std::string md5 = s.Name == "nomd5" ? "" : " -m";
-      script += "wavpack -q -y" + md5 + " " + s.Wavpack + " " + wav + " -o " + s.Name + ".wv\n";
-    }
-    const auto result = testsupport::Run(script, true);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    return made;
-  }();
-  return dir->path();
+  static const testsupport::TempDir dir;
+  return dir.path();
 }
 
 }  // namespace
 
-fs::path SourceFile(const std::string& name) { return SourceFolder() / (name + ".wv"); }
+void MakeSources(const std::vector<std::string>& names) {
+  std::string script = "set -e; cd " + ShellQuote(SourceFolder().string()) + "\n";
+  bool any = false;
+  for (const std::string& name : names) {
+    const Source& s = SourceNamed(name);
+    if (fs::exists(SourceFolder() / (s.Name + ".wv"))) continue;
+    any = true;
+    const std::string wav = s.Name + ".wav";
+    script += "sox -R -n -r " + std::to_string(s.Rate) + " " + s.Sox + " " + wav + " synth " + std::to_string(SourceSeconds) +
+              " pinknoise vol 0.7\n";
+    const std::string md5 = s.Name == "nomd5" ? "" : " -m";
+    script += "wavpack -q -y" + md5 + " " + s.Wavpack + " " + wav + " -o " + s.Name + ".wv\n";
+    script += "rm " + wav + "\n";
+  }
+  if (!any) return;
+  const auto result = testsupport::Run(script, true);
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+}
+
+fs::path SourceFile(const std::string& name) {
+  MakeSources({name});
+  return SourceFolder() / (name + ".wv");
+}
 
 std::vector<std::map<std::string, std::string>> Summaries(const std::vector<fs::path>& files) {
   std::string command = "wvunpack -s";
@@ -102,7 +111,7 @@ std::vector<std::vector<uint8_t>> DecodeRaw(const std::vector<fs::path>& files, 
   return raws;
 }
 
-SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps) {
+SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop) {
   SplitResult result;
   CUE_SheetParser sheet;
   if (!sheet.Parse(testsupport::U16(cue.string()), 0, TE_Detect)) {
@@ -128,6 +137,7 @@ SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps) {
     result.Reports.push_back(report);
     if (report.Status == SplitStatus::Ok) result.Outputs.push_back(testsupport::U8(report.OutputPath));
   };
+  splitter.OnStopRequest = std::move(stop);
   splitter.Split(sheet, addGaps);
   return result;
 }

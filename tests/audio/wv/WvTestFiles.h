@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Audio_Events.h"
 #include "audio/Audio_SplitReport.h"
 
 namespace wvtest {
@@ -23,10 +24,15 @@ struct Source {
   bool Lossless = true;
 };
 
+// Seconds of every source.
+constexpr double SourceSeconds = 3.3;
+
 // The table of sources every test uses.
 const std::vector<Source>& Sources();
 const Source& SourceNamed(const std::string& name);
-// The encoded file of a source (made at the first call, all sources in one run).
+// Encodes the named sources that are not made yet, in one run of the tools.
+void MakeSources(const std::vector<std::string>& names);
+// The encoded file of a source, made at the first call.
 fs::path SourceFile(const std::string& name);
 
 // `wvunpack -s` of several files in one run: per file, its "key: value" lines.
@@ -42,7 +48,7 @@ struct SplitResult {
 };
 // Parses the sheet, measures each FILE as the application does, and splits it with a
 // WavPack splitter into folder out ("NN.wv" by overall index), tagging each track's title.
-SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps);
+SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop = {});
 
 // The first sample of a track that starts at a CD frame.
 int64_t FrameSample(uint32_t rate, int frames);
