@@ -24,6 +24,8 @@ protected:
   bool StartTrack(const std::u16string& path) override;
   SplitStatus FinishTrack() override;
   void AbandonTrack() override;
+  // A hybrid source with its correction file beside it: the file is decoded lossy.
+  bool DecodesLossy() override { return CorrectionBeside; }
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
 };

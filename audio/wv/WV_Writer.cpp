@@ -63,12 +63,13 @@ bool WV_Writer::Pack(uint32_t n) {
   const size_t count = static_cast<size_t>(n) * OutputChannels;
   PackToBytes(OutputLayout, SampleBuffer.data(), count, ByteBuffer.data());
   MD5.Update(ByteBuffer.data(), static_cast<size_t>(n) * FrameBytes);
+  PackedSamples += n;
   return WavpackPackSamples(Encoder.get(), SampleBuffer.data(), n) != 0 && !Sink.Failed;
 }
 
 bool WV_Writer::FinishOutput() {
   CBinFileWriter* out = Output();
-  if (!Encoder || !out || !out->IsOpen) {
+  if (!Encoder || !out || !out->IsOpen || PackedSamples == 0) {
     DropOutput();
     return false;
   }
@@ -96,5 +97,6 @@ void WV_Writer::ResetOutput() {
   MD5.Restart();
   ByteBuffer.clear();
   OutputChannels = FrameBytes = 0;
+  PackedSamples = 0;
   OutputTags.Clear();
 }

@@ -28,7 +28,8 @@ public:
   // Packs the first n samples per channel of the reader's SampleBuffer.
   bool Pack(uint32_t n);
   // Completes the output: flushed, MD5 stored, sample count filled in, APE tag appended.
-  // The caller closes the file. False when any of it failed.
+  // The caller closes the file. False when any of it failed, and for an output without
+  // samples: the library can make no valid file of none.
   bool FinishOutput();
   // Drops the encoder of an output that will not be completed.
   void DropOutput();
@@ -43,5 +44,6 @@ public:
   WV_ByteLayout OutputLayout;  // the bytes the output's MD5 covers: WAVE's layout
   int OutputChannels = 0;
   int FrameBytes = 0;  // Channels x BytesPerSample
+  int64_t PackedSamples = 0;
   APE_Tags OutputTags;
 };

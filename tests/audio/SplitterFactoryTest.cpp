@@ -10,6 +10,7 @@
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/audio/wave/WaveTestSupport.h"
+#include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -43,6 +44,7 @@ TEST(SplitterFactory, SplitterByExtension) {
       {u"/m/noext", false, true},    {u"/m.wav/file", false, true}, {u"/m/a.xyz", false, true},
       {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false}, {u"/m/a.fla", true, true},
       {u"/m/a.FLAC", true, true},
+      {u"/m/a.Wv", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -81,6 +83,7 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".wave", [&] { return wave("a.wave"); }},
       {u".fla", [&] { return flac("a.fla"); }},
       {u".flac", [&] { return flac("a.flac"); }},
+      {u".wv", [&] { return wvtest::SourceFile("normal"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;

@@ -1,6 +1,7 @@
 // WavPack splits checked with wvunpack (verify, summary, raw decoding), mutagen and ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -64,7 +65,12 @@ TEST_P(WvSplit, TracksAreTheSourceSlicesWithItsModes) {
   for (const bool addGaps : {false, true}) {
     const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / (addGaps ? "gaps" : "plain"), addGaps);
     ASSERT_EQ(ours.Outputs.size(), Starts.size());
-    for (const auto& report : ours.Reports) EXPECT_EQ(report.Status, SplitStatus::Ok);
+    // The split's log tells that the tracks of a file with its correction file beside it are lossy.
+    std::vector<SplitStatus> statuses;
+    for (const auto& report : ours.Reports) statuses.push_back(report.Status);
+    std::vector<SplitStatus> expected(Starts.size(), SplitStatus::Ok);
+    if (s.Name == "correction") expected.insert(expected.begin(), SplitStatus::DecodedLossy);
+    EXPECT_EQ(statuses, expected);
     outputs.push_back(ours.Outputs);
     all.insert(all.end(), ours.Outputs.begin(), ours.Outputs.end());
   }
@@ -183,46 +189,46 @@ TEST(WvSplitAcrossFiles, TrackGoesOnOnlyIntoALikeStream) {
   }
 }
 
-// A track that cannot be completed leaves no file behind; the tracks before it are kept.
+// A track that cannot be completed leaves no file behind; the other tracks are kept.
 TEST(WvSplitFailures, UnfinishedTrackLeavesNoFile) {
   struct Case {
     const char* Name;
-    bool Damage;    // a flipped byte inside track 2
+    std::vector<int> Starts;
+    bool Damage;  // a flipped byte in the middle of the file, inside track 2
     // Stop requests answered false before the first true (-1: never). Track 1 takes one before
     // it and one per chunk of 16384 samples, 4 in all; the 5th comes before track 2.
     int StopAfter;
-    SplitStatus Track2;
+    std::vector<SplitStatus> Statuses;
+    std::vector<std::string> Left;  // files in the output folder
   };
+  using enum SplitStatus;
   const Case cases[] = {
-      {"DamagedBlock", true, -1, SplitStatus::InputDamaged},
-      {"StopMidTrack", false, 5, SplitStatus::Stopped},
+      {"DamagedBlock", {0, 75, 180}, true, -1, {Ok, InputDamaged, Ok}, {"01.wv", "03.wv"}},
+      {"StopMidTrack", {0, 75, 180}, false, 5, {Ok, Stopped}, {"01.wv"}},
+      // The library makes no valid file of no samples.
+      {"EmptyTrack", {0, 0, 180}, false, -1, {OutputFailed, Ok, Ok}, {"02.wv", "03.wv"}},
   };
   const std::vector<uint8_t> normal = testsupport::ReadBytes(SourceFile("normal"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
     std::vector<uint8_t> bytes = normal;
-    // Track 2 holds the middle of the file.
     if (c.Damage) bytes[bytes.size() / 2] ^= 0x10;
     testsupport::WriteBytes(dir / "source.wv", bytes);
-    testsupport::WriteText(dir / "sheet.cue", wavetest::CueText(dir / "source.wv", {0, 75, 180}));
+    testsupport::WriteText(dir / "sheet.cue", wavetest::CueText(dir / "source.wv", c.Starts));
     int asked = 0;
     StopRequest stop;
     if (c.StopAfter >= 0) stop = [&] { return asked++ >= c.StopAfter; };
     const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false, stop);
-    ASSERT_GE(ours.Reports.size(), 2u);
-    EXPECT_EQ(ours.Reports[0].Status, SplitStatus::Ok);
-    EXPECT_EQ(ours.Reports[1].Status, c.Track2);
-    EXPECT_FALSE(fs::exists(dir / "out" / "02.wv"));
+    std::vector<SplitStatus> statuses;
+    for (const auto& report : ours.Reports) statuses.push_back(report.Status);
+    EXPECT_EQ(statuses, c.Statuses);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir / "out")) left.push_back(entry.path().filename().string());
-    if (c.Damage) {
-      EXPECT_EQ(left.size(), 2u);  // tracks 1 and 3
-    } else {
-      EXPECT_EQ(left, std::vector<std::string>{"01.wv"});
-    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.Left);
     std::string verify;
-    EXPECT_TRUE(VerifyAll({dir / "out" / "01.wv"}, &verify)) << verify;
+    EXPECT_TRUE(VerifyAll(ours.Outputs, &verify)) << verify;
   }
 }
 
