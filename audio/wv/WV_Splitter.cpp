@@ -1,6 +1,9 @@
 #include "audio/wv/WV_Splitter.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "audio/wv/WV_DecodeAhead.h"
 
 WV_Splitter::WV_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
@@ -30,15 +33,39 @@ SplitStatus WV_Splitter::CopyRange(int64_t first, int64_t end) {
   if (!Encoder) return SplitStatus::OutputFailed;
   if (Tell() != first && !SeekSample(first)) return SplitStatus::InputDamaged;
   const int errorsBefore = WavpackGetNumErrors(Context.get());
-  for (int64_t remaining = end - first; remaining > 0;) {
-    if (StopRequested()) return SplitStatus::Stopped;
-    const uint32_t n = Unpack(static_cast<uint32_t>(std::min<int64_t>(remaining, ChunkSamples)));
-    if (n == 0) return SplitStatus::InputDamaged;
-    if (!Pack(n)) return SplitStatus::OutputFailed;
-    StepProgress(false);
-    remaining -= n;
+  SplitStatus status = SplitStatus::Ok;
+  {
+    // Decoding runs a few chunks ahead on its own thread while this one encodes.
+    DecodedPosition.store(InputFile->Tell());
+    DecodingAhead = true;
+    WV_DecodeAhead ahead(Context.get(), InputFile.get(), Channels, ChunkSamples, end - first, DecodedPosition);
+    for (int64_t remaining = end - first; remaining > 0 && status == SplitStatus::Ok;) {
+      WV_DecodeAhead::Chunk* chunk = StopRequested() ? nullptr : ahead.Next();
+      if (!chunk) {
+        status = WasStopped() ? SplitStatus::Stopped : SplitStatus::InputDamaged;
+      } else if (chunk->Count == 0) {
+        status = SplitStatus::InputDamaged;
+      } else if (!Pack(chunk->Samples.data(), chunk->Count)) {
+        status = SplitStatus::OutputFailed;
+      } else {
+        remaining -= chunk->Count;
+        ahead.Release();
+        StepProgress(false);
+      }
+    }
   }
+  DecodingAhead = false;
+  if (status != SplitStatus::Ok) return status;
   // A block that failed its check decodes as silence: the track would be damaged.
   if (WavpackGetNumErrors(Context.get()) != errorsBefore) return SplitStatus::InputDamaged;
   return SplitStatus::Ok;
+}
+
+void WV_Splitter::StepProgress(bool final) {
+  if (!DecodingAhead) return Audio_Reader::StepProgress(final);
+  if (!final) {
+    ++ProgressTicks;
+    if (ProgressStep != 0 && ProgressTicks % ProgressStep != 0) return;
+  }
+  if (OnProgress && InputFile) OnProgress(final ? InputFile->Size : DecodedPosition.load(), InputFile->Size);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Cuts a WavPack file along a cue sheet by decoding each track's stretch and encoding it
 // again with the source's configuration.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ public:
                                                 int writeBufferSize);
 
   void Split(const CUE_Sheet& sheet, bool addGaps) override;
+  // While a stretch is decoded ahead, progress follows the decoder's input position.
+  void StepProgress(bool final) override;
 
 protected:
   bool StartTrack(const std::u16string& path) override;
@@ -28,4 +31,8 @@ protected:
   bool DecodesLossy() override { return CorrectionBeside; }
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+
+private:
+  bool DecodingAhead = false;
+  std::atomic<int64_t> DecodedPosition{0};
 };

@@ -58,13 +58,15 @@ bool WV_Writer::OpenOutput(const std::u16string& path, const ANY_Tags* tags) {
   return true;
 }
 
-bool WV_Writer::Pack(uint32_t n) {
-  if (!Encoder || SampleBuffer.empty() || n > ChunkSamples || Channels != OutputChannels) return false;
+bool WV_Writer::Pack(uint32_t n) { return !SampleBuffer.empty() && Pack(SampleBuffer.data(), n); }
+
+bool WV_Writer::Pack(int32_t* samples, uint32_t n) {
+  if (!Encoder || !samples || n > ChunkSamples || Channels != OutputChannels) return false;
   const size_t count = static_cast<size_t>(n) * OutputChannels;
-  PackToBytes(OutputLayout, SampleBuffer.data(), count, ByteBuffer.data());
+  PackToBytes(OutputLayout, samples, count, ByteBuffer.data());
   MD5.Update(ByteBuffer.data(), static_cast<size_t>(n) * FrameBytes);
   PackedSamples += n;
-  return WavpackPackSamples(Encoder.get(), SampleBuffer.data(), n) != 0 && !Sink.Failed;
+  return WavpackPackSamples(Encoder.get(), samples, n) != 0 && !Sink.Failed;
 }
 
 bool WV_Writer::FinishOutput() {

@@ -25,8 +25,10 @@ public:
   // Opens the output file at path and the encoder; tags (when given and asking for APE)
   // become the output's APE tag. False when the output cannot be created or configured.
   bool OpenOutput(const std::u16string& path, const ANY_Tags* tags);
-  // Packs the first n samples per channel of the reader's SampleBuffer.
+  // Packs the first n samples per channel of the reader's SampleBuffer, or of samples (at
+  // most ChunkSamples per channel).
   bool Pack(uint32_t n);
+  bool Pack(int32_t* samples, uint32_t n);
   // Completes the output: flushed, MD5 stored, sample count filled in, APE tag appended.
   // The caller closes the file. False when any of it failed, and for an output without
   // samples: the library can make no valid file of none.
