@@ -11,6 +11,7 @@
 #include "audio/tta/TTA_Splitter.h"
 #include "audio/wave/WAVE_Splitter.h"
 #include "audio/wma/WMA_Splitter.h"
+#include "audio/wv/WV_Splitter.h"
 #include "baselib/StringHelpers.h"
 
 namespace {
@@ -32,6 +33,7 @@ constexpr AudioFormatEntry FormatTable[] = {
     {u".wma", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
     {u".asf", &WMA_Splitter::Create, WMA_Splitter::BufferSize, false},
     {u".tta", &TTA_Splitter::Create, TTA_Splitter::BufferSize, false},
+    {u".wv", &WV_Splitter::Create, WV_Splitter::BufferSize, false},
 };
 
 constexpr size_t MaxExtensionLength = 64;

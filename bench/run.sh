@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta, wv)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
@@ -11,7 +11,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tta)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tta, wv)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -282,6 +282,43 @@ bench_tta() {
   compare ffmpeg-encode
 }
 
+# WavPack: our split re-encodes each track with the source's modes; the pipeline decodes each
+# track's range with wvunpack and packs it with wavpack at the same flags, as users script it.
+bench_wv() {
+  need sox wavpack wvunpack
+  local dir="$root/$build/wv"
+  local source="$dir/source-60min.wv"
+  local flags=(-m)
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw - synth 3600 pinknoise vol 0.5 |
+      wavpack -q -y "${flags[@]}" --raw-pcm=44100,16,2 - -o "$source.part.wv"
+    mv "$source.part.wv" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_pipeline() {
+    local i first until
+    for ((i = 0; i < ${#starts[@]}; i++)); do
+      first=$(awk -v s="${starts[i]}" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
+      until=()
+      if ((i + 1 < ${#starts[@]})); then
+        until=("--until=$(awk -v s="${starts[i + 1]}" 'BEGIN { printf "%d", s * 44100 + 0.5 }')")
+      fi
+      wvunpack -q -y -r "--skip=$first" "${until[@]}" "$source" -o - |
+        wavpack -q -y "${flags[@]}" --raw-pcm=44100,16,2 - -o "$dir/pipeline/$i.wv"
+    done
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/pipeline"; mkdir -p "$dir/pipeline"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare pipeline
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
@@ -291,5 +328,6 @@ case "$format" in
   ogg) bench_ogg ;;
   wma) bench_wma ;;
   tta) bench_tta ;;
+  wv) bench_wv ;;
   *) usage ;;
 esac

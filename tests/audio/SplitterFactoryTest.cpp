@@ -15,6 +15,7 @@
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/audio/wma/WmaSynth.h"
+#include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -50,6 +51,7 @@ TEST(SplitterFactory, SplitterByExtension) {
       {u"/m/a.FLAC", true, true},
       {u"/m/a.MPC", true, true},
       {u"/m/a.ogg", true, true},     {u"/m/a.OGA", true, true},
+      {u"/m/a.Wv", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -122,6 +124,7 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".wma", [&] { return asf("a.wma"); }},
       {u".asf", [&] { return asf("a.asf"); }},
       {u".tta", [&] { return tta("a.tta"); }},
+      {u".wv", [&] { return wvtest::SourceFile("normal"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
