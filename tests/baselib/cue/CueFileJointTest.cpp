@@ -89,7 +89,7 @@ const CUE_Index* FindIndex(const CUE_Track& track, int number) {
 
 }  // namespace
 
-// The times of every track, then the same after the sheet is written and read again.
+// The times of every track, of a copy, and after the sheet is written and read again.
 TEST(CueFileJoints, EachIndexLiesInTheFileWhoseLineItFollows) {
   TempDir dir;
   for (const JointSheet& c : JointSheets) {
@@ -98,6 +98,9 @@ TEST(CueFileJoints, EachIndexLiesInTheFileWhoseLineItFollows) {
     ASSERT_TRUE(Parse(dir, c.text, c.lengths, sheet));
     EXPECT_EQ(sheet.Log.Count(), 0) << Describe(LogOf(sheet));
     EXPECT_EQ(TimesOf(sheet), c.tracks) << Describe(TimesOf(sheet));
+    CUE_SheetParser backup;  // as the split keeps the working sheet before it inverts gaps
+    backup = sheet;
+    EXPECT_EQ(TimesOf(backup), c.tracks);
 
     const std::u16string text = sheet.ToText(0);
     CUE_SheetParser again;
