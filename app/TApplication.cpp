@@ -1,6 +1,6 @@
 #include "app/TApplication.h"
 
-#include "app/ExceptionDisplay.h"
+#include "app/main/ExceptionDisplay.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Korvalin"));

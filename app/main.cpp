@@ -2,10 +2,10 @@
 // exception that reaches this far is shown like any other the program did not handle.
 #include <exception>
 
-#include "app/ExceptionDisplay.h"
 #include "app/TApplication.h"
-#include "app/TMain.h"
-#include "app/core/UnhandledException.h"
+#include "app/main/ExceptionDisplay.h"
+#include "app/main/TMain.h"
+#include "app/program/UnhandledException.h"
 #include "app/services/QtMessageBoxService.h"
 #include "platform/MessageBoxService.h"
 

@@ -3,19 +3,19 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/DesktopEntryText.h"
-#include "platform/KeyFileText.h"
-#include "platform/MimeAppsList.h"
-#include "platform/XdgFolders.h"
-#include "app/core/AppExecutable.h"
-#include "app/core/AppValues.h"
+#include "app/program/AppExecutable.h"
+#include "app/program/AppValues.h"
 #include "language/TheLanguage.h"
+#include "platform/DesktopEntryText.h"
 #include "platform/FilePaths.h"
 #include "platform/Folders.h"
+#include "platform/KeyFileText.h"
 #include "platform/MessageBoxService.h"
+#include "platform/MimeAppsList.h"
 #include "platform/Numbers.h"
 #include "platform/Unicode.h"
 #include "platform/WholeFile.h"
+#include "platform/XdgFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -77,11 +77,13 @@ std::string DesktopEntryText(const std::u16string& executable) {
          "Type=Application\n"
          "Name=Korvalin\n"
          "Comment=CueSheet file\n"
-         "Exec=" + EscapeDesktopString(ExecValue(path)) + "\n"
+         "Exec=" +
+         EscapeDesktopString(ExecValue(path)) +
+         "\n"
          "Terminal=false\n"
          "NoDisplay=true\n"
-         "MimeType=" + std::string(CueMimeType) + ";\n" +
-         std::string(kExecutableKey) + "=" + EscapeDesktopString(path) + "\n" +
+         "MimeType=" +
+         std::string(CueMimeType) + ";\n" + std::string(kExecutableKey) + "=" + EscapeDesktopString(path) + "\n" +
          std::string(kVersionKey) + "=" + std::to_string(OwnVersion) + "\n";
 }
 

@@ -1,6 +1,6 @@
 #include "app/services/FileChooser.h"
 
-#include "app/core/QtText.h"
+#include "app/program/QtText.h"
 #include "app/services/ServiceSlot.h"
 
 #include <QFileDialog>
@@ -8,7 +8,6 @@
 #include <QStringList>
 
 namespace {
-
 
 std::optional<std::u16string> ChosenPath(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
@@ -19,16 +18,18 @@ class QtFileChooser : public FileChooser {
 public:
   std::optional<std::u16string> ChooseFolder(QWidget* owner, const std::u16string& title,
                                              const std::u16string& startFolder) override {
-    return ChosenPath(QFileDialog::getExistingDirectory(owner, ToQString(title), ToQString(startFolder),
-                                                        QFileDialog::ShowDirsOnly));
+    return ChosenPath(
+        QFileDialog::getExistingDirectory(owner, ToQString(title), ToQString(startFolder), QFileDialog::ShowDirsOnly));
   }
   std::optional<std::u16string> ChooseOpenFile(QWidget* owner, const std::u16string& title,
                                                const std::u16string& startPath, const std::u16string& filter) override {
-    return ChosenPath(QFileDialog::getOpenFileName(owner, ToQString(title), ToQString(startPath), QtFileFilter(filter)));
+    return ChosenPath(
+        QFileDialog::getOpenFileName(owner, ToQString(title), ToQString(startPath), QtFileFilter(filter)));
   }
   std::optional<std::u16string> ChooseSaveFile(QWidget* owner, const std::u16string& title,
                                                const std::u16string& startPath, const std::u16string& filter) override {
-    return ChosenPath(QFileDialog::getSaveFileName(owner, ToQString(title), ToQString(startPath), QtFileFilter(filter)));
+    return ChosenPath(
+        QFileDialog::getSaveFileName(owner, ToQString(title), ToQString(startPath), QtFileFilter(filter)));
   }
 };
 

@@ -17,9 +17,11 @@ public:
   virtual std::optional<std::u16string> ChooseFolder(QWidget* owner, const std::u16string& title,
                                                      const std::u16string& startFolder) = 0;
   virtual std::optional<std::u16string> ChooseOpenFile(QWidget* owner, const std::u16string& title,
-                                                       const std::u16string& startPath, const std::u16string& filter) = 0;
+                                                       const std::u16string& startPath,
+                                                       const std::u16string& filter) = 0;
   virtual std::optional<std::u16string> ChooseSaveFile(QWidget* owner, const std::u16string& title,
-                                                       const std::u16string& startPath, const std::u16string& filter) = 0;
+                                                       const std::u16string& startPath,
+                                                       const std::u16string& filter) = 0;
 };
 
 // The chooser in use: Qt's file dialogs unless a test installed its own.

@@ -1,6 +1,6 @@
 #include "app/services/QtMessageBoxService.h"
 
-#include "app/core/QtText.h"
+#include "app/program/QtText.h"
 #include "app/services/UiThreadMessageBoxService.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/services/UrlOpener.h"
 
-#include "app/core/QtText.h"
+#include "app/program/QtText.h"
 #include "app/services/ServiceSlot.h"
 
 #include <QDesktopServices>

@@ -8,18 +8,18 @@ class TMyRegistry;
 struct MainSettings {
   static constexpr int CaseModes = 5;  // entries of the two case lists
 
-  int LanguageIndex = -1;          // Lang_Pos
-  std::u16string LanguageName;     // Lang_Txt
-  int SavedFontSize = -1;          // Font_Size
-  std::u16string SavedFontName;    // Font_Name
-  bool FileMask = true;            // name the tracks by a mask
-  int FileMaskIndex = 0;           // selected mask; -1 when none is selected
+  int LanguageIndex = -1;        // Lang_Pos
+  std::u16string LanguageName;   // Lang_Txt
+  int SavedFontSize = -1;        // Font_Size
+  std::u16string SavedFontName;  // Font_Name
+  bool FileMask = true;          // name the tracks by a mask
+  int FileMaskIndex = 0;         // selected mask; -1 when none is selected
   bool ReplaceUnderscore = false;
-  int CaseFile = 0;                // 0..4, else 0
-  int CaseTags = 0;                // 0..4, else 0
+  int CaseFile = 0;  // 0..4, else 0
+  int CaseTags = 0;  // 0..4, else 0
   bool AddGaps = false;
   bool InvertGaps = false;
-  std::u16string LastDir;          // the output folder; empty leaves the window's alone
+  std::u16string LastDir;  // the output folder; empty leaves the window's alone
 
   void Read(const TMyRegistry& store);
   void Write(TMyRegistry& store) const;  // every value, whatever a failed one did

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/core/QtText.h"
+#include "app/program/QtText.h"
 #include "platform/Numbers.h"
 
 namespace {

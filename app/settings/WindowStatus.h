@@ -15,8 +15,8 @@ struct WindowStatus {
   std::optional<int> Left, Top, Width, Height;  // the last normal place and size
   std::optional<int> WindowState;               // 0 normal, 1 minimised, 2 maximised
   struct ColumnProportions {
-    int Slack = 0;                                // GPropDif: grid width minus the columns
-    std::array<double, ColumnCount> Shares{};     // GProp0..GProp5: each column's share
+    int Slack = 0;                             // GPropDif: grid width minus the columns
+    std::array<double, ColumnCount> Shares{};  // GProp0..GProp5: each column's share
   };
   std::optional<ColumnProportions> Columns;
 

@@ -9,6 +9,6 @@
 #include <optional>
 
 #include "app/tasks/TAnyThread.h"
-#include "app/tasks/TaskStep.h"
+#include "sheetwork/TaskStep.h"
 
 TAnyThread* RunTask(const std::optional<TaskOptions>& options, TaskStep start, TaskStep work, TaskStep end);

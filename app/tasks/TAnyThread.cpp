@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/core/UnhandledException.h"
+#include "app/program/UnhandledException.h"
 #include "app/tasks/ThreadPriority.h"
 #include "app/tasks/UiThread.h"
 

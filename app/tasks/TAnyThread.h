@@ -8,7 +8,7 @@
 
 #include <QThread>
 
-#include "app/tasks/TaskStep.h"
+#include "sheetwork/TaskStep.h"
 
 class TAnyThread : public QThread {
   Q_OBJECT

@@ -4,8 +4,8 @@
 
 #include <QProgressBar>
 
-#include "app/core/TrayIcon.h"
-#include "app/core/TrayProgressText.h"
+#include "app/program/TrayIcon.h"
+#include "app/program/TrayProgressText.h"
 #include "app/tasks/UiThread.h"
 
 void SetBarValue(QProgressBar* bar, int64_t position, int64_t total) {

@@ -55,7 +55,8 @@ void PostLatestToUi(const void* channel, std::function<void()> call) {
   if (!known) latestCalls.push_back({channel, std::move(call)});
   if (!deliveryQueued) {
     deliveryQueued = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { FlushLatestUiCalls(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { FlushLatestUiCalls(); }, Qt::QueuedConnection);
   }
 }
 

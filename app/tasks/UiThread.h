@@ -28,7 +28,8 @@ auto CallOnUi(F&& call) -> std::invoke_result_t<F&> {
   using R = std::invoke_result_t<F&>;
   if (IsUiThread()) return call();
   if constexpr (std::is_void_v<R>) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&call] { call(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&call] { call(); }, Qt::BlockingQueuedConnection);
   } else {
     R result{};
     QMetaObject::invokeMethod(

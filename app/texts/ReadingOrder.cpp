@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "app/core/WindowHelpers.h"
+#include "app/program/WindowHelpers.h"
 #include "language/TheLanguage.h"
 
 namespace {

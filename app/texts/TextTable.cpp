@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/core/WindowHelpers.h"
+#include "app/program/WindowHelpers.h"
 #include "app/texts/ReadingOrder.h"
 #include "language/TheLanguage.h"
 #include "platform/ProfileFile.h"

@@ -36,4 +36,5 @@ struct TextTableSteps {
 // False, changing nothing, when there is no current language. With a null window the
 // two language files are read and nothing else happens. Redrawing is switched back on
 // with one repaint however the steps end.
-bool ApplyTextTable(QWidget* window, TextWindowKind kind, std::span<const TextRow> rows, const TextTableSteps& steps = {});
+bool ApplyTextTable(QWidget* window, TextWindowKind kind, std::span<const TextRow> rows,
+                    const TextTableSteps& steps = {});

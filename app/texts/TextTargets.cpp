@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTabWidget>
 
-#include "app/core/QtText.h"
+#include "app/program/QtText.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/association/CueAssociation.h"
-#include "app/core/AppExecutable.h"
+#include "app/program/AppExecutable.h"
 #include "language/TheLanguage.h"
 #include "platform/FilePaths.h"
 #include "tests/app/fakes/FakeServices.h"

@@ -7,9 +7,9 @@
 #include <QEvent>
 #include <QObject>
 
-#include "app/ExceptionDisplay.h"
-#include "app/core/AppValues.h"
-#include "app/core/UnhandledException.h"
+#include "app/main/ExceptionDisplay.h"
+#include "app/program/AppValues.h"
+#include "app/program/UnhandledException.h"
 #include "tests/app/fakes/FakeServices.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "app/GridRules.h"
+#include "app/main/GridRules.h"
 
 namespace {
 

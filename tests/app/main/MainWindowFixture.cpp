@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TCfg.h"
+#include "app/config/TCfg.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "platform/FilePaths.h"
 

@@ -12,7 +12,7 @@
 
 #include <QStringList>
 
-#include "app/TMain.h"
+#include "app/main/TMain.h"
 #include "tests/app/fakes/FakeDialogRunner.h"
 #include "tests/app/fakes/FakeServices.h"
 #include "tests/app/settings/SettingsTestFolder.h"

@@ -1,7 +1,7 @@
 // Menu captions made from sheet texts, and the window caption.
 #include <gtest/gtest.h>
 
-#include "app/MenuCaptions.h"
+#include "app/main/MenuCaptions.h"
 
 TEST(MenuCaptions, SheetTextsKeepTheirAmpersands) {
   struct Case {

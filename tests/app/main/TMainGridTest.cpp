@@ -10,10 +10,10 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/ClickableLabel.h"
-#include "app/TEditDisk.h"
-#include "app/TEditTrack.h"
-#include "app/TTrackGrid.h"
+#include "app/widgets/ClickableLabel.h"
+#include "app/editors/TEditDisk.h"
+#include "app/editors/TEditTrack.h"
+#include "app/main/TTrackGrid.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 

@@ -9,14 +9,14 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/FileMasks.h"
-#include "app/GridRules.h"
-#include "app/TCfg.h"
-#include "app/TTrackGrid.h"
-#include "app/TheConfig.h"
-#include "app/core/AppValues.h"
-#include "app/core/QtText.h"
-#include "app/core/TrayIcon.h"
+#include "app/config/FileMasks.h"
+#include "app/main/GridRules.h"
+#include "app/config/TCfg.h"
+#include "app/main/TTrackGrid.h"
+#include "app/config/TheConfig.h"
+#include "app/program/AppValues.h"
+#include "app/program/QtText.h"
+#include "app/program/TrayIcon.h"
 #include "app/settings/TMyRegistry.h"
 #include "language/TheLanguage.h"
 #include "tests/app/fakes/EventLoop.h"

@@ -13,14 +13,14 @@
 #include <QTreeWidget>
 #include <QTest>
 
-#include "app/TCfg.h"
-#include "app/TLogWindow.h"
-#include "app/TPreviewText.h"
-#include "app/TTrackGrid.h"
-#include "app/TheConfig.h"
-#include "app/core/AppValues.h"
-#include "app/core/QtText.h"
-#include "app/core/TrayIcon.h"
+#include "app/config/TCfg.h"
+#include "app/log/TLogWindow.h"
+#include "app/dialogs/TPreviewText.h"
+#include "app/main/TTrackGrid.h"
+#include "app/config/TheConfig.h"
+#include "app/program/AppValues.h"
+#include "app/program/QtText.h"
+#include "app/program/TrayIcon.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 #include "tests/app/split/AlbumFixture.h"

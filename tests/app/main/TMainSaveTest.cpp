@@ -8,10 +8,10 @@
 #include <QAction>
 #include <QFileDialog>
 
-#include "app/TCfg.h"
-#include "app/TTrackGrid.h"
-#include "app/TheConfig.h"
-#include "app/core/QtText.h"
+#include "app/config/TCfg.h"
+#include "app/main/TTrackGrid.h"
+#include "app/config/TheConfig.h"
+#include "app/program/QtText.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 

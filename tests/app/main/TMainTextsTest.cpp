@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/TTrackGrid.h"
-#include "app/core/QtText.h"
+#include "app/main/TTrackGrid.h"
+#include "app/program/QtText.h"
 #include "app/settings/TMyRegistry.h"
 #include "language/LanguageFileMarker.h"
 #include "language/TheLanguage.h"

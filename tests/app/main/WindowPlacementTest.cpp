@@ -1,7 +1,7 @@
 // Where the main window opens from its stored place.
 #include <gtest/gtest.h>
 
-#include "app/WindowPlacement.h"
+#include "app/main/WindowPlacement.h"
 
 namespace {
 const QSize Minimum(460, 300);

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/core/ChooseFolder.h"
+#include "app/program/ChooseFolder.h"
 #include "app/services/QtMessageBoxService.h"
 #include "app/services/UrlOpener.h"
 #include "tests/app/fakes/EventLoop.h"

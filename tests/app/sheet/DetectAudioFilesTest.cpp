@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/sheet/DetectAudioFiles.h"
-#include "app/sheet/WarnApeLibraryMissing.h"
+#include "sheetwork/sheet/DetectAudioFiles.h"
+#include "app/program/ApeLibraryWarning.h"
 #include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/tags/ANY_Tags.h"

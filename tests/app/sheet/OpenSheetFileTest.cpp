@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet/OpenSheetFile.h"
+#include "sheetwork/sheet/OpenSheetFile.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "tests/app/fakes/FakeServices.h"
 #include "tests/app/fakes/TestLanguages.h"

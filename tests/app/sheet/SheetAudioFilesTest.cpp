@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet/SheetAudioFiles.h"
+#include "sheetwork/sheet/SheetAudioFiles.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "tests/app/split/AlbumFixture.h"

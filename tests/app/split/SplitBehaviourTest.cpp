@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet/DetectAudioFiles.h"
-#include "app/sheet/OpenSheetFile.h"
-#include "app/split/SplitterChoice.h"
+#include "sheetwork/sheet/DetectAudioFiles.h"
+#include "sheetwork/sheet/OpenSheetFile.h"
+#include "sheetwork/split/SplitterChoice.h"
 #include "app/tasks/TAnyThread.h"
 #include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/split/SplitFailureRows.h"
+#include "sheetwork/split/SplitFailureRows.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/text/TextLineLog.h"
 #include "tests/app/split/AlbumFixture.h"

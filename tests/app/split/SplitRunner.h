@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/split/SplitChoices.h"
-#include "app/split/SplitJob.h"
+#include "sheetwork/split/SplitChoices.h"
+#include "sheetwork/split/SplitJob.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "baselib/text/TextLineLog.h"

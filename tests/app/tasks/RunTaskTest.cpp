@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/core/UnhandledException.h"
+#include "app/program/UnhandledException.h"
 #include "app/tasks/RunTask.h"
 #include "platform/MessageBoxService.h"
 #include "tests/app/fakes/EventLoop.h"

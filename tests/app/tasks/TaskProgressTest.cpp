@@ -7,8 +7,8 @@
 
 #include <QProgressBar>
 
-#include "app/core/AppValues.h"
-#include "app/core/TrayIcon.h"
+#include "app/program/AppValues.h"
+#include "app/program/TrayIcon.h"
 #include "app/tasks/TaskProgress.h"
 #include "tests/app/fakes/EventLoop.h"
 

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "app/core/QtText.h"
+#include "app/program/QtText.h"
 #include "app/texts/ReadingOrder.h"
 #include "app/texts/TextTable.h"
 #include "app/texts/TextTargets.h"

@@ -1,9 +1,9 @@
 // The configuration dialog's decisions apart from its widgets.
 #include <gtest/gtest.h>
 
-#include "app/ConfigRules.h"
-#include "app/ConfigValues.h"
-#include "app/TCfg.h"
+#include "app/config/ConfigRules.h"
+#include "app/config/ConfigValues.h"
+#include "app/config/TCfg.h"
 #include "tests/common/TestSupport.h"
 
 TEST(ConfigRules, HiddenTimeNormaliser) {

@@ -7,11 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/TEditDisk.h"
-#include "app/TEditTrack.h"
-#include "app/core/QtText.h"
-#include "app/texts/TEditDiskTexts.h"
-#include "app/texts/TEditTrackTexts.h"
+#include "app/editors/TEditDisk.h"
+#include "app/editors/TEditTrack.h"
+#include "app/program/QtText.h"
+#include "app/editors/TEditDiskTexts.h"
+#include "app/editors/TEditTrackTexts.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "language/LanguageFileMarker.h"
 #include "tests/app/fakes/FakeDialogRunner.h"

@@ -1,8 +1,8 @@
 // The disc and track editors' decisions apart from their widgets.
 #include <gtest/gtest.h>
 
-#include "app/EditorRules.h"
-#include "app/core/FormatTime.h"
+#include "app/editors/EditorRules.h"
+#include "app/program/FormatTime.h"
 #include "baselib/text/TextLine.h"
 #include "tests/common/TestSupport.h"
 

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/FileMasks.h"
-#include "app/TMaskInput.h"
-#include "app/core/AppValues.h"
+#include "app/config/FileMasks.h"
+#include "app/config/TMaskInput.h"
+#include "app/program/AppValues.h"
 #include "app/settings/TMyRegistry.h"
 #include "platform/MessageBoxService.h"
 #include "tests/app/fakes/FakeServices.h"

@@ -12,10 +12,10 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-#include "app/TLogWindow.h"
-#include "app/core/QtText.h"
+#include "app/log/TLogWindow.h"
+#include "app/program/QtText.h"
 #include "app/texts/ReadingOrder.h"
-#include "app/texts/TLogWindowTexts.h"
+#include "app/log/TLogWindowTexts.h"
 #include "language/LanguageFileMarker.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/fakes/FakeDialogRunner.h"

@@ -12,11 +12,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/TCfg.h"
-#include "app/TMaskInput.h"
+#include "app/config/TCfg.h"
+#include "app/config/TMaskInput.h"
 #include "app/association/CueAssociation.h"
-#include "app/core/CCodePages.h"
-#include "app/core/QtText.h"
+#include "app/program/CCodePages.h"
+#include "app/program/QtText.h"
 #include "app/settings/TMyRegistry.h"
 #include "platform/CodePage.h"
 #include "tests/app/fakes/FakeServices.h"

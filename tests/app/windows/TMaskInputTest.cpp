@@ -7,10 +7,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/ClickableLabel.h"
-#include "app/TMaskInput.h"
-#include "app/TShowTutorial.h"
-#include "app/core/QtText.h"
+#include "app/widgets/ClickableLabel.h"
+#include "app/config/TMaskInput.h"
+#include "app/dialogs/TShowTutorial.h"
+#include "app/program/QtText.h"
 #include "tests/common/TestSupport.h"
 
 namespace {

@@ -15,14 +15,14 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "app/TPreviewText.h"
-#include "app/TTntOpenTextDialog.h"
-#include "app/TTntSaveTextDialog.h"
-#include "app/core/CCodePages.h"
-#include "app/core/QtText.h"
+#include "app/dialogs/TPreviewText.h"
+#include "app/dialogs/TTntOpenTextDialog.h"
+#include "app/dialogs/TTntSaveTextDialog.h"
+#include "app/program/CCodePages.h"
+#include "app/program/QtText.h"
 #include "app/texts/ReadingOrder.h"
-#include "app/texts/TTntOpenTextDialogTexts.h"
-#include "app/texts/TTntSaveTextDialogTexts.h"
+#include "app/dialogs/TTntOpenTextDialogTexts.h"
+#include "app/dialogs/TTntSaveTextDialogTexts.h"
 #include "language/LanguageFileMarker.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/fakes/FakeDialogRunner.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/TShowTutorial.h"
+#include "app/dialogs/TShowTutorial.h"
 #include "tests/app/fakes/EventLoop.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/TCfg.h"
-#include "app/TMaskInput.h"
-#include "app/core/QtText.h"
+#include "app/config/TCfg.h"
+#include "app/config/TMaskInput.h"
+#include "app/program/QtText.h"
 #include "app/texts/ReadingOrder.h"
-#include "app/texts/TCfgTexts.h"
-#include "app/texts/TMaskInputTexts.h"
+#include "app/config/TCfgTexts.h"
+#include "app/config/TMaskInputTexts.h"
 #include "language/LanguageFileMarker.h"
 #include "tests/app/fakes/TestLanguages.h"
 #include "tests/app/settings/SettingsTestFolder.h"

@@ -18,10 +18,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "app/ClickableLabel.h"
-#include "app/TMain.h"
-#include "app/TTrackGrid.h"
-#include "app/core/QtText.h"
+#include "app/widgets/ClickableLabel.h"
+#include "app/main/TMain.h"
+#include "app/main/TTrackGrid.h"
+#include "app/program/QtText.h"
 #include "app/settings/TMyRegistry.h"
 #include "audio/AudioSplitterFactory.h"
 #include "platform/MessageBoxService.h"

@@ -1,0 +1,21 @@
+#pragma once
+// What the split, the detection and the reports read of the configuration, copied from
+// the dialog when a task starts: the work never reads a widget.
+#include <cstdint>
+
+#include "app/config/ConfigValues.h"
+#include "baselib/text/CTextFile.h"
+#include "sheetwork/TaskStep.h"
+
+struct ConfigSnapshot {
+  // As the controls hold them, with the two disc masks and the margin normalised.
+  ConfigValues Values;
+  bool Detect = true;  // the detection after opening always runs
+  int HiddenSeconds = 20;
+  // The new sheet's encoding: the list's index plus one (TE_Detect without a choice).
+  TextEncoding NewCueEncoding = TE_Utf8;
+  uint8_t ReadMode = 4;  // FileIOMode values; outside 0..4 no file object is made
+  uint8_t WriteMode = 4;
+  int CodePage = 0;  // the number of the code page of ANSI text files
+  TaskOptions Thread;
+};

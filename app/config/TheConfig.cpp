@@ -1,0 +1,3 @@
+#include "app/config/TheConfig.h"
+
+TCfg* Cfg = nullptr;

@@ -1,0 +1,41 @@
+#include "sheetwork/sheet/DetectAudioFiles.h"
+
+#include "audio/AudioSplitterFactory.h"
+#include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_Sheet.h"
+#include "baselib/tags/ANY_Tags.h"
+#include "baselib/tags/TagError.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Unicode.h"
+#include "sheetwork/sheet/WarnApeLibraryMissing.h"
+
+bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& options) {
+  bool libraryAvailable = true;
+  std::unique_ptr<Audio_Splitter> splitter =
+      CreateSplitter(file.Name.Path, static_cast<FileIOMode>(options.ReadMode),
+                     static_cast<FileIOMode>(options.WriteMode), &libraryAvailable);
+  if (!libraryAvailable) WarnApeLibraryMissing(options.Owner);
+  if (!splitter) return false;
+  try {
+    if (!splitter->Open(file.Name.Path)) return false;
+    splitter->OnProgress = options.OnReaderProgress;
+    splitter->Scan(true);
+    splitter->OnProgress = nullptr;
+    if (tags) *tags = splitter->GetTags();
+    file.Length.SetMs(splitter->GetDuration());
+  } catch (const TagError& error) {
+    if (MessageBoxService* boxes = GetMessageBoxService())
+      boxes->Show(options.Owner, file.Name.Name, FromUtf8(error.what()), 16);
+    return false;
+  }
+  return true;
+}
+
+void DetectAudioFiles(CUE_Sheet& sheet, ANY_Tags& discTags, const DetectOptions& options) {
+  const int count = sheet.FileCount();
+  for (int i = 0; i < count; ++i) {
+    ANY_Tags tags;
+    if (DetectAudioFile(*sheet.GetFile(i), &tags, options) && discTags.IsEmpty()) discTags = tags;
+    if (options.OnTotalProgress) options.OnTotalProgress(i + 1, count);
+  }
+}

@@ -1,0 +1,18 @@
+#include "sheetwork/split/M3UPlaylist.h"
+
+#include "sheetwork/split/OutputPath.h"
+
+bool M3UPlaylist::Open(const std::u16string& path, int codePage) {
+  Close();
+  Path = path;
+  if (!CreateFolders(FolderOf(path)) || !Writer.Open(path, codePage, TE_Ansi, NL_CRLF)) return false;
+  Writer.Write(u"#M3U\n");
+  return true;
+}
+
+void M3UPlaylist::AddTrack(std::u16string_view trackPath) {
+  if (!Writer.IsOpen) return;
+  Writer.Write(RelativeOutputPath(trackPath, FolderOf(Path)) + u"\n");
+}
+
+bool M3UPlaylist::Close() { return !Writer.IsOpen || Writer.Close(); }

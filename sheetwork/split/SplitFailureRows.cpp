@@ -1,0 +1,61 @@
+#include "sheetwork/split/SplitFailureRows.h"
+
+#include <array>
+#include <string_view>
+
+#include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_Sheet.h"
+#include "baselib/text/TextLineLog.h"
+#include "platform/Format.h"
+
+namespace {
+
+struct FailureText {
+  SplitStatus Status;
+  // A track's row takes its number and output path; a FILE's row its path, after the number
+  // of the first track it does not reach when its audio ends early. The path comes last, so
+  // that the reason stays in sight when a narrow column cuts the row short.
+  std::u16string_view Text;
+};
+
+constexpr std::array<FailureText, 8> FailureTexts = {{
+    {SplitStatus::OutputFailed,
+     u"Track %s was not written (its file could not be created, written or completed): \"%s\""},
+    {SplitStatus::OutputIsSource, u"Track %s was not written (its path names an audio file of the sheet): \"%s\""},
+    {SplitStatus::InputDamaged, u"Track %s was not written (its audio could not be read to its end): \"%s\""},
+    {SplitStatus::TooLarge, u"Track %s was not written (it would pass the size limit of its format): \"%s\""},
+    {SplitStatus::FileNotOpened, u"An audio file could not be opened, so none of its tracks were written: \"%s\""},
+    {SplitStatus::CannotCut, u"An audio file cannot be cut, so none of its tracks were written: \"%s\""},
+    {SplitStatus::FileDamaged,
+     u"An audio file could not be read to its end, so its tracks from there on were not written: \"%s\""},
+    {SplitStatus::AudioEndsEarly,
+     u"An audio file ends before track %s begins, so that track and the ones after it were not written: \"%s\""},
+}};
+
+std::u16string_view TextOf(SplitStatus status) {
+  for (const FailureText& entry : FailureTexts)
+    if (entry.Status == status) return entry.Text;
+  return {};
+}
+
+std::u16string TrackNumberText(const CUE_File* file, int trackIndex) {
+  const CUE_Track* track = file ? file->GetTrack(trackIndex) : nullptr;
+  return track ? track->GetNumberText() : Format(u"%d", trackIndex + 1);
+}
+
+}  // namespace
+
+std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet& sheet) {
+  const std::u16string_view text = TextOf(report.Status);
+  if (text.empty()) return {};
+  const CUE_File* file = sheet.GetFile(report.FileIndex);
+  if (report.IsTrack()) return Format(text, TrackNumberText(file, report.TrackIndex), report.OutputPath);
+  const std::u16string path = file ? file->Name.Path : std::u16string();
+  if (report.Status == SplitStatus::AudioEndsEarly) return Format(text, TrackNumberText(file, report.TrackIndex), path);
+  return Format(text, path);
+}
+
+void AddSplitFailure(TextLineLog& log, const Audio_SplitReport& report, const CUE_Sheet& sheet) {
+  std::u16string row = SplitFailureRow(report, sheet);
+  if (!row.empty()) log.AddMessage(std::move(row), LOG_Error, -1);
+}

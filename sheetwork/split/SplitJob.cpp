@@ -1,0 +1,178 @@
+#include "sheetwork/split/SplitJob.h"
+
+#include <exception>
+
+#include "audio/AudioSplitterFactory.h"
+#include "audio/Audio_SplitReport.h"
+#include "baselib/StringHelpers.h"
+#include "baselib/tags/ANY_Tags.h"
+#include "baselib/tags/TagError.h"
+#include "baselib/text/CTextFileWriter.h"
+#include "language/TheLanguage.h"
+#include "platform/Format.h"
+#include "platform/MessageBoxService.h"
+#include "platform/Unicode.h"
+#include "sheetwork/HostServices.h"
+#include "sheetwork/sheet/WarnApeLibraryMissing.h"
+#include "sheetwork/split/CueCommentHeader.h"
+#include "sheetwork/split/NewSheetEntry.h"
+#include "sheetwork/split/OutputPath.h"
+#include "sheetwork/split/SplitFailureRows.h"
+#include "sheetwork/split/SplitterChoice.h"
+#include "sheetwork/split/TrackNaming.h"
+#include "sheetwork/split/TrackTagging.h"
+
+SplitJob::SplitJob(CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
+                   SplitChoices choices)
+    : sheet_(sheet),
+      sheetPath_(std::move(sheetPath)),
+      selection_(std::move(selection)),
+      trackCount_(trackCount),
+      choices_(std::move(choices)) {}
+
+bool SplitJob::Refuse(std::u16string_view key, std::u16string_view argument) const {
+  if (TheLanguage) {
+    if (argument.empty())
+      TheLanguage->ShowMessage(Owner, key, 16);
+    else
+      TheLanguage->ShowMessage(Owner, key, 16, {argument});
+  }
+  return false;
+}
+
+bool SplitJob::Prepare(const std::u16string& outputFolder) {
+  outputFolder_ = WithTrailingSeparator(outputFolder);
+  if (!CreateFolders(FolderOf(outputFolder_))) return Refuse(u"ErrorOutputDirMex", outputFolder_);
+  if (trackCount_ == 0) return Refuse(u"ErrorCueLoad");
+  if (choices_.UseMask && choices_.MaskText.empty()) return Refuse(u"ErrorMaskMex");
+  if (!AllFilesShareSplitter(sheet_)) return Refuse(MixedFormatsMessage);
+
+  // No output may replace an audio file of the sheet or the sheet itself.
+  for (const auto& file : sheet_.Files) guard_.Protect(file->Name.Path);
+  guard_.Protect(sheetPath_);
+
+  if (choices_.M3U) {
+    playlistPath_ = DiscFilePath(choices_.M3UMask, choices_.M3UMaskValue, u".m3u");
+    if (!playlistPath_.empty()) playlist_.Open(playlistPath_, choices_.CodePage);
+  }
+  if (choices_.NewCue) newSheetPath_ = DiscFilePath(choices_.NewCueMask, choices_.NewCueMaskValue, u".cue");
+  return true;
+}
+
+std::u16string SplitJob::SheetBaseName() const {
+  const CUE_Filename source(sheetPath_);
+  const size_t cut = source.Extension.empty() ? source.Name.size() : source.Name.size() - source.Extension.size() - 1;
+  return source.Name.substr(0, cut);
+}
+
+std::u16string SplitJob::DiscFilePath(bool useMask, const std::u16string& mask, std::u16string_view extension) {
+  std::u16string name = ExpandDiscMask(useMask ? mask : SheetBaseName(), sheet_, trackCount_, choices_);
+  ReplaceInvalidFileNameChars(name, false);
+  std::u16string fallback = SheetBaseName();
+  ReplaceInvalidFileNameChars(fallback, true);
+  const std::optional<std::u16string> path = OutputPathInside(outputFolder_, name, extension, fallback);
+  return path ? guard_.Claim(*path, choices_.NoOverwrite) : std::u16string();
+}
+
+void SplitJob::Start() {
+  if (choices_.AddGaps && choices_.InvertGaps) {
+    gapBackup_ = sheet_;
+    sheet_.InvertGaps();
+    gapsInverted_ = true;
+  }
+  newSheet_.Clear(true);
+  if (choices_.NewCue) SeedNewSheet(newSheet_, sheet_);
+}
+
+void SplitJob::Work() {
+  const CUE_File* first = sheet_.GetFile(0);
+  if (!first) return;
+  bool libraryAvailable = true;
+  std::unique_ptr<Audio_Splitter> splitter =
+      CreateSplitter(first->Name.Path, static_cast<FileIOMode>(choices_.ReadMode),
+                     static_cast<FileIOMode>(choices_.WriteMode), &libraryAvailable);
+  if (!libraryAvailable) WarnApeLibraryMissing(Owner);
+  if (!splitter) return;
+
+  // The program's web address goes into what a format writes about its writer.
+  if (!choices_.HomePage.empty()) splitter->WebAddress = choices_.HomePage;
+  splitter->OnProgress = OnReaderProgress;
+  splitter->OnFileProgress = OnTotalProgress;
+  splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index, std::u16string& path,
+                             ANY_Tags& tags) { return OnTrackOutput(sheet, file, overall, index, path, tags); };
+  splitter->OnSplitReport = [this](const Audio_SplitReport& report) { OnSplitReport(report); };
+  splitter->OnStopRequest = [this] { return Stopping(); };
+  try {
+    splitter->Split(sheet_, choices_.AddGaps);
+  } catch (const TagError& error) {
+    if (MessageBoxService* boxes = GetMessageBoxService())
+      boxes->Show(Owner, HostAppTitle(), FromUtf8(error.what()), 16);
+  } catch (...) {
+    if (TheLanguage) TheLanguage->ShowMessage(Owner, u"General exception occurred", 16);
+  }
+  splitter.reset();
+}
+
+std::u16string SplitJob::TrackPath(const CUE_File& file, const CUE_Track& track) const {
+  const std::u16string fallback = Format(u"Track_%02d", track.Number);
+  std::optional<std::u16string> path;
+  if (choices_.UseMask) {
+    const std::u16string name = ExpandTrackMask(choices_.MaskText, sheet_, track, trackCount_, choices_);
+    path = OutputPathInside(outputFolder_, name, u"." + file.Name.Extension, fallback);
+  } else {
+    path = OutputPathInside(outputFolder_, NumberedTrackName(track.Number, file.Name.Extension, choices_.CaseFile), u"",
+                            fallback);
+  }
+  return path.value_or(std::u16string());
+}
+
+bool SplitJob::OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile,
+                             std::u16string& outputPath, ANY_Tags& tags) {
+  if (Stopping()) return false;
+  const CUE_Track* track = file.GetTrack(indexInFile);
+  if (!track || overallIndex < 0 || overallIndex >= static_cast<int>(selection_.size()) || !selection_[overallIndex])
+    return false;
+  std::u16string path = TrackPath(file, *track);
+  if (path.empty()) return false;
+  path = guard_.Claim(path, choices_.NoOverwrite);
+  CreateFolders(FolderOf(path));
+  outputPath = path;
+  FillTrackTags(tags, choices_, sheet, *track);
+  pending_[overallIndex] = Pending{path, sheet.IndexOfFile(&file), indexInFile};
+  return true;
+}
+
+void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
+  AddSplitFailure(failures_, report, sheet_);
+  if (!report.IsTrack()) return;
+  const auto it = pending_.find(report.OverallIndex);
+  if (it == pending_.end()) return;
+  const Pending done = it->second;
+  pending_.erase(it);
+  if (report.Status != SplitStatus::Ok) return;
+  written_.push_back(done.Path);
+  playlist_.AddTrack(done.Path);
+  if (choices_.NewCue && !newSheetPath_.empty()) {
+    if (const CUE_File* source = sheet_.GetFile(done.FileIndex))
+      AddNewSheetEntry(newSheet_, RelativeOutputPath(done.Path, FolderOf(newSheetPath_)), *source, done.IndexInFile,
+                       choices_.AddGaps);
+  }
+}
+
+void SplitJob::End() {
+  if (choices_.NewCue && !newSheetPath_.empty() && CreateFolders(FolderOf(newSheetPath_))) {
+    CTextFileWriter writer;
+    if (writer.Open(newSheetPath_, choices_.CodePage, choices_.NewCueEncoding, NL_CRLF)) {
+      WriteCueHeader(writer, choices_.CueComment, choices_.HomePage);
+      writer.Write(newSheet_.ToText(0));
+      newSheetWritten_ = writer.Close();
+    }
+  }
+  newSheet_.Clear(true);
+  playlist_.Close();
+  if (gapsInverted_) {
+    sheet_ = gapBackup_;
+    gapBackup_.Clear(true);
+    gapsInverted_ = false;
+  }
+}

@@ -1,0 +1,104 @@
+#pragma once
+// One split of the working sheet: the checks of the split button once the output folder
+// is known, and the data side of the three task steps. Start inverts the gaps when asked
+// and seeds the output's sheet; Work cuts every ticked track with one splitter, naming
+// and tagging each; End writes the output's sheet, closes the playlist and gives the
+// working sheet its gaps back. The window does the rest (its controls, the messages of
+// the end). Work runs on the task's worker; the window touches neither the working sheet
+// nor this object between Start and End.
+//
+// Each track is written under a temporary name and renamed when complete, so a stop
+// leaves the finished tracks and nothing of the one being written; the playlist and the
+// output's sheet list exactly the finished tracks, in the order they were finished, by
+// their paths relative to the playlist's and the sheet's own folders. What the split could
+// not write (a track's output, a FILE that could not be cut) is collected as error rows of
+// a log for the window to show at the end.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/Audio_Events.h"
+#include "baselib/cue/CUE_Sheet.h"
+#include "baselib/cue/CUE_SheetParser.h"
+#include "baselib/text/TextLineLog.h"
+#include "sheetwork/split/M3UPlaylist.h"
+#include "sheetwork/split/OutputNameGuard.h"
+#include "sheetwork/split/SplitChoices.h"
+
+class ANY_Tags;
+class CUE_File;
+struct Audio_SplitReport;
+
+class SplitJob {
+public:
+  // selection: one flag per track of the sheet in sheet order (1: split it); sheetPath:
+  // the file the sheet was opened from (a cue sheet or an xmcd description).
+  SplitJob(CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
+           SplitChoices choices);
+
+  // Creates the output folder and checks that the sheet has tracks, that a mask is
+  // selected when names come from one, and that one splitter can cut every FILE; then
+  // opens the playlist and chooses the output sheet's path. False, with the message shown,
+  // when the split must not run.
+  bool Prepare(const std::u16string& outputFolder);
+  void Start();
+  void Work();
+  void End();
+
+  // The handlers the splitter is given (on the worker).
+  bool OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile,
+                     std::u16string& outputPath, ANY_Tags& tags);
+  void OnSplitReport(const Audio_SplitReport& report);
+
+  void* Owner = nullptr;           // of the message boxes
+  ProgressEvent OnReaderProgress;  // the current FILE: position of its size
+  ProgressEvent OnTotalProgress;   // FILE entries done of all
+  std::function<bool()> StopRequested;
+
+  const SplitChoices& Choices() const { return choices_; }
+  const std::u16string& OutputFolder() const { return outputFolder_; }
+  // A track has been accepted and is being written (on the worker).
+  bool TrackInProgress() const { return !pending_.empty(); }
+  const std::vector<std::u16string>& WrittenTracks() const { return written_; }
+  const std::u16string& PlaylistPath() const { return playlistPath_; }
+  const std::u16string& NewSheetPath() const { return newSheetPath_; }
+  bool NewSheetWritten() const { return newSheetWritten_; }
+  // One error row per track or FILE that failed; a stop's abandoned track is none.
+  const TextLineLog& Failures() const { return failures_; }
+
+private:
+  struct Pending {
+    std::u16string Path;
+    int FileIndex = -1;
+    int IndexInFile = -1;
+  };
+
+  bool Refuse(std::u16string_view key, std::u16string_view argument = {}) const;
+  std::u16string SheetBaseName() const;
+  // The path of the playlist or the output's sheet: the disc mask when one is on, else the
+  // sheet's own name, expanded; empty when no path can be made.
+  std::u16string DiscFilePath(bool useMask, const std::u16string& mask, std::u16string_view extension);
+  std::u16string TrackPath(const CUE_File& file, const CUE_Track& track) const;
+  bool Stopping() const { return StopRequested && StopRequested(); }
+
+  CUE_SheetParser& sheet_;
+  const std::u16string sheetPath_;
+  const std::vector<uint8_t> selection_;
+  const int trackCount_;
+  const SplitChoices choices_;
+
+  std::u16string outputFolder_;
+  OutputNameGuard guard_;
+  M3UPlaylist playlist_;
+  std::u16string playlistPath_;
+  std::u16string newSheetPath_;
+  CUE_Sheet newSheet_;
+  CUE_SheetParser gapBackup_;
+  bool gapsInverted_ = false;
+  bool newSheetWritten_ = false;
+  std::map<int, Pending> pending_;  // by overall index, while being written
+  std::vector<std::u16string> written_;
+  TextLineLog failures_;
+};

@@ -1,0 +1,121 @@
+// Outputs never replace an audio file of the sheet or the sheet itself, two tracks of one
+// split never share a path, and NoOverwrite keeps every existing file; the tag values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "baselib/cue/CUE_Sheet.h"
+#include "baselib/tags/ANY_Tags.h"
+#include "sheetwork/split/OutputNameGuard.h"
+#include "sheetwork/split/SplitChoices.h"
+#include "sheetwork/split/TrackTagging.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::U16;
+using testsupport::U8;
+
+TEST(OutputNameGuard, ProtectedFilesAndEarlierOutputsGetUniqueNames) {
+  testsupport::TempDir dir;
+  testsupport::WriteText(dir / "album.wav", "source");
+  testsupport::WriteText(dir / "album.cue", "sheet");
+  testsupport::WriteText(dir / "old.wav", "old");
+  fs::create_symlink(dir / "album.wav", dir / "link.wav");
+  const auto at = [&](const std::string& name) { return U16((dir / name).string()); };
+
+  for (bool noOverwrite : {false, true}) {
+    SCOPED_TRACE(noOverwrite ? "NoOverwrite" : "overwrite");
+    OutputNameGuard guard;
+    guard.Protect(at("album.wav"));
+    guard.Protect(at("album.cue"));
+    guard.Protect(at("missing.wav"));  // names nothing: protects nothing
+    // A source FILE, the sheet, and a link to the source (the same inode) are never replaced.
+    EXPECT_EQ(U8(guard.Claim(at("album.wav"), noOverwrite)), (dir / "album (1).wav").string());
+    EXPECT_EQ(U8(guard.Claim(at("album.cue"), noOverwrite)), (dir / "album (1).cue").string());
+    EXPECT_EQ(U8(guard.Claim(at("link.wav"), noOverwrite)), (dir / "link (1).wav").string());
+    // Another output of this split already has the name.
+    EXPECT_EQ(U8(guard.Claim(at("t.wav"), noOverwrite)), (dir / "t.wav").string());
+    EXPECT_EQ(U8(guard.Claim(at("t.wav"), noOverwrite)), (dir / "t (1).wav").string());
+    EXPECT_EQ(U8(guard.Claim(at("t.wav"), noOverwrite)), (dir / "t (2).wav").string());
+    // An existing file that is none of those: kept only with NoOverwrite.
+    EXPECT_EQ(U8(guard.Claim(at("old.wav"), noOverwrite)), (dir / (noOverwrite ? "old (1).wav" : "old.wav")).string());
+  }
+}
+
+struct TagCase {
+  const char* Name;
+  std::u16string TrackTitle, TrackPerformer, DiscTitle, DiscPerformer;
+  int CaseTags;
+  std::u16string Year, Genre, Comment;
+  // Expected.
+  std::u16string Title, Artist, Album, ExpectedGenre, ExpectedComment;
+  int ExpectedYear;
+};
+
+TEST(TrackTagging, TagTable) {
+  const std::vector<TagCase> cases = {
+      {"track values", u"Song", u"Band", u"Disc", u"Disc Band", 0, u"1999", u"Rock", u"live", u"Song", u"Band", u"Disc",
+       u"Rock", u"live", 1999},
+      {"the disc's values for a track without", u"", u"", u"Disc", u"Disc Band", 0, u"", u"", u"", u"Disc",
+       u"Disc Band", u"Disc", u" ", u" ", -1},
+      {"nothing anywhere removes the source's values", u"", u"", u"", u"", 0, u"x", u"", u"", u"", u"", u"", u" ", u" ",
+       -1},
+      {"case of every text", u"my song", u"the band", u"a disc", u"", 1, u"2001", u"hard rock", u"LIVE take",
+       u"My Song", u"The Band", u"A Disc", u"Hard Rock", u"Live Take", 2001},
+      {"upper case", u"Song", u"Band", u"Disc", u"", 2, u"-4", u"pop", u"c", u"SONG", u"BAND", u"DISC", u"POP", u"C",
+       -1},
+      {"a percent stays", u"100%", u"Band", u"Disc", u"", 0, u"12a", u"", u"50%c", u"100%", u"Band", u"Disc", u" ",
+       u"50%c", -1},
+  };
+  for (const TagCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CUE_Sheet sheet;
+    sheet.Title = c.DiscTitle;
+    sheet.Performer = c.DiscPerformer;
+    CUE_Track track(7, CUE_TT_Audio);
+    track.Title = c.TrackTitle;
+    track.Performer = c.TrackPerformer;
+    SplitChoices choices;
+    choices.CaseTags = c.CaseTags;
+    choices.Year = c.Year;
+    choices.Genre = c.Genre;
+    choices.Comment = c.Comment;
+    ANY_Tags tags;  // as the splitter fills it from the source
+    tags.Title = u"Source title";
+    tags.Artist = u"Source artist";
+    tags.Album = u"Source album";
+    tags.Encoder = u"Source encoder";
+    FillTrackTags(tags, choices, sheet, track);
+    EXPECT_EQ(U8(tags.Title), U8(c.Title));
+    EXPECT_EQ(U8(tags.Artist), U8(c.Artist));
+    EXPECT_EQ(U8(tags.Album), U8(c.Album));
+    EXPECT_EQ(U8(tags.Genre), U8(c.ExpectedGenre));
+    EXPECT_EQ(U8(tags.Comment), U8(c.ExpectedComment));
+    EXPECT_EQ(tags.Year, c.ExpectedYear);
+    EXPECT_EQ(tags.Track, 7);
+    EXPECT_EQ(U8(tags.Encoder), "Source encoder");
+  }
+}
+
+TEST(TrackTagging, KindsFromTheConfiguration) {
+  CUE_Sheet sheet;
+  CUE_Track track(0, CUE_TT_Audio);
+  SplitChoices choices;
+  choices.TagUnicode = false;
+  choices.TagID3v1 = true;
+  choices.TagID3v2 = false;
+  choices.TagFlac = true;
+  choices.TagApe = false;
+  choices.TagWma = true;
+  ANY_Tags tags;
+  FillTrackTags(tags, choices, sheet, track);
+  EXPECT_EQ(
+      std::vector<int>({tags.Unicode, tags.WriteID3v1, tags.WriteID3v2, tags.WriteFlac, tags.WriteApe, tags.WriteWma}),
+      std::vector<int>({0, 1, 0, 1, 0, 1}));
+  EXPECT_EQ(tags.Track, 0);  // an unset number
+}
+
+}  // namespace
