@@ -2,7 +2,7 @@
 // apart from the failures.
 #include <gtest/gtest.h>
 
-#include "app/split/SplitFailureRows.h"
+#include "sheetwork/split/SplitFailureRows.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/text/TextLineLog.h"
