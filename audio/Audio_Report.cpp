@@ -4,10 +4,10 @@
 
 #include "baselib/tags/TagRange.h"
 
-void Audio_Report::DurationRow(TextLine* out, double durationMs) {
+void Audio_Report::DurationRow(TextLine* out, std::u16string_view label, double durationMs) {
   const double rounded = std::round(durationMs);
   const int64_t ms = rounded >= 0 && rounded < 9.0e18 ? static_cast<int64_t>(rounded) : 0;
-  Row(out, u"[*] %s %02d:%02d:%02d.%03d (%0.5f seconds)", u"Duration time", ms / 3600000, ms / 60000 % 60,
+  Row(out, u"[*] %s %02d:%02d:%02d.%03d (%0.5f seconds)", label, ms / 3600000, ms / 60000 % 60,
       ms / 1000 % 60, ms % 1000, durationMs / 1000.0);
 }
 

@@ -28,7 +28,9 @@ public:
   }
   // "Duration time": hours, minutes, seconds and milliseconds of the duration rounded to a
   // whole millisecond (so 1999.6 ms reads 00:00:02.000), and the seconds as a number.
-  static void DurationRow(TextLine* out, double durationMs);
+  static void DurationRow(TextLine* out, double durationMs) { DurationRow(out, u"Duration time", durationMs); }
+  // The same under another label.
+  static void DurationRow(TextLine* out, std::u16string_view label, double durationMs);
 };
 
 // The three position rows of a found tag; nothing when out or range is null.

@@ -150,6 +150,7 @@ bool Audio_SplitLoop::OpenFile(int f) {
     ReportFile(status, f);
     return false;
   }
+  if (S.DecodesLossy()) ReportFile(SplitStatus::DecodedLossy, f);
   Params = S.GetStreamParameters();
   if (Current && Current->Params != Params) CompleteTrack();
   S.ResetProgress();

@@ -15,6 +15,8 @@ enum class SplitStatus : int {
   CannotCut,       // the FILE opened but its encoding cannot be cut (none of its tracks written)
   FileDamaged,     // the FILE could not be read to its end; its later tracks were not cut
   AudioEndsEarly,  // the FILE's audio ends before TrackIndex and the tracks after it begin
+  DecodedLossy,    // a note, not a failure: the FILE is cut from its lossy part alone (a
+                   // correction file beside it is not read), so its tracks are lossy
 };
 
 struct Audio_SplitReport {

@@ -77,6 +77,9 @@ protected:
   // Drops what the format holds for an output that will not be completed; the loop then
   // closes and removes the file.
   virtual void AbandonTrack() {}
+  // True when the open FILE is decoded lossy although a lossless form is at hand (a hybrid
+  // file's correction file); the loops then report SplitStatus::DecodedLossy for it.
+  virtual bool DecodesLossy() { return false; }
 
   // ---- Unit copy: the FILE is read unit by unit (frames, packets); a unit is written to
   // the track whose stretch holds its first sample.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta, wv)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
@@ -11,7 +11,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tta, wv)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -163,10 +163,171 @@ bench_flac() {
   compare copy flac-t ffmpeg-copy
 }
 
+bench_mpc() {
+  need cp
+  local dir="$root/$build/mpc"
+  local source="$dir/source-60min.mpc"
+  mkdir -p "$dir"
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_make_mpc >/dev/null
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    "$build/bench/korvalin_bench_make_mpc" "$source.part" 3600
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue"
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.mpc"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.mpc"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy
+}
+
+bench_ogg() {
+  need sox oggenc mp3splt
+  local dir="$root/$build/ogg"
+  local source="$dir/source-60min.ogg"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 | oggenc -Q -q 3 -o "$source.part" -
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.ogg"; }
+  bench_mp3splt() { mp3splt -q -c "$dir/sheet.cue" -d "$dir/mp3splt" "$source"; }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.ogg" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy mp3splt
+}
+
+bench_wma() {
+  need sox ffmpeg
+  local dir="$root/$build/wma"
+  local source="$dir/source-60min.wma"
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 3600 pinknoise vol 0.5 |
+      ffmpeg -v error -nostdin -y -f wav -i - -c:a wmav2 -b:a 128k -f asf "$source.part"
+    mv "$source.part" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  local cuts
+  cuts=$(IFS=,; echo "${starts[*]:1}")
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_copy() { cp "$source" "$dir/copy.wma"; }
+  # One ffmpeg run cutting whole packets at the same times, without decoding.
+  bench_ffmpeg-segment() {
+    ffmpeg -v error -nostdin -y -i "$source" -map 0:a -c copy -f segment -segment_times "$cuts" \
+      "$dir/ffmpeg/%02d.wma"
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/copy.wma" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare copy ffmpeg-segment
+}
+
+bench_tta() {
+  need sox ffmpeg
+  local dir="$root/$build/tta"
+  local source="$dir/source-60min.tta"
+  local pcm="$dir/source-10min.pcm"
+  mkdir -p "$dir"
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_tta_encode >/dev/null
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw - synth 3600 pinknoise vol 0.5 |
+      ffmpeg -v error -nostdin -y -f s16le -ar 44100 -ac 2 -i - -c:a tta -f tta "$source.part"
+    mv "$source.part" "$source"
+  fi
+  if [ ! -s "$pcm" ]; then
+    ffmpeg -v error -nostdin -y -t 600 -i "$source" -f s16le "$pcm.part"
+    mv "$pcm.part" "$pcm"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  cat "$source" "$pcm" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  # One ffmpeg run per track, decoding its time range and encoding it to TTA again.
+  bench_ffmpeg-reencode() {
+    local i to
+    for ((i = 0; i < ${#starts[@]}; i++)); do
+      to=()
+      if ((i + 1 < ${#starts[@]})); then to=(-to "${starts[i + 1]}"); fi
+      ffmpeg -v error -nostdin -y -ss "${starts[i]}" "${to[@]}" -i "$source" -c:a tta "$dir/ffmpeg/$i.tta"
+    done
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare ffmpeg-reencode
+
+  echo "encoder alone, 10 minutes of the same PCM:"
+  bench_ours() { "$build/bench/korvalin_bench_tta_encode" "$pcm" 2 44100 "$dir/encoded.tta"; }
+  bench_ffmpeg-encode() {
+    ffmpeg -v error -nostdin -y -f s16le -ar 44100 -ac 2 -i "$pcm" -c:a tta -f tta "$dir/ffmpeg-encoded.tta"
+  }
+  clean_outputs() { rm -f "$dir/encoded.tta" "$dir/ffmpeg-encoded.tta"; }
+  compare ffmpeg-encode
+}
+
+# WavPack: our split re-encodes each track with the source's modes; the pipeline decodes each
+# track's range with wvunpack and packs it with wavpack at the same flags, as users script it.
+bench_wv() {
+  need sox wavpack wvunpack
+  local dir="$root/$build/wv"
+  local source="$dir/source-60min.wv"
+  local flags=(-m)
+  mkdir -p "$dir"
+  if [ ! -s "$source" ]; then
+    echo "generating $source (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw - synth 3600 pinknoise vol 0.5 |
+      wavpack -q -y "${flags[@]}" --raw-pcm=44100,16,2 - -o "$source.part.wv"
+    mv "$source.part.wv" "$source"
+  fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
+  cat "$source" >/dev/null  # every run reads from the page cache
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_pipeline() {
+    local i first until
+    for ((i = 0; i < ${#starts[@]}; i++)); do
+      first=$(awk -v s="${starts[i]}" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
+      until=()
+      if ((i + 1 < ${#starts[@]})); then
+        until=("--until=$(awk -v s="${starts[i + 1]}" 'BEGIN { printf "%d", s * 44100 + 0.5 }')")
+      fi
+      wvunpack -q -y -r "--skip=$first" "${until[@]}" "$source" -o - |
+        wavpack -q -y "${flags[@]}" --raw-pcm=44100,16,2 - -o "$dir/pipeline/$i.wv"
+    done
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/pipeline"; mkdir -p "$dir/pipeline"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare pipeline
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
   mp3) bench_mp3 ;;
   flac) bench_flac ;;
+  mpc) bench_mpc ;;
+  ogg) bench_ogg ;;
+  wma) bench_wma ;;
+  tta) bench_tta ;;
+  wv) bench_wv ;;
   *) usage ;;
 esac

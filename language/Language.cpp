@@ -267,6 +267,11 @@ int Language::ShowMessage(void* owner, std::u16string_view textKey, int type,
   return ShowMessageBox(owner, u"", textKey, type, std::span<const FormatArg>(args.begin(), args.size()));
 }
 
+int Language::ShowText(void* owner, std::u16string_view text, int type) const {
+  MessageBoxService* boxes = GetMessageBoxService();
+  return boxes ? boxes->Show(owner, setup_.AppTitle, ReplaceLineBreaks(std::u16string(text)), type) : 0;
+}
+
 std::u16string Language::FormatMessageText(std::u16string_view key, std::span<const FormatArg> args) const {
   if (key.empty()) return {};
   return FillIn(key, GetMessageText(key), args, false);

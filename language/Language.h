@@ -62,6 +62,10 @@ public:
   int ShowMessage(void* owner, std::u16string_view textKey, int type, std::initializer_list<FormatArg> args = {}) const;
   int ShowMessage(void* owner, std::u16string_view textKey, int type, std::span<const FormatArg> args) const;
 
+  // Shows text itself (each "\n" a line break), never a message that a key of that name
+  // would give, captioned AppTitle; the button pressed as ShowMessageBox returns it.
+  int ShowText(void* owner, std::u16string_view text, int type) const;
+
   // The message of key filled with the arguments, "\n" left as it is; empty for no key.
   std::u16string FormatMessageText(std::u16string_view key, std::initializer_list<FormatArg> args = {}) const;
   std::u16string FormatMessageText(std::u16string_view key, std::span<const FormatArg> args) const;

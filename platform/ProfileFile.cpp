@@ -72,7 +72,8 @@ void ProfileFile::Fail(std::u16string_view reason) const {
   throw ProfileFileError(std::move(text));
 }
 
-void ProfileFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+void ProfileFile::CheckWritable(std::u16string_view section, std::u16string_view key,
+                                std::u16string_view value) const {
   const std::u16string_view sectionName = Trimmed(section);
   const std::u16string_view keyName = Trimmed(key);
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) Fail(u"a line break in a name or value");
@@ -81,16 +82,33 @@ void ProfileFile::WriteString(std::u16string_view section, std::u16string_view k
     Fail(u"a key name that reads as something else");
   }
   if (fileName_.empty()) Fail(u"");
+}
 
-  // Start from the file as it is now, so that nothing written meanwhile is lost.
-  const std::filesystem::path path = ToFsPath(fileName_);
+ProfileText ProfileFile::ReadCurrent() const {
   std::string current;
-  const WholeFileRead read = ReadWholeFile(path, MaxFileBytes, current);
+  const WholeFileRead read = ReadWholeFile(ToFsPath(fileName_), MaxFileBytes, current);
   if (read != WholeFileRead::Ok && read != WholeFileRead::Missing) Fail(u"");
+  return ProfileText(std::move(current));
+}
 
-  ProfileText updated(ProfileText(std::move(current)).WithValue(sectionName, keyName, value));
-  if (!WriteFileAtomically(path, updated.Bytes())) Fail(u"");
+void ProfileFile::Replace(ProfileText updated) {
+  if (!WriteFileAtomically(ToFsPath(fileName_), updated.Bytes())) Fail(u"");
   text_ = std::move(updated);
+}
+
+void ProfileFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  CheckWritable(section, key, value);
+  Replace(ProfileText(ReadCurrent().WithValue(Trimmed(section), Trimmed(key), value)));
+}
+
+void ProfileFile::WriteStrings(std::span<const ProfileValue> values) {
+  for (const ProfileValue& v : values) CheckWritable(v.Section, v.Key, v.Value);
+  if (values.empty()) return;
+  ProfileText updated = ReadCurrent();
+  for (const ProfileValue& v : values) {
+    updated = ProfileText(updated.WithValue(Trimmed(v.Section), Trimmed(v.Key), v.Value));
+  }
+  Replace(std::move(updated));
 }
 
 void ProfileFile::WriteInteger(std::u16string_view section, std::u16string_view key, int value) {

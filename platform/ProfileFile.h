@@ -3,11 +3,19 @@
 // (see ProfileText for the syntax). The file is read when the object is made; a write
 // reads the file again, changes the one line and replaces the file through a temporary
 // file, so a failed write leaves it whole. A new file is UTF-16LE with the mark FF FE.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ProfileText.h"
+
+// One value to write: section, key and the value as it goes into the file.
+struct ProfileValue {
+  std::u16string Section;
+  std::u16string Key;
+  std::u16string Value;
+};
 
 class ProfileFile {
 public:
@@ -39,10 +47,17 @@ public:
   // '=' or starting with ';' or '[').
   void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
   void WriteInteger(std::u16string_view section, std::u16string_view key, int value);
+  // Writes every value in order with one replacement of the file: all of them or, when
+  // one is refused or the file cannot be replaced, none.
+  void WriteStrings(std::span<const ProfileValue> values);
 
 private:
   ProfileFile() = default;
   [[noreturn]] void Fail(std::u16string_view reason) const;
+  void CheckWritable(std::u16string_view section, std::u16string_view key, std::u16string_view value) const;
+  // The file as it is on disk now, so that nothing written meanwhile is lost.
+  ProfileText ReadCurrent() const;
+  void Replace(ProfileText updated);
 
   std::u16string fileName_;
   ProfileText text_;

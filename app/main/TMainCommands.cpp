@@ -1,11 +1,14 @@
 // The commands of the menus, the banners and the update check. Closing a sheet and Exit
 // are here; opening is in TMainOpen.cpp, the split in TMainSplit.cpp; the other handlers
 // are the places where that work plugs in and do nothing yet.
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
 
 #include "app/log/TLogWindow.h"
 #include "app/main/TMain.h"
+#include "app/services/DialogRunner.h"
+#include "app/translate/TTranslate.h"
 
 void TMain::MENU_File_CloseClick() {
   TrackCount = 0;
@@ -29,7 +32,6 @@ void TMain::MENU_View_FontDefClick() {}
 void TMain::MENU_View_LogClick() {}
 void TMain::MENU_Tool_InfoClick() {}
 void TMain::MENU_Tool_GenresClick() {}
-void TMain::MENU_Lang_TranslateClick() {}
 void TMain::MENU_Help_OnlineClick() {}
 void TMain::MENU_Help_TutorialClick() {}
 void TMain::MENU_Help_UpdatesClick() {}
@@ -46,3 +48,11 @@ void TMain::BTN_ModMaskClick() {}
 void TMain::CHK_FileMaskClick() {}
 void TMain::CHK_AddGapsClick() {}
 void TMain::LBL_GenreClick() {}
+
+void TMain::MENU_Lang_TranslateClick() {
+  TTranslate editor(this);
+  editor.setWindowTitle(MENU_Lang_Translate->text().remove(QLatin1Char('&')));
+  if (!GetDialogRunner().Run(editor)) return;
+  // The rescan rebuilds the language menu, which applies the language's texts again.
+  MENU_Lang_RefreshClick();
+}

@@ -25,6 +25,7 @@
 #include "app/main/TMainTexts.h"
 #include "app/main/TTrackGrid.h"
 #include "app/program/AppValues.h"
+#include "app/program/FlagPicture.h"
 #include "app/program/QtText.h"
 #include "app/program/WindowHelpers.h"
 #include "baselib/TrimText.h"
@@ -36,16 +37,6 @@
 namespace {
 
 // The flag of a language, or an empty plate of the same size when it has none.
-QIcon FlagPicture(const std::u16string& file) {
-  QPixmap flag;
-  if (!file.empty()) flag.load(ToQString(file));
-  if (flag.isNull()) {
-    flag = QPixmap(18, 12);
-    flag.fill(Qt::lightGray);
-  }
-  return QIcon(flag);
-}
-
 std::u16string SystemLanguageDescription() {
   const QLocale system = QLocale::system();
   return FromQString(QLocale::languageToString(system.language()) + QStringLiteral(" (") +
@@ -66,7 +57,7 @@ void TMain::BuildLanguageMenu() {
       item->setObjectName(QStringLiteral("MENU_Lang_Item%1").arg(i));
       item->setCheckable(true);
       item->setData(i);
-      item->setIcon(FlagPicture(TheLanguage->GetFlagFile(i)));
+      item->setIcon(QIcon(FlagPicture(TheLanguage->GetFlagFile(i))));
       item->setIconVisibleInMenu(true);
       LanguageItems->addAction(item);
       MENU_Lang->insertAction(MENU_Lang_Null2, item);

@@ -9,9 +9,6 @@ namespace {
 constexpr const char16_t* FileTypeNames[] = {u"(none)", u"BINARY", u"MOTOROLA", u"AIFF", u"WAVE", u"MP3"};
 constexpr int FileTypeCount = sizeof(FileTypeNames) / sizeof(FileTypeNames[0]);
 
-// The time of an index in milliseconds; -1 when the index or its time is missing.
-long double IndexMs(const CUE_Index* index) { return index ? index->Time.GetMs() : -1.0L; }
-
 // a + b where both are known times, else unknown.
 long double Sum(long double a, long double b) { return a < 0 || b < 0 ? -1.0L : a + b; }
 
@@ -61,6 +58,13 @@ CUE_Track* CUE_File::AddTrack(std::u16string_view number, std::u16string_view ty
 }
 CUE_Track* CUE_File::AddTrackCopy(const CUE_Track* track) { return AppendChild(Tracks, this, &CUE_Track::File, track); }
 
+CUE_Track* CUE_File::AdoptTrack(std::unique_ptr<CUE_Track> track) {
+  if (!track) return nullptr;
+  track->File = this;
+  Tracks.push_back(std::move(track));
+  return Tracks.back().get();
+}
+
 bool CUE_File::RemoveTrack(int i, bool deleteIt, std::unique_ptr<CUE_Track>* taken) {
   return RemoveChild(Tracks, &CUE_Track::File, i, deleteIt, taken);
 }
@@ -109,17 +113,31 @@ const CUE_File* CUE_File::PreviousFile() const {
   return i <= 0 ? nullptr : Sheet->GetFile(i - 1);
 }
 
+long double CUE_File::IndexMs(const CUE_Index* index) const {
+  if (!index) return -1.0L;
+  const long double time = index->Time.GetMs();
+  return index->InNextFile ? Sum(time, Length.GetMs()) : time;
+}
+
+bool CUE_File::ContinuesPreviousTrack() const {
+  const CUE_File* previous = PreviousFile();
+  return previous && previous->TrackCount() > 0;
+}
+
+bool CUE_File::HasLeadIn(int i) const {
+  if (i != 0 || ContinuesPreviousTrack()) return false;
+  const CUE_Track* track = GetTrack(i);
+  const CUE_Index* first = track ? track->GetIndex(0) : nullptr;
+  return first && !first->InNextFile && first->Time.Frames > 0;
+}
+
 long double CUE_File::GetTrackStart(int i, bool firstIndex) const {
   const CUE_Track* track = GetTrack(i);
   if (!track || track->IndexCount() == 0) return -1.0L;
   const CUE_Index* first = track->GetIndex(0);
-  if (firstIndex || first->Number == 1) return IndexMs(first);
-  if (first->Number == 0 && track->IndexCount() > 1) {
-    const long double start = IndexMs(track->GetIndex(1));
-    if (start < 0) return -1.0L;
-    if (start >= IndexMs(first)) return start;
-    return Sum(start, Length.GetMs());  // INDEX 01 lies in the next FILE
-  }
+  if (firstIndex) return HasLeadIn(i) ? 0.0L : IndexMs(first);
+  if (first->Number == 1) return IndexMs(first);
+  if (first->Number == 0 && track->IndexCount() > 1) return IndexMs(track->GetIndex(1));
   return -1.0L;
 }
 

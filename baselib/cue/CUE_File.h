@@ -34,6 +34,8 @@ public:
   CUE_Track* AddTrack(int number, CUE_TrackType type);
   CUE_Track* AddTrack(std::u16string_view number, std::u16string_view type);
   CUE_Track* AddTrackCopy(const CUE_Track* track);
+  // Appends a track taken out of another FILE, keeping the object.
+  CUE_Track* AdoptTrack(std::unique_ptr<CUE_Track> track);
   // As CUE_Track::RemoveIndex.
   bool RemoveTrack(int i, bool deleteIt, std::unique_ptr<CUE_Track>* taken = nullptr);
   // Moves one entry, shifting those between; nothing for equal or bad positions.
@@ -55,6 +57,13 @@ public:
   long double GetTrackLength(int i) const;
   long double GetTrackPregap(int i) const;
 
+  // The last track of the previous FILE runs on into this one, up to its first index.
+  bool ContinuesPreviousTrack() const;
+  // Track i is the first of a FILE that no earlier track runs on into, and its first index
+  // lies after the FILE's start: the audio before it is that track's pregap, as if an
+  // INDEX 00 00:00:00 were there, so that no audio belongs to no track.
+  bool HasLeadIn(int i) const;
+
   // The FILE line (name without folder, type, and the length comment when known), the
   // indexes of the previous FILE's last track that lie here, and every track.
   std::u16string ToText(int level) const override;
@@ -69,6 +78,9 @@ public:
   bool WritePath = false;
 
 private:
+  // The time of an index counted from the start of this FILE; -1 when it is missing, or
+  // lies in the next FILE while this FILE's length is unknown.
+  long double IndexMs(const CUE_Index* index) const;
   const CUE_File* NextFile() const;
   const CUE_File* PreviousFile() const;
 };

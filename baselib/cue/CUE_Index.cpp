@@ -8,6 +8,7 @@ CUE_Index::CUE_Index(const CUE_Index* other) {
   if (!other) return;
   Number = other->Number;
   Time = other->Time;
+  InNextFile = other->InNextFile;
 }
 
 CUE_Index::CUE_Index(int number, int frames) : Time(frames) { SetNumber(number); }

@@ -11,7 +11,7 @@ class CUE_Track;
 class CUE_Index : public CUE_Base {
 public:
   CUE_Index() = default;
-  // Copies the number and time (not the track); null gives an unset index.
+  // Copies the number, the time and where it lies (not the track); null gives an unset index.
   explicit CUE_Index(const CUE_Index* other);
   CUE_Index(int number, int frames);
   CUE_Index(int number, double ms);
@@ -34,4 +34,7 @@ public:
   int Number = -1;
   CUE_Track* Track = nullptr;  // the owning track, set when it adds the index
   CUE_Time Time;
+  // The INDEX line follows the FILE line after its track's own: Time counts from the start
+  // of that next FILE, whatever it is compared with the indexes before it.
+  bool InNextFile = false;
 };

@@ -169,13 +169,24 @@ bool CUE_SheetParser::DoIndex(const std::vector<std::u16string>& tokens) {
                          u"Can't process \"INDEX\" command: no track object is associated with this index.");
     return false;
   }
+  // A track whose first index follows a later FILE line belongs to that FILE: only its
+  // TRACK line came early.
+  if (CurrentTrack->File != CurrentFile && CurrentTrack->IndexCount() == 0) MoveCurrentTrackToCurrentFile();
   CUE_Index* index = CurrentTrack->AddIndex(TokenAt(tokens, 1), TokenAt(tokens, 2));
   if (!index) {
     Log.AddFormatMessage(LOG_Error, LineNumber, u"Can't create a new index object. (low memory?)");
     return false;
   }
-  // Indexes that follow a later FILE line lie in that FILE; their times start again.
-  if (LastIndex && CurrentTrack->File == CurrentFile && index->Time.Frames < LastIndex->Time.Frames) {
+  // Every index lies in the FILE whose line it follows; times start again there.
+  if (CurrentTrack->File != CurrentFile) {
+    if (IndexOfFile(CurrentFile) != IndexOfFile(CurrentTrack->File) + 1) {
+      Log.AddFormatMessage(LOG_Error, LineNumber,
+                           u"\"INDEX\" command follows more than one \"FILE\" command after the first index of its track.");
+      return false;
+    }
+    index->InNextFile = true;
+  }
+  if (LastIndex && LastIndex->InNextFile == index->InNextFile && index->Time.Frames < LastIndex->Time.Frames) {
     Log.AddFormatMessage(LOG_Error, LineNumber, u"Time parameter for this \"INDEX\" command is less than the previous one.");
     return false;
   }
@@ -201,6 +212,15 @@ bool CUE_SheetParser::DoIndex(const std::vector<std::u16string>& tokens) {
     return false;
   }
   return true;
+}
+
+void CUE_SheetParser::MoveCurrentTrackToCurrentFile() {
+  CUE_File* from = CurrentTrack->File;
+  std::unique_ptr<CUE_Track> track;
+  if (!from || !from->RemoveTrack(from->IndexOfTrack(CurrentTrack), false, &track)) return;
+  CurrentTrack = CurrentFile->AdoptTrack(std::move(track));
+  if (from->TrackCount() == 0)
+    Log.AddFormatMessage(LOG_Info, LineNumber, u"No track was specified for previous \"FILE\" command.");
 }
 
 void CUE_SheetParser::DoFlags(const std::vector<std::u16string>& tokens) {
@@ -338,36 +358,40 @@ void CUE_SheetParser::InvertGaps() {
   if (!HasContent()) return;
   // Where tracks moved out of a FILE go in the next one, so that they keep their order.
   std::vector<int> insertAt(Files.size(), 0);
-  // The first track keeps its start: audio before its INDEX 01 (a hidden track) stays in it.
-  for (int i = 1; i < GetTrackCount(); ++i) {
+  for (int i = 0; i < GetTrackCount(); ++i) {
     CUE_File* file;
     int position;
     if (!LocateTrack(i, &file, &position) || !file->Length.IsSet()) continue;
+    // A FILE's first track that no track runs on into keeps its start: the audio before
+    // its INDEX 01 (a hidden track on the first, a lead-in) has no earlier track to go to.
+    if (position == 0 && !file->ContinuesPreviousTrack()) continue;
     const long double pregap = file->GetTrackPregap(position);
     if (!(pregap > 0)) continue;
     CUE_Track* track = file->GetTrack(position);
     const long double length = file->Length.GetMs();
     const int fileIndex = IndexOfFile(file);
     const bool hasNextFile = fileIndex + 1 < FileCount();
-    // Positions counted from the start of this FILE: indexes that already lie in the
-    // next FILE are counted from there.
-    const int spill = track->FirstIndexInNextFile();
+    // Positions counted from the start of this FILE.
     std::vector<long double> moved(track->IndexCount(), -1.0L);
     bool fits = true;
     for (int k = 0; k < track->IndexCount(); ++k) {
-      const CUE_Time& time = track->Indexes[k]->Time;
-      if (!time.IsSet()) continue;
-      moved[k] = time.GetMs() + (k >= spill ? length : 0) + pregap;
+      const CUE_Index& index = *track->Indexes[k];
+      if (!index.Time.IsSet()) continue;
+      moved[k] = index.Time.GetMs() + (index.InNextFile ? length : 0) + pregap;
       if (moved[k] >= length && !hasNextFile) fits = false;  // no audio after this FILE
     }
     if (!fits) continue;
-    for (int k = 0; k < track->IndexCount(); ++k)
-      if (moved[k] >= 0)
-        track->Indexes[k]->Time.SetMs(static_cast<double>(moved[k] < length ? moved[k] : moved[k] - length));
+    for (int k = 0; k < track->IndexCount(); ++k) {
+      if (moved[k] < 0) continue;
+      CUE_Index& index = *track->Indexes[k];
+      index.InNextFile = moved[k] >= length;
+      index.Time.SetMs(static_cast<double>(index.InNextFile ? moved[k] - length : moved[k]));
+    }
     if (hasNextFile && track->IndexCount() > 0 && moved[0] >= length) {
       // Its first index now lies in the next FILE: the whole track goes there.
       CUE_File* next = Files[fileIndex + 1].get();
       if (CUE_Track* copy = next->AddTrackCopy(track)) {
+        copy->EnterNextFile();
         next->MoveTrack(next->TrackCount() - 1, insertAt[fileIndex + 1]++);
         if (CurrentTrack == track) CurrentTrack = copy;
         if (LastIndex && LastIndex->Track == track) LastIndex = nullptr;

@@ -34,8 +34,9 @@ public:
   long double GetTrackLength(int i) const;
 
   // Moves each pregap to the end of the previous track (every index of a track with a
-  // pregap moves by that pregap). The first track keeps its start, so audio before its
-  // INDEX 01 stays in it; FILEs whose length is unknown are left as they are.
+  // pregap moves by that pregap, and into the next FILE where it passes the end of its
+  // own). A FILE's first track that no track runs on into keeps its start, so audio before
+  // its INDEX 01 stays in it; FILEs whose length is unknown are left as they are.
   void InvertGaps();
 
   CUE_File* CurrentFile = nullptr;
@@ -49,6 +50,7 @@ private:
   bool DoFile(const std::vector<std::u16string>& tokens);
   bool DoTrack(const std::vector<std::u16string>& tokens);
   bool DoIndex(const std::vector<std::u16string>& tokens);
+  void MoveCurrentTrackToCurrentFile();
   void DoFlags(const std::vector<std::u16string>& tokens);
   void DoGap(const std::vector<std::u16string>& tokens, bool pregap);
   void DoIsrc(const std::vector<std::u16string>& tokens);

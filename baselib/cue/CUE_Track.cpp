@@ -103,14 +103,13 @@ std::u16string CUE_Track::GetNumberText() const {
 }
 
 int CUE_Track::FirstIndexInNextFile() const {
-  const CUE_Index* previous = nullptr;
-  for (int i = 0; i < IndexCount(); ++i) {
-    const CUE_Index* index = Indexes[i].get();
-    if (!index->IsSet()) continue;
-    if (previous && index->Time.Frames < previous->Time.Frames) return i;
-    previous = index;
-  }
+  for (int i = 0; i < IndexCount(); ++i)
+    if (Indexes[i]->InNextFile) return i;
   return IndexCount();
+}
+
+void CUE_Track::EnterNextFile() {
+  for (auto& index : Indexes) index->InNextFile = false;
 }
 
 std::u16string CUE_Track::ToText(int level) const {

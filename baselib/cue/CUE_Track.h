@@ -52,11 +52,14 @@ public:
 
   // "%02d" of the number, "##" when unset.
   std::u16string GetNumberText() const;
-  // The TRACK line and everything under it; indexes that lie in the next FILE (their time
-  // below the one before) are left to that FILE's text.
+  // The TRACK line and everything under it; indexes that lie in the next FILE are left to
+  // that FILE's text.
   std::u16string ToText(int level) const override;
-  // Position of the first set index that lies in the next FILE; IndexCount() when none.
+  // Position of the first index that lies in the next FILE; IndexCount() when none.
   int FirstIndexInNextFile() const;
+  // The track has been moved into the FILE after its own, where all its indexes lie: their
+  // times now count from the start of its own FILE.
+  void EnterNextFile();
 
   CUE_TrackType Type = CUE_TT_None;
   int Number = 0;

@@ -9,6 +9,9 @@
 // the next), the track itself moves to the front of that FILE, so that it is cut there
 // and the " (H)" copy runs from its pregap to the end of its own FILE and on into the
 // next one. Such a pregap is known only once the first FILE's length is.
+//
+// The audio before the first index of a FILE's first track, when no track runs on into
+// that FILE, is that track's pregap too: its " (H)" copy starts at the FILE's start.
 #include <functional>
 
 class CUE_Sheet;

@@ -18,7 +18,7 @@ struct FailureText {
   std::u16string_view Text;
 };
 
-constexpr std::array<FailureText, 8> FailureTexts = {{
+constexpr std::array<FailureText, 9> FailureTexts = {{
     {SplitStatus::OutputFailed,
      u"Track %s was not written (its file could not be created, written or completed): \"%s\""},
     {SplitStatus::OutputIsSource, u"Track %s was not written (its path names an audio file of the sheet): \"%s\""},
@@ -30,6 +30,8 @@ constexpr std::array<FailureText, 8> FailureTexts = {{
      u"An audio file could not be read to its end, so its tracks from there on were not written: \"%s\""},
     {SplitStatus::AudioEndsEarly,
      u"An audio file ends before track %s begins, so that track and the ones after it were not written: \"%s\""},
+    {SplitStatus::DecodedLossy,
+     u"An audio file is lossy without its correction file, which is not read, so its tracks are lossy: \"%s\""},
 }};
 
 std::u16string_view TextOf(SplitStatus status) {
@@ -57,5 +59,8 @@ std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet&
 
 void AddSplitFailure(TextLineLog& log, const Audio_SplitReport& report, const CUE_Sheet& sheet) {
   std::u16string row = SplitFailureRow(report, sheet);
-  if (!row.empty()) log.AddMessage(std::move(row), LOG_Error, -1);
+  if (row.empty()) return;
+  // A lossy cut is told, not counted as a failure.
+  const LogLevel level = report.Status == SplitStatus::DecodedLossy ? LOG_Warning : LOG_Error;
+  log.AddMessage(std::move(row), level, -1);
 }

@@ -3,6 +3,7 @@
 // row for each track whose output was not completed and for each FILE that could not be
 // cut (wholly or from some track on), naming the track's number and output path or the
 // FILE's path. No language has texts for these, so they are fixed English texts.
+// A FILE cut from the lossy part of a hybrid file gets a warning row.
 #include <string>
 
 #include "audio/Audio_SplitReport.h"

@@ -8,8 +8,14 @@
 #include "audio/AudioSplitterFactory.h"
 #include "audio/ape/Ape_Library.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/audio/flac/FlacSynth.h"
+#include "tests/audio/ogg/OggTestFiles.h"
+#include "tests/audio/tta/TtaTestFiles.h"
 #include "tests/audio/wave/WaveTestSupport.h"
+#include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/audio/wma/WmaSynth.h"
+#include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -43,6 +49,9 @@ TEST(SplitterFactory, SplitterByExtension) {
       {u"/m/noext", false, true},    {u"/m.wav/file", false, true}, {u"/m/a.xyz", false, true},
       {u"/m/a.ape", false, false},   {u"/m/a.Mac", false, false}, {u"/m/a.fla", true, true},
       {u"/m/a.FLAC", true, true},
+      {u"/m/a.MPC", true, true},
+      {u"/m/a.ogg", true, true},     {u"/m/a.OGA", true, true},
+      {u"/m/a.Wv", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testsupport::U8(c.Path));
@@ -73,6 +82,29 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     testsupport::WriteBytes(path, flacsynth::FixedStream(10, 4096));
     return path;
   };
+  // Encoded by oggenc, which the test script installs.
+  const auto ogg = [&](const std::string& name) {
+    const auto path = dir / name;
+    std::filesystem::copy_file(oggtest::Encoded(oggtest::Mono()), path);
+    return path;
+  };
+  // APE: a small file of the APE fuzz seeds, read through our codec library.
+  const auto ape = [&](const std::string& name) {
+    EXPECT_TRUE(apetest::LoadOurLibrary());
+    const auto path = dir / name;
+    std::filesystem::copy_file(testsupport::SourceDir() / "fuzz/seeds/ape/tone-u8-mono-fast.ape", path);
+    return path;
+  };
+  const auto asf = [&](const std::string& name) {
+    const auto path = dir / name;
+    testsupport::WriteBytes(path, wmatest::MakeAsf({}).Bytes);
+    return path;
+  };
+  const auto tta = [&](const std::string& name) {
+    const auto path = dir / name;
+    ttatest::EncodeWithOurs(path, ttatest::PcmHeader(44100, 2, 16, 5000), std::vector<int32_t>(10000, 7));
+    return path;
+  };
   const std::map<std::u16string, std::function<std::filesystem::path()>> fixtures = {
       {u".mp3", [&] { return mpeg("a.mp3", mp3test::Mpeg1L3_128k_44100); }},
       {u".mp2", [&] { return mpeg("a.mp2", 0xFFFDA000); }},
@@ -81,6 +113,18 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
       {u".wave", [&] { return wave("a.wave"); }},
       {u".fla", [&] { return flac("a.fla"); }},
       {u".flac", [&] { return flac("a.flac"); }},
+      {u".mpc", [&] {
+         testsupport::WriteBytes(dir / "a.mpc", mpcsynth::Make(mpcsynth::Stream{}).Bytes);
+         return dir / "a.mpc";
+       }},
+      {u".ogg", [&] { return ogg("a.ogg"); }},
+      {u".oga", [&] { return ogg("a.oga"); }},
+      {u".ape", [&] { return ape("a.ape"); }},
+      {u".mac", [&] { return ape("a.mac"); }},
+      {u".wma", [&] { return asf("a.wma"); }},
+      {u".asf", [&] { return asf("a.asf"); }},
+      {u".tta", [&] { return tta("a.tta"); }},
+      {u".wv", [&] { return wvtest::SourceFile("normal"); }},
   };
   for (const AudioFormatEntry& entry : AudioFormatTable()) {
     if (!entry.Create) continue;
@@ -96,6 +140,7 @@ TEST(SplitterFactory, EveryBuiltFormatOpensAFixture) {
     splitter->Scan(true);
     EXPECT_GT(splitter->GetDuration(), 0.0);
   }
+  UnloadApeLibrary();
 }
 
 // A mode that makes no byte file gives a splitter whose Open fails.

@@ -41,7 +41,7 @@ TEST(MessageBox, CaptionIsTheCaptionKeysTextOrTheTitle) {
   EXPECT_EQ(boxes.Shown[0].type, 4160);
   EXPECT_EQ(boxes.Shown[1].owner, nullptr);
   EXPECT_EQ(boxes.Shown[1].caption, u"APE library error");
-  EXPECT_EQ(boxes.Shown[1].text, u"Could not find \"MACDll.dll\" file on your system.\nAPE file engine was disabled.");
+  EXPECT_EQ(boxes.Shown[1].text, u"Could not find \"MACDll.dll\" beside the program: its installation is incomplete.\nAPE file engine was disabled.");
   EXPECT_EQ(boxes.Shown[2].caption, kAppTitle);
 }
 

@@ -104,12 +104,13 @@ TEST_F(Detection, AnApeFileWithoutTheCodecLibrary) {
   ASSERT_EQ(boxes_.fake().Count(), 1u);
   const auto box = boxes_.fake().Calls()[0];
   EXPECT_EQ(U8(box.caption), "APE library error");
-  EXPECT_EQ(
-      U8(box.text),
-      "Could not find \"MACDll.dll (version 4.0 or better)\" file on your system.\nAPE file engine was disabled.");
+  // Our own library belongs to the program: its absence is an incomplete installation, and no
+  // download page is opened.
+  EXPECT_EQ(U8(box.text),
+            "Could not find \"libMACDll.so\" beside the program: its installation is incomplete.\nAPE file engine "
+            "was disabled.");
   EXPECT_EQ(box.type, 16);
-  ASSERT_EQ(urls_.opened.size(), 1u);
-  EXPECT_EQ(urls_.opened[0].toString().toStdU16String(), ApeLibraryPage);
+  EXPECT_TRUE(urls_.opened.empty());
 }
 
 }  // namespace

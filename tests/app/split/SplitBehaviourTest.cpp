@@ -176,6 +176,67 @@ TEST_F(SplitBehaviour, AHiddenTrackAcrossTwoFilesAndASubIndexAreCutFromTheirPlac
   }
 }
 
+// One FILE per track with hidden audio before track 1 in a FILE of its own: each INDEX 01
+// begins the FILE after its INDEX 00, so each track is cut from the FILE of its INDEX 01,
+// and with the gaps added from its INDEX 00 in the FILE before.
+TEST_F(SplitBehaviour, OneFilePerTrackWithHiddenAudioBeforeTrackOne) {
+  const albumtest::Album album = albumtest::MakeAlbum(dir_ / "htoa", Format::Wave,
+                                                      "PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\n"
+                                                      "FILE \"hidden.wav\" WAVE\r\n"
+                                                      "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 00 00:00:00\r\n"
+                                                      "FILE \"%AUDIO%\" WAVE\r\n"
+                                                      "    INDEX 01 00:00:00\r\n"
+                                                      "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 00 00:10:00\r\n"
+                                                      "FILE \"second.wav\" WAVE\r\n"
+                                                      "    INDEX 01 00:00:00\r\n");
+  ASSERT_TRUE(album.Ok);
+  ASSERT_TRUE(albumtest::MakeAudioFile(album.Folder / "hidden.wav", 2.0));
+  ASSERT_TRUE(albumtest::MakeAudioFile(album.Folder / "second.wav", 4.0));
+  const std::vector<uint8_t> hidden = albumtest::TonePcm(2.0);
+  const std::vector<uint8_t> second = albumtest::TonePcm(4.0);
+
+  albumtest::OpenedAlbum opened;
+  opened.SheetPath = U16(album.Sheet.string());
+  OpenSheetOptions options;
+  options.HiddenSeconds = 5;  // both pregaps are 2 s: no question
+  ASSERT_TRUE(OpenSheetFile(opened.Sheet, opened.SheetPath, 1252, TE_Detect, options, {}).Loaded);
+  EXPECT_EQ(boxes_.fake().Count(), 0u);
+  DetectAudioFiles(opened.Sheet, opened.DiscTags, DetectOptions{});
+  ASSERT_EQ(opened.TrackCount(), 2);
+
+  auto joined = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<fs::path> files;
+  std::vector<std::vector<uint8_t>> expected;
+  for (const bool gaps : {false, true}) {
+    choices_.AddGaps = gaps;
+    const fs::path out = dir_ / (gaps ? "gaps" : "plain");
+    const auto outcome = albumtest::SplitAlbum(opened, out, choices_, false);
+    EXPECT_EQ(outcome.Failures.Count(), 0);
+    ASSERT_EQ(outcome.Written.size(), 2u);
+    for (const std::u16string& path : outcome.Written) files.push_back(U8(path));
+    const std::vector<uint8_t> one = PcmSlice(album.Pcm, 0, SampleAt(10.0));
+    const std::vector<uint8_t> tail = PcmSlice(album.Pcm, SampleAt(10.0), SampleAt(12.0));
+    expected.push_back(gaps ? joined(hidden, one) : one);
+    expected.push_back(gaps ? joined(tail, second) : second);
+  }
+  EXPECT_EQ(SheetText(dir_ / "gaps" / "[Band] Disc.cue"),
+            "TITLE Disc\nPERFORMER Band\n"
+            "FILE \"(01) [Band] One.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE One\n    PERFORMER Band\n"
+            "    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n"
+            "FILE \"(02) [Band] Two.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE Two\n    PERFORMER Band\n"
+            "    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n");
+  const auto decoded = albumtest::DecodePcm(files);
+  ASSERT_EQ(decoded.size(), expected.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].string());
+    EXPECT_EQ(decoded[i].size(), expected[i].size());
+    EXPECT_TRUE(decoded[i] == expected[i]) << "ffmpeg's decoding differs from the source";
+  }
+}
+
 TEST_F(SplitBehaviour, AnUntickedTrackIsAbsentEverywhere) {
   const fs::path out = dir_ / "out";
   const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false, {1, 0, 1, 1});
@@ -292,7 +353,7 @@ TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
   ASSERT_EQ(boxes_.fake().Count(), 1u);
   EXPECT_EQ(U8(boxes_.fake().Calls()[0].caption), "APE library error");
   EXPECT_EQ(boxes_.fake().Calls()[0].type, 16);
-  EXPECT_EQ(urls.opened.size(), 1u);
+  EXPECT_TRUE(urls.opened.empty());  // our own library: nothing to download
   EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"[Band] Disc.cue", "[Band] Disc.m3u"}));
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n");
 }

@@ -52,14 +52,7 @@ int Source::LengthInCdFrames() const {
 }
 
 void SplitRun::AddFile(const fs::path& path, int lengthInCdFrames, const std::vector<TrackSpec>& tracks) {
-  CUE_File* file = Sheet.AddFile(U16(path.string()), CUE_FT_Wave);
-  file->Length.SetFrames(lengthInCdFrames);
-  int number = 0;
-  for (int f = 0; f < Sheet.FileCount() - 1; ++f) number += Sheet.GetFile(f)->TrackCount();
-  for (const TrackSpec& t : tracks) {
-    CUE_Track* track = file->AddTrack(++number, CUE_TT_Audio);
-    for (auto [index, frames] : t.Indexes) track->AddIndex(index, frames);
-  }
+  splitsheet::AddFile(Sheet, path, lengthInCdFrames, tracks);
 }
 
 void SplitRun::Run(bool addGaps, bool writeComment) {
@@ -86,19 +79,10 @@ fs::path SplitRun::Output(int overall) const {
 }
 
 std::pair<int64_t, int64_t> SplitRun::Stretch(int f, int i, bool addGaps, uint32_t rate) const {
-  const CUE_File* file = Sheet.GetFile(f);
-  const auto toSample = [rate](long double ms) { return static_cast<int64_t>(std::llround(static_cast<double>(rate) * static_cast<double>(ms) / 1000.0)); };
-  const int64_t first = toSample(std::max<long double>(0, file->GetTrackStart(i, addGaps)));
-  const bool last = i + 1 == file->TrackCount();
-  return {first, last ? -1 : toSample(file->GetTrackEnd(i))};
+  return splitsheet::Stretch(Sheet, f, i, addGaps, rate);
 }
 
-int SplitRun::StatusOf(int overall) const {
-  for (const auto& r : Reports) {
-    if (r.IsTrack() && r.OverallIndex == overall) return static_cast<int>(r.Status);
-  }
-  return -1;
-}
+int SplitRun::StatusOf(int overall) const { return splitsheet::StatusOf(Reports, overall); }
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "audio/Audio_SplitReport.h"
 #include "baselib/cue/CUE_Sheet.h"
+#include "tests/audio/SplitSheet.h"
 
 namespace flacsplit {
 
@@ -34,9 +35,7 @@ struct Source {
   int LengthInCdFrames() const;
 };
 
-struct TrackSpec {
-  std::vector<std::pair<int, int>> Indexes;  // (index number, CD frames)
-};
+using TrackSpec = splitsheet::TrackSpec;
 
 class SplitRun {
 public:

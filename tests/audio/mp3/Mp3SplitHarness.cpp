@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "audio/AudioSplitterFactory.h"
-#include "audio/mp3/MP3_Reader.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/cue/CUE_Track.h"
@@ -28,10 +27,11 @@ SplitResult SplitSheet(const std::vector<SheetFile>& files, const std::filesyste
   int number = 0;
   for (const SheetFile& spec : files) {
     CUE_File* file = sheet.AddFile(FromFsPath(spec.Path), CUE_FT_Mp3);
-    MP3_Reader reader(FileIO_PosixBuffered, MP3_Reader::BufferSize);
-    if (reader.Open(FromFsPath(spec.Path))) {
-      reader.Scan(true);
-      file->Length.SetMs(reader.GetDuration());
+    // Measured by the reader of the FILE's own format, as the detection does.
+    auto reader = CreateSplitter(FromFsPath(spec.Path), FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr);
+    if (reader && reader->Open(FromFsPath(spec.Path))) {
+      reader->Scan(true);
+      file->Length.SetMs(reader->GetDuration());
     }
     for (const auto& indexes : spec.Tracks) {
       CUE_Track* track = file->AddTrack(++number, CUE_TT_Audio);

@@ -1,6 +1,7 @@
 #pragma once
-// Running the MP3 splitter in a test: a sheet built from FILE and index lists, one output
-// per accepted track in a folder, the tags each track gets.
+// Running the MP3 splitter (or any format's, by the first FILE's extension) in a test: a
+// sheet built from FILE and index lists, one output per accepted track in a folder, the
+// tags each track gets.
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -106,7 +106,8 @@ const SliceCase SliceCases[] = {
 };
 
 // Cuts at CD frames that are not whole samples at 32 kHz equal sox's sample slices, with and
-// without gaps; with add-gaps the tracks together are the whole source.
+// without gaps; with add-gaps the tracks together are the whole source, the frame before
+// track 1's INDEX 01 included.
 class WaveSlices : public ::testing::TestWithParam<SliceCase> {};
 
 TEST_P(WaveSlices, TracksEqualSoxTrimSlices) {
@@ -129,7 +130,8 @@ TEST_P(WaveSlices, TracksEqualSoxTrimSlices) {
     std::vector<uint8_t> joined;
     for (size_t i = 0; i < starts.size(); ++i) {
       SCOPED_TRACE(i);
-      const int64_t s0 = FirstSample(c.Rate, starts[i] - (addGaps ? gaps[i] : 0));
+      // With gaps, the frame before track 1's INDEX 01 is its pregap.
+      const int64_t s0 = addGaps && i == 0 ? 0 : FirstSample(c.Rate, starts[i] - (addGaps ? gaps[i] : 0));
       const int64_t s1 = i + 1 < starts.size() ? FirstSample(c.Rate, starts[i + 1] - gaps[i + 1]) : total;
       const fs::path slice = out / ("slice" + std::to_string(i) + ".raw");
       const std::string trim = "sox " + source.string() + " -t raw " + slice.string() + " trim " +
@@ -144,12 +146,8 @@ TEST_P(WaveSlices, TracksEqualSoxTrimSlices) {
       }
       EXPECT_EQ(SoxInfo(ours.Outputs[i], 's'), s1 - s0);
     }
-    // With gaps the whole source but its first frame.
-    if (addGaps) {
-      std::vector<uint8_t> whole = DataOf(source);
-      whole.erase(whole.begin(), whole.begin() + FirstSample(c.Rate, 1) * c.BlockAlign);
-      EXPECT_EQ(joined, whole);
-    }
+    // With gaps the whole source.
+    if (addGaps) EXPECT_EQ(joined, DataOf(source));
   }
 }
 

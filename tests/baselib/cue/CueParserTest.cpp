@@ -71,6 +71,7 @@ const BadSheet BadSheets[] = {
     {"bad.044.track-type-unknown.cue", true, {{2, 2, u"Track type parameter for \"TRACK\" command is empty or unknown!\n\n 'VIDEO'"}}},
     {"bad.045.track-number-zero.cue", false, {{3, 2, u"Track number parameter for \"TRACK\" command is bad, empty, zero or negative!\n\n '00'"}, {3, 2, u"Critical error: operation interrupted at line 2."}}},
     {"bad.046.last-track-without-index.cue", true, {{2, 4, u"No index was specified for last \"TRACK\" command."}}},
+    {"bad.047.index-after-two-file-lines.cue", false, {{1, 5, u"No track was specified for previous \"FILE\" command."}, {3, 6, u"\"INDEX\" command follows more than one \"FILE\" command after the first index of its track."}, {3, 6, u"Critical error: operation interrupted at line 6."}}},
 };
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(CueTrackTimes, TracksRunAcrossFiles) {
   first->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
   CUE_Track* spill = first->AddTrack(2, CUE_TT_Audio);
   spill->AddIndex(0, 4 * Minute);
-  spill->AddIndex(1, 1 * Second);  // lies in the next FILE
+  spill->AddIndex(1, 1 * Second)->InNextFile = true;
   CUE_Track* next = second->AddTrack(3, CUE_TT_Audio);
   next->AddIndex(1, 0);
 
@@ -124,8 +124,8 @@ TEST(CueSheetText, WritesEveryFieldAndSpilledIndexes) {
   track->AddIndex(1, 0);  // same time as INDEX 00: stays under the track
   track->AddIndex(-1, 10);  // unset number: not written
   track->AddIndex(2, 3 * Minute);
-  track->AddIndex(3, 1 * Second);  // back in time: lies in the next FILE
-  track->AddIndex(4, 2 * Second);
+  track->AddIndex(3, 1 * Second)->InNextFile = true;
+  track->AddIndex(4, 4 * Minute)->InNextFile = true;  // later than INDEX 02, still in the next FILE
   CUE_File* second = sheet.AddFile(u"next.wav", CUE_FT_Mp3);
   second->AddTrack(2, CUE_TT_Audio)->AddIndex(1, 3 * Second);
   EXPECT_EQ(sheet.ToText(0),
@@ -146,7 +146,7 @@ TEST(CueSheetText, WritesEveryFieldAndSpilledIndexes) {
             u"    POSTGAP 00:01:00\n"
             u"FILE next.wav MP3\n"
             u"    INDEX 03 00:01:00\n"
-            u"    INDEX 04 00:02:00\n"
+            u"    INDEX 04 04:00:00\n"
             u"  TRACK 02 AUDIO\n"
             u"    INDEX 01 00:03:00\n");
 }

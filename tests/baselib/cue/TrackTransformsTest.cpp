@@ -9,6 +9,7 @@
 #include "baselib/cue/HiddenTracks.h"
 #include "baselib/cue/SubIndexTracks.h"
 #include "baselib/cue/CUE_SheetParser.h"
+#include "tests/baselib/cue/CueJointSheets.h"
 #include "tests/baselib/cue/CueTestHelpers.h"
 #include "tests/common/TestSupport.h"
 
@@ -105,6 +106,55 @@ TEST(HiddenTracks, APregapThatEndsItsFileMovesTheTrackToTheNextFile) {
   EXPECT_EQ(cuetest::ToFrames(b.GetTrackEnd(0)), 60 * 75);
 }
 
+// The audio before the first INDEX 01 of a sheet is a pregap like any other; in the layout
+// of one FILE per track with hidden audio before track 1, each pregap lies in the FILE
+// before its INDEX 01, so each track moves to the FILE of its INDEX 01.
+TEST(HiddenTracks, PregapsBeforeAFirstIndexAndBeforeAFileJoint) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<int> lengths;
+    std::vector<std::string> asked;
+    std::string tracks;
+    std::vector<long> ends;  // of each track in its FILE, in frames
+  };
+  const Case cases[] = {
+      {"first INDEX 01 after the start",
+       "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:30:00\n"
+       "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 02:00:00\n",
+       {3 * cuetest::Minute},
+       {"01"},
+       "0 01 One (H) /  (H) /  (H) : 01@00:00:00\n"
+       "0 01 One /  /  : 01@00:30:00\n"
+       "0 02 Two /  /  : 01@02:00:00\n",
+       {30 * 75, 120 * 75, 180 * 75}},
+      {"hidden audio before track 1, one FILE per track", cuetest::JointSheets[0].text, cuetest::JointSheets[0].lengths,
+       {"01", "02"},
+       "0 01 Song01 (H) /  (H) /  (H) : 01@00:00:00\n"
+       "1 01 Song01 /  /  : 01@00:00:00\n"
+       "1 02 Song02 (H) /  (H) /  (H) : 01@03:40:00\n"
+       "2 02 Song02 /  /  : 01@00:00:00\n",
+       {150, 16500, 16650, 13500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed p(c.text);
+    for (int f = 0; f < p.sheet.FileCount(); ++f) p.sheet.GetFile(f)->Length.SetFrames(c.lengths[f]);
+    std::vector<std::string> asked;
+    SplitHiddenTracks(p.sheet, 1000.0, [&](const CUE_Track& track, double) {
+      asked.push_back(U8(track.GetNumberText()));
+      return true;
+    });
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(Describe(p.sheet), c.tracks);
+    std::vector<long> ends;
+    for (int f = 0; f < p.sheet.FileCount(); ++f)
+      for (int i = 0; i < p.sheet.GetFile(f)->TrackCount(); ++i)
+        ends.push_back(cuetest::ToFrames(p.sheet.GetFile(f)->GetTrackEnd(i)));
+    EXPECT_EQ(ends, c.ends);
+  }
+}
+
 TEST(SubIndexTracks, EachSubIndexBecomesATrackAfterTheTrack) {
   Parsed p(
       "FILE \"a.wav\" WAVE\n"
@@ -148,6 +198,18 @@ TEST(SubIndexTracks, ANoChangesNothingAndASubIndexInTheNextFileGoesToItsFront) {
             "0 01  /  /  : 01@00:00:00\n"
             "0 01  /  /  : 01@03:00:00\n"
             "1 01  /  /  : 01@00:10:00\n"
+            "1 02  /  /  : 01@01:00:00\n");
+}
+
+// A sub-index after the FILE line lies in that FILE even when its time is above the one
+// before it.
+TEST(SubIndexTracks, ASubIndexAfterAFileLineAtALaterTimeGoesToThatFile) {
+  Parsed p(cuetest::JointSheets[4].text);
+  EXPECT_EQ(SplitSubIndexTracks(p.sheet, [](const CUE_Track&) { return true; }), 1);
+  EXPECT_EQ(Describe(p.sheet),
+            "0 01  /  /  : 01@00:00:00\n"
+            "0 01  (01) /  (01) /  (01) : 01@00:30:00\n"
+            "1 01  (02) /  (02) /  (02) : 01@00:40:00\n"
             "1 02  /  /  : 01@01:00:00\n");
 }
 

@@ -1,0 +1,165 @@
+#include "audio/ape/APE_Reader.h"
+
+#include <mutex>
+
+#include "audio/ape/APE_Report.h"
+#include "audio/ape/ApeWidePath.h"
+
+namespace {
+
+enum InfoId : int {
+  InfoFileVersion = 1000,
+  InfoCompressionLevel = 1001,
+  InfoSampleRate = 1003,
+  InfoBitsPerSample = 1004,
+  InfoBytesPerSample = 1005,
+  InfoChannels = 1006,
+  InfoTotalBlocks = 1016,
+  InfoAverageBitrate = 1018,
+  InfoCurrentBlock = 2000,
+};
+
+// The library's verification callback carries no context, so the reader being verified is
+// found through this route; one verification runs through it at a time.
+std::mutex VerifyLock;
+APE_Reader* VerifyingReader = nullptr;
+
+void RouteVerifyProgress(int percentDone) {
+  APE_Reader* reader = VerifyingReader;
+  if (reader && reader->OnProgress) reader->OnProgress(percentDone, 100000);
+}
+
+int Info(APE_DECOMPRESS_HANDLE decoder, int id) {
+  return static_cast<int>(ApeLibrary().c_APEDecompress_GetInfo(decoder, id, 0, 0));
+}
+
+}  // namespace
+
+APE_Reader::APE_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
+  ProgressStep = ProgressEveryChunks;
+  DecodeBuffer.resize(readBufferSize > 0 ? static_cast<size_t>(readBufferSize) : 0);
+}
+
+APE_Reader::~APE_Reader() { APE_Reader::Close(); }
+
+ANY_Tags APE_Reader::GetTags() {
+  if (HasApeTag && !ApeTags.IsEmpty()) return ApeTags.ToAny();
+  return Audio_Reader::GetTags();
+}
+
+bool APE_Reader::Open(const std::u16string& path) {
+  if (!IsApeLibraryLoaded()) {
+    Close();
+    return false;
+  }
+  if (!Audio_Reader::Open(path)) return false;
+  if (InputFile->Size >= APE_Tags::BlockSize && InputFile->Seek(-APE_Tags::BlockSize, 2))
+    HasApeTag = ApeTags.Read(InputFile.get(), &ApeRange, TagDirection::Backward, TagSearchTries);
+
+  const std::wstring widePath = ToApeWidePath(path);
+  int error = 0;
+  Decoder = ApeLibrary().c_APEDecompress_CreateW(widePath.c_str(), &error);
+  if (!Decoder || !ReadInformation()) {
+    Close();
+    return false;
+  }
+  Opened = true;
+  IsOpen = true;
+  return true;
+}
+
+bool APE_Reader::ReadInformation() {
+  FileVersion = Info(Decoder, InfoFileVersion);
+  CompressionLevel = Info(Decoder, InfoCompressionLevel);
+  SampleRate = Info(Decoder, InfoSampleRate);
+  BitsPerSample = Info(Decoder, InfoBitsPerSample);
+  BytesPerSample = Info(Decoder, InfoBytesPerSample);
+  Channels = Info(Decoder, InfoChannels);
+  TotalBlocks = Info(Decoder, InfoTotalBlocks);
+  AverageBitRate = Info(Decoder, InfoAverageBitrate);
+  if (SampleRate <= 0 || Channels <= 0 || BytesPerSample <= 0 || TotalBlocks < 0) return false;
+  // Nothing below divides by a rate of zero or cuts blocks larger than the buffer.
+  const int64_t align = static_cast<int64_t>(BytesPerSample) * Channels;
+  if (align > static_cast<int64_t>(DecodeBuffer.size())) return false;
+  BlockAlign = static_cast<int>(align);
+  Duration = static_cast<double>(TotalBlocks) * 1000.0 / SampleRate;
+  return true;
+}
+
+void APE_Reader::Reset() {
+  HasApeTag = false;
+  ApeTags.Clear();
+  ApeRange = TagRange();
+  Decoder = nullptr;
+  Opened = Verified = Md5Error = false;
+  FileVersion = CompressionLevel = SampleRate = BitsPerSample = BytesPerSample = Channels = TotalBlocks = 0;
+  AverageBitRate = BlockAlign = 0;
+  Duration = 0.0;
+}
+
+void APE_Reader::Close() {
+  if (Decoder && IsApeLibraryLoaded()) ApeLibrary().c_APEDecompress_Destroy(Decoder);
+  Reset();
+  Audio_Reader::Close();
+}
+
+Audio_StreamParameters APE_Reader::GetStreamParameters() const {
+  if (!Opened) return {};
+  Audio_StreamParameters p;
+  p.Format = FormatCode;
+  p.SampleRate = static_cast<uint32_t>(SampleRate);
+  p.Channels = static_cast<uint32_t>(Channels);
+  p.BitsPerSample = static_cast<uint32_t>(BitsPerSample);
+  return p;
+}
+
+void APE_Reader::ResetProgress() {
+  ProgressTicks = 0;
+  if (OnProgress && Opened) OnProgress(0, TotalBlocks);
+}
+
+void APE_Reader::StepProgress(bool final) {
+  if (!final) {
+    ++ProgressTicks;
+    if (ProgressStep != 0 && ProgressTicks % ProgressStep != 0) return;
+  }
+  if (!OnProgress || !Opened) return;
+  const int64_t position =
+      final || !Decoder || !IsApeLibraryLoaded() ? TotalBlocks : Info(Decoder, InfoCurrentBlock);
+  OnProgress(position, TotalBlocks);
+}
+
+bool APE_Reader::Scan(bool quick) {
+  if (IsApeLibraryLoaded() && Decoder && !Verified && !quick) {
+    ResetProgress();
+    const std::wstring widePath = ToApeWidePath(InputFile->Path);
+    int result = 0;
+    {
+      std::lock_guard<std::mutex> guard(VerifyLock);
+      VerifyingReader = this;
+      result = ApeLibrary().VerifyFileW(widePath.c_str(), nullptr, &RouteVerifyProgress, nullptr, 0);
+      VerifyingReader = nullptr;
+    }
+    Md5Error = result != 0;
+    Verified = true;
+    StepProgress(true);
+  }
+  return !Opened || Md5Error;
+}
+
+bool APE_Reader::PrintInfo(TextLine* out, bool checkErrors) {
+  const bool damaged = Scan(!checkErrors);
+  if (out && Opened) APE_Report::Print(*this, *out, checkErrors);
+  return damaged;
+}
+
+const char16_t* APE_Reader::LevelName(int level) {
+  switch (level) {
+    case 1000: return u"Fast";
+    case 2000: return u"Normal";
+    case 3000: return u"High";
+    case 4000: return u"Extra high";
+    case 5000: return u"Insane";
+    default: return u"(unknown)";
+  }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Cuts an APE file along a cue sheet: each track's blocks are decoded by the codec library
+// and encoded again, at the source's compression level, into a file the library writes
+// itself; the track's APE tag is appended after the library has finished the file.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/Audio_Splitter.h"
+#include "audio/ape/APE_Writer.h"
+
+class APE_Splitter : public virtual Audio_Splitter, public virtual APE_Writer {
+public:
+  static constexpr int BufferSize = 131072;
+  static constexpr int WaveFormatBytes = 4096;
+
+  APE_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
+  ~APE_Splitter() override;
+
+  static std::unique_ptr<Audio_Splitter> Create(FileIOMode readMode, int readBufferSize, FileIOMode writeMode,
+                                                int writeBufferSize);
+
+  void Split(const CUE_Sheet& sheet, bool addGaps) override;
+
+  APE_Tags OutputTags;
+  bool WriteTags = false;
+  APE_COMPRESS_HANDLE Encoder = nullptr;
+  std::array<uint8_t, WaveFormatBytes> WaveFormat{};
+  int ChunkBlocks = 0;
+
+protected:
+  SplitStatus PrepareFile() override;
+  bool StartTrack(const std::u16string& path) override;
+  SplitStatus FinishTrack() override;
+  void AbandonTrack() override;
+  int64_t GetSampleTotal() override;
+  SplitStatus CopyRange(int64_t first, int64_t end) override;
+
+private:
+  // Stops the encoder of an output that will not be completed and frees it.
+  void KillEncoder();
+
+  std::u16string TrackPath;  // the file the library writes for the current track
+};

@@ -1,0 +1,206 @@
+#include "audio/mpc/MPC_Reader.h"
+
+#include <algorithm>
+
+#include "audio/mpc/MPC_Words.h"
+
+namespace {
+
+constexpr int Id3v2Tries = 1024;
+constexpr int Id3v1Tries = 160;
+constexpr int ApeTries = 2048;
+constexpr int Id3v1BeforeApeTries = 512;
+
+}  // namespace
+
+MPC_Reader::MPC_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
+  ProgressStep = 200;
+  Reset();
+}
+
+MPC_Reader::~MPC_Reader() { MPC_Reader::Close(); }
+
+void MPC_Reader::Reset() {
+  ID3v1.Clear();
+  ID3v2.Clear();
+  Ape.Clear();
+  ID3v1Range = ID3v2Range = ApeRange = TagRange{};
+  HasID3v1 = HasID3v2 = HasApe = false;
+  AudioStart = AudioEnd = 0;
+  HeaderRead = false;
+  Header = MPC_StreamHeader{};
+  EncoderVersion = 0;
+  SampleCount = 0;
+  Duration = 0.0;
+  FramesRead = 0;
+  EndSamples = 0;
+  Scanned = Damaged = false;
+  CurrentWord = 0;
+  BitsLeft = 0;
+  Staged = std::vector<uint32_t>();
+}
+
+void MPC_Reader::Close() {
+  Reset();
+  Audio_Reader::Close();
+}
+
+bool MPC_Reader::Open(const std::u16string& path) {
+  if (!Audio_Reader::Open(path)) return false;
+  CBinFileReader& in = *InputFile;
+  AudioStart = 0;
+  AudioEnd = in.Size;
+
+  if (in.Seek(0, 0) && ID3v2.Read(&in, &ID3v2Range, TagDirection::Forward, Id3v2Tries)) {
+    HasID3v2 = true;
+    AudioStart = ID3v2Range.End + 1;
+  }
+  int64_t searchFrom = in.Size;
+  if (in.Seek(searchFrom, 0) && ID3v1.Read(&in, &ID3v1Range, TagDirection::Backward, Id3v1Tries)) {
+    HasID3v1 = true;
+    searchFrom = ID3v1Range.Start;
+  }
+  if (in.Seek(searchFrom, 0) && Ape.Read(&in, &ApeRange, TagDirection::Backward, ApeTries)) {
+    HasApe = true;
+    if (!HasID3v1 && in.Seek(ApeRange.Start, 0) &&
+        ID3v1.Read(&in, &ID3v1Range, TagDirection::Backward, Id3v1BeforeApeTries)) {
+      HasID3v1 = true;
+    }
+  }
+  if (HasID3v1) AudioEnd = std::min(AudioEnd, ID3v1Range.Start);
+  if (HasApe) AudioEnd = std::min(AudioEnd, ApeRange.Start);
+
+  if (!ReadHeader()) {
+    Close();
+    return false;
+  }
+  IsOpen = true;
+  return true;
+}
+
+bool MPC_Reader::ReadHeader() {
+  CBinFileReader& in = *InputFile;
+  uint8_t bytes[MPC_StreamHeader::Size];
+  // The header, and the word that holds the encoder version.
+  if (AudioStart < 0 || AudioEnd - AudioStart < MPC_StreamHeader::Size + 4 || !in.Seek(AudioStart, 0) ||
+      in.Read(bytes, MPC_StreamHeader::Size) != MPC_StreamHeader::Size ||
+      !MPC_StreamHeader::Parse(bytes, Header)) {
+    return false;
+  }
+  CurrentWord = 0;
+  BitsLeft = 0;
+  uint32_t version = 0;
+  if (!ReadBits(8, &version)) return false;
+  EncoderVersion = static_cast<int>(version);
+
+  // Every frame takes at least its length field, and the end field follows them.
+  const int64_t streamBits = (AudioEnd - AudioStart - MPC_StreamHeader::Size) * 8 - 8;
+  if (Header.FrameCount * MinFrameBits + EndFieldBits > streamBits) return false;
+
+  const int64_t frames = Header.FrameCount * FrameSamples;
+  SampleCount = Header.TrueGapless ? frames - FrameSamples + Header.LastFrameLength : frames - SynthesisDelay;
+  if (SampleCount < 0) SampleCount = 0;
+  Duration = static_cast<double>(SampleCount) * 1000.0 / Header.SampleRate();
+  HeaderRead = true;
+  FramesRead = 0;
+  return true;
+}
+
+bool MPC_Reader::LoadWords(int64_t count) {
+  CBinFileReader& in = *InputFile;
+  if (count <= 0) return true;
+  if (count > FrameWords + 2 || in.Tell() + count * 4 > AudioEnd) return false;
+  const size_t at = Staged.size();
+  Staged.resize(at + static_cast<size_t>(count));
+  const int bytes = static_cast<int>(count * 4);
+  if (in.Read(Staged.data() + at, bytes) != bytes) return false;
+  if constexpr (std::endian::native == std::endian::big) {
+    for (size_t i = at; i < Staged.size(); ++i) Staged[i] = MPC_LittleEndianWord(Staged[i]);
+  }
+  return true;
+}
+
+bool MPC_Reader::ReadBits(int64_t n, uint32_t* out) {
+  if (n < 0 || !InputFile || !InputFile->IsOpen) return false;
+  if (n == 0) return true;
+  Staged.clear();
+  if (n > BitsLeft && !LoadWords((n - BitsLeft + 31) / 32)) return false;
+  const uint32_t* next = Staged.data();
+  uint32_t current = CurrentWord;
+  int left = BitsLeft;
+  while (n > 0) {
+    const int chunk = n < 32 ? static_cast<int>(n) : 32;
+    uint32_t value;
+    if (left >= chunk) {
+      value = chunk == 32 ? current : current >> (left - chunk) & ((1u << chunk) - 1);
+      left -= chunk;
+    } else {
+      // The rest of the current word is the chunk's high part, the new word's top its low part.
+      const int low = chunk - left;
+      const uint32_t word = *next++;
+      const uint32_t high = left == 0 ? 0 : current & ((1u << left) - 1);
+      value = (low == 32 ? 0 : high << low) | word >> (32 - low);
+      current = word;
+      left = 32 - low;
+    }
+    if (out) *out++ = value;
+    n -= chunk;
+  }
+  CurrentWord = current;
+  BitsLeft = left;
+  return true;
+}
+
+MPC_Reader::FrameStatus MPC_Reader::ReadFrame(uint32_t* words, int& length) {
+  length = 0;
+  if (!HeaderRead) return FrameStatus::Failed;
+  uint32_t field = 0;
+  if (FramesRead < Header.FrameCount) {
+    if (!ReadBits(20, &field) || field == 0 || !ReadBits(field, words)) return FrameStatus::Failed;
+    ++FramesRead;
+    length = static_cast<int>(field);
+    return FrameStatus::Frame;
+  }
+  if (!ReadBits(EndFieldBits, &field)) return FrameStatus::Failed;
+  EndSamples = field == 0 ? FrameSamples : static_cast<int>(field);
+  if (!Header.TrueGapless || EndSamples + SynthesisDelay <= FrameSamples) return FrameStatus::End;
+  if (!ReadBits(20, &field) || field == 0 || !ReadBits(field, words)) return FrameStatus::Failed;
+  length = static_cast<int>(field);
+  return FrameStatus::Extra;
+}
+
+bool MPC_Reader::SeekAudio() {
+  CurrentWord = 0;
+  BitsLeft = 0;
+  FramesRead = 0;
+  if (!InputFile || !InputFile->IsOpen) return false;
+  if (!HeaderRead) return InputFile->Seek(AudioStart, 0);
+  return InputFile->Seek(AudioStart + MPC_StreamHeader::Size, 0) && ReadBits(8, nullptr);
+}
+
+bool MPC_Reader::Scan(bool quick) {
+  if (!HeaderRead) return true;
+  if (Scanned || quick) return Damaged;
+  ResetProgress();
+  SeekAudio();
+  FrameStatus status;
+  int length = 0;
+  while ((status = ReadFrame(nullptr, length)) == FrameStatus::Frame) StepProgress(false);
+  StepProgress(true);
+  const bool ended = status == FrameStatus::End || status == FrameStatus::Extra;
+  Damaged = !ended || FramesRead != Header.FrameCount || InputFile->Tell() != AudioEnd;
+  Scanned = true;
+  SeekAudio();
+  return Damaged;
+}
+
+Audio_StreamParameters MPC_Reader::GetStreamParameters() const {
+  Audio_StreamParameters parameters;
+  if (!IsOpen || !HeaderRead) return parameters;
+  parameters.Format = static_cast<uint32_t>(Header.MinorVersion << 4 | Header.StreamVersion);
+  parameters.SampleRate = static_cast<uint32_t>(Header.SampleRate());
+  parameters.Channels = 2;
+  parameters.Details = {static_cast<uint8_t>(Header.MaxBand), static_cast<uint8_t>(Header.MidSide),
+                        static_cast<uint8_t>(Header.IntensityStereo), static_cast<uint8_t>(Header.TrueGapless)};
+  return parameters;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The Musepack stream-version-7 reader: finds the tags around the stream, reads the stream
+// header, and reads the frames bit by bit without decoding them. The stream is a run of
+// 32-bit little-endian words whose bits are taken from the most significant down; a frame
+// is a 20-bit length in bits and that many bits; after the last counted frame come 11 bits
+// with the samples of the last frame and, in a true-gapless stream that needs it to finish
+// the last frame's filter decay, one more frame that is not counted.
+//
+// The stream is the byte range [AudioStart, AudioEnd): after a leading ID3v2 tag, before
+// the trailing APE and ID3v1 tags. The bit reader never reads past it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/Audio_Reader.h"
+#include "audio/mpc/MPC_StreamHeader.h"
+#include "baselib/tags/APE_Tags.h"
+#include "baselib/tags/ID3v1_Tags.h"
+#include "baselib/tags/ID3v2_Tags.h"
+#include "baselib/tags/TagRange.h"
+
+class MPC_Reader : public virtual Audio_Reader {
+public:
+  static constexpr int BufferSize = 0x10000;
+  static constexpr int FrameSamples = 1152;
+  // Samples the decoder's synthesis filter lags behind the stream.
+  static constexpr int SynthesisDelay = 481;
+  // A frame holds fewer than 2^20 bits: this many words hold any frame, chunked by 32.
+  static constexpr int FrameWords = (1 << 20) / 32;
+  static constexpr int MinFrameBits = 20;  // a frame's length field alone
+  static constexpr int EndFieldBits = 11;
+
+  enum class FrameStatus {
+    Frame,   // a counted frame
+    Extra,   // the end field, then the uncounted frame that completes the last one
+    End,     // the end field, with no frame after it
+    Failed,  // the stream ends early or holds a frame of length 0
+  };
+
+  MPC_Reader(FileIOMode readMode, int readBufferSize);
+  ~MPC_Reader() override;
+
+  // False without "MP+" and stream version 7 (so also for stream version 8), for a header
+  // cut short, or for a frame count the stream cannot hold. Texts thrown by the ID3v2 tag
+  // class pass through.
+  bool Open(const std::u16string& path) override;
+  void Close() override;
+  double GetDuration() override { return Duration; }
+  // The frame walk, once per Open and not when quick; true when the header was not read
+  // or the frames do not end exactly where the header and the file say.
+  bool Scan(bool quick) override;
+  bool PrintInfo(TextLine* out, bool checkErrors) override;
+  // Sample rate, maximum band, stereo coding and gapless flag: what frames depend on.
+  Audio_StreamParameters GetStreamParameters() const override;
+
+  // n bits from the stream in chunks of at most 32, each right-aligned in the next word of
+  // out (which may be null to skip them). False when the stream ends first.
+  bool ReadBits(int64_t n, uint32_t* out);
+  // The next frame into words (room for FrameWords) and its length in bits. After the last
+  // counted frame, the end field (EndSamples) and the extra frame when one follows.
+  FrameStatus ReadFrame(uint32_t* words, int& length);
+  // Back to the first frame.
+  bool SeekAudio();
+  void Reset();
+
+  // Texts of the report.
+  static std::u16string EncoderText(int encoderVersion);
+  static std::u16string GainText(int gain);
+  static const char16_t* ProfileName(int profile);
+
+  ID3v1_Tags ID3v1;
+  TagRange ID3v1Range;
+  bool HasID3v1 = false;
+  ID3v2_Tags ID3v2;
+  TagRange ID3v2Range;
+  bool HasID3v2 = false;
+  APE_Tags Ape;
+  TagRange ApeRange;
+  bool HasApe = false;
+
+  int64_t AudioStart = 0;
+  int64_t AudioEnd = 0;  // first byte after the stream
+
+  bool HeaderRead = false;
+  MPC_StreamHeader Header;
+  int EncoderVersion = 0;
+  int64_t SampleCount = 0;
+  double Duration = 0.0;  // milliseconds
+
+  int64_t FramesRead = 0;
+  int EndSamples = 0;  // the end field read after the last frame, 0 read as 1152
+  bool Scanned = false;
+  bool Damaged = false;
+
+private:
+  bool ReadHeader();
+  // Appends count words of the stream to Staged; false when they pass AudioEnd.
+  bool LoadWords(int64_t count);
+
+  uint32_t CurrentWord = 0;
+  int BitsLeft = 0;  // bits of CurrentWord not yet taken
+  std::vector<uint32_t> Staged;
+};

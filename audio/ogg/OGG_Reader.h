@@ -1,0 +1,94 @@
+#pragma once
+// Opens an Ogg Vorbis file without decoding it: pages and packets come from libogg, the
+// three header packets are checked by libvorbis and kept for the writer, the comment
+// header becomes a Vorbis_Tags. A scan walks the audio packets, counts their samples from
+// their block sizes and records every hole in the stream; the report prints the results.
+//
+// Only the logical stream of the first page is read; pages of other streams (a second
+// stream of a multiplexed file, the next link of a chained file) are passed over. The walk
+// ends after the packet that carries the end-of-stream mark.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Audio_Reader.h"
+#include "audio/ogg/OggPacket.h"
+#include "audio/ogg/OggSyncError.h"
+#include "baselib/tags/Vorbis_Tags.h"
+
+struct OggReadState;
+
+class OGG_Reader : public virtual Audio_Reader {
+public:
+  static constexpr int BufferSize = 65536;
+  static constexpr uint32_t ProgressEveryPackets = 100;
+  // Bytes handed to the page layer at a time.
+  static constexpr int PageReadSize = 8192;
+  // Bytes a packet may gather before it is taken as damage; Vorbis packets, the setup
+  // header included, stay far below it.
+  static constexpr long MaxPacketBytes = 16L << 20;
+  enum HeaderIndex { IdentificationHeader = 0, CommentHeader = 1, SetupHeader = 2 };
+
+  OGG_Reader(FileIOMode readMode, int readBufferSize);
+  ~OGG_Reader() override;
+
+  // The comment header's fields, or an empty record when it holds nothing.
+  ANY_Tags GetTags() override;
+  bool Open(const std::u16string& path) override;
+  void Close() override;
+  double GetDuration() override { return Duration; }
+  // The packet walk, once per Open (quick changes nothing): true when a hole or an early
+  // end was met.
+  bool Scan(bool quick) override;
+  bool PrintInfo(TextLine* out, bool checkErrors) override;
+  // Rate and channels; the identification and setup headers as the details, so that a
+  // track goes on into the next FILE only when both are byte for byte the same there.
+  Audio_StreamParameters GetStreamParameters() const override;
+
+  // The next packet of the stream; false when the file has no more. With hole given, a gap
+  // in the stream (a lost or damaged page) is answered by true with *hole set, and packet
+  // keeps what it held.
+  bool NextPacket(OggPacket& packet, bool* hole);
+  // Samples the packet adds to the decoded stream: 0 for the first audio packet after the
+  // headers and for anything that is not an audio packet, else a quarter of the previous
+  // audio packet's block size plus a quarter of its own. Counts the packet as read.
+  int PacketSamples(const OggPacket& packet);
+  // The packet's block size, or 0 when it is not an audio packet of this stream.
+  int BlockSize(const OggPacket& packet) const;
+  // The Vorbis header type of a packet (1, 3, 5), or -1.
+  static int HeaderType(const OggPacket& packet);
+
+  uint32_t SampleRate() const;
+  int Channels() const;
+  int VorbisVersion() const;
+  // Bit rates of the identification header (bits per second; 0 or less when not set).
+  long BitrateLower() const;
+  long BitrateNominal() const;
+  long BitrateUpper() const;
+  uint32_t SourceSerial() const { return Serial; }
+  // Page number of the page read last, -1 before the first.
+  int64_t PageNumber() const;
+
+  bool HeadersRead = false;
+  bool Scanned = false;
+  int64_t TotalSamples = 0;     // counted by the scan: all that the packets decode to
+  int64_t FinalGranule = -1;    // the last granule position met: the samples players play
+  double Duration = 0.0;        // milliseconds of TotalSamples
+  Vorbis_Tags Tags;
+  std::array<OggPacketCopy, 3> HeaderPackets;
+  std::vector<OggSyncError> SyncErrors;
+
+protected:
+  void Reset();
+  void Release();
+  bool ReadPage();
+  bool ReadHeaders();
+  void CommentsToTags();
+
+private:
+  std::unique_ptr<OggReadState> State;
+  uint32_t Serial = 0;
+  int PreviousBlockSize = 0;
+};

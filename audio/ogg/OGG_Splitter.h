@@ -1,0 +1,46 @@
+#pragma once
+// Cuts Ogg Vorbis files along a cue sheet by copying whole audio packets, nothing decoded:
+// a packet belongs to the track whose stretch holds its first decoded sample. Each output
+// is a logical stream of its own (see OGG_Writer).
+//
+// A hole in the source (a lost or damaged page) is passed over and the walk reads on; the
+// track it falls in fails as damaged input, since its audio would jump. The samples the
+// hole held are counted from the next granule position, so later tracks keep their
+// places. A stream that ends without its end-of-stream packet (a cut-off file) fails the
+// track that was still open.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/Audio_Splitter.h"
+#include "audio/ogg/OGG_Writer.h"
+
+class OGG_Splitter : public virtual Audio_Splitter, public virtual OGG_Writer {
+public:
+  static constexpr int BufferSize = OGG_Reader::BufferSize;
+
+  OGG_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
+  ~OGG_Splitter() override;
+
+  static std::unique_ptr<Audio_Splitter> Create(FileIOMode readMode, int readBufferSize, FileIOMode writeMode,
+                                                int writeBufferSize);
+
+  void Split(const CUE_Sheet& sheet, bool addGaps) override;
+
+protected:
+  SplitStatus PrepareFile() override;
+  bool StartTrack(const std::u16string& path) override;
+  SplitStatus FinishTrack() override;
+  void AbandonTrack() override;
+  UnitStatus ReadUnit(int64_t& samples) override;
+  SplitStatus WriteUnit() override;
+
+private:
+  OggPacket Unit;             // the packet read last
+  bool UnitIsHole = false;    // the unit handed out is a hole, not a packet
+  int64_t UnitTrim = 0;       // samples the source cuts from the end of the unit
+  int64_t SourceSamples = 0;  // samples of this FILE read so far
+  bool SourceEnded = false;   // the end-of-stream packet was read
+  int64_t GranuleBase = -1;   // granule position of the FILE's first sample; -1 before one is met
+  bool Resyncing = false;     // a hole was met and no granule position since
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The Ogg Vorbis output side: every track is a new logical stream of its own, with a serial
+// number drawn for it, the source's identification header alone on the first page, a
+// comment header made from the track's tags and the source's setup header on the next
+// pages, then the audio packets, renumbered and with granule positions counted from the
+// track's first packet.
+//
+// The writer holds back the last packet given to it, so that FinishStream can mark it as
+// the end of the stream: every output has exactly one end-of-stream page, its last.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/Audio_Writer.h"
+#include "audio/ogg/OGG_Reader.h"
+#include "audio/ogg/OggPacket.h"
+
+struct OggWriteState;
+
+class OGG_Writer : public virtual Audio_Writer, public virtual OGG_Reader {
+public:
+  OGG_Writer(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
+  ~OGG_Writer() override;
+
+  // Opens the output at path and writes the three header packets; false (nothing left
+  // open in the stream) when the source's headers are not kept or a write fails.
+  bool StartStream(const std::u16string& path, const ANY_Tags& tags);
+  // Adds one audio packet of the source: it gets the next packet number and the granule
+  // position of the samples written so far. The packet before it goes into the stream now.
+  // endTrim: samples the source cuts from the end of this packet (its last packet's
+  // granule position says so); kept when the packet ends the output. False when a page
+  // could not be written.
+  bool AddAudioPacket(const OggPacket& packet, int64_t endTrim);
+  // Writes the packet held back with the end-of-stream mark and every page still due; the
+  // stream is then closed (the output file stays open). False when a page failed.
+  bool FinishStream();
+  // Drops the stream without writing what it holds.
+  void DropStream();
+
+  // The comment header packet for the tags: type 3 and "vorbis", the comment block, 0xFF.
+  static std::vector<uint8_t> CommentHeader(const ANY_Tags& tags);
+
+  int64_t PacketCounter = -1;   // number of the last packet put into the output stream
+  uint32_t OutputSerial = 0;
+
+protected:
+  // Puts a packet (or none) into the stream with the next number and writes the pages that
+  // are due, or all of them with flush.
+  bool WritePacket(const OggPacket* packet, bool flush);
+  bool WritePage(const void* header, long headerBytes, const void* body, long bodyBytes);
+
+private:
+  static uint32_t DrawSerial(uint32_t avoid);
+
+  std::unique_ptr<OggWriteState> Out;
+  bool HasHeld = false;
+  OggPacketCopy Held;           // the last packet given, not yet in the stream
+  int64_t HeldTrim = 0;         // samples the held packet's end is cut by, when it is the last
+  int64_t WrittenSamples = 0;   // granule of the packets given so far
+  int PreviousOutputBlock = 0;  // block size of the last audio packet given
+  bool Failed = false;          // a page of this stream could not be written
+};

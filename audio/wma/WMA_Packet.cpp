@@ -1,0 +1,107 @@
+#include "audio/wma/WMA_Packet.h"
+
+#include <algorithm>
+
+#include "baselib/tags/LittleEndian.h"
+
+namespace {
+
+// Bytes of a field by its two-bit length type: none, byte, word, double word.
+size_t FieldBytes(unsigned type) {
+  static constexpr size_t Bytes[4] = {0, 1, 2, 4};
+  return Bytes[type & 3];
+}
+
+uint32_t GetField(const uint8_t* at, size_t bytes) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < bytes; ++i) value |= uint32_t{at[i]} << (8 * i);
+  return value;
+}
+
+// Reads `bytes` bytes at pos when they lie before end.
+bool Take(const uint8_t* packet, size_t end, size_t& pos, size_t bytes, uint32_t& value) {
+  if (bytes > end || pos > end - bytes) return false;
+  value = GetField(packet + pos, bytes);
+  pos += bytes;
+  return true;
+}
+
+void Shift(uint8_t* at, size_t bytes, int64_t shift) {
+  if (bytes == 0) return;
+  const int64_t top = bytes >= 4 ? int64_t{0xFFFFFFFF} : (int64_t{1} << (8 * bytes)) - 1;
+  const int64_t moved = std::clamp<int64_t>(int64_t{GetField(at, bytes)} - shift, 0, top);
+  PutLE(at, static_cast<uint64_t>(moved), bytes);
+}
+
+}  // namespace
+
+std::optional<WMA_PacketHead> ParsePacketHead(const uint8_t* packet, size_t size) {
+  if (packet == nullptr || size == 0) return std::nullopt;
+  size_t pos = 0;
+  if (packet[0] & 0x80) pos = 1 + (packet[0] & 0x0F);  // error-correction flags and data
+  uint32_t lengthFlags = 0, propertyFlags = 0;
+  if (!Take(packet, size, pos, 1, lengthFlags) || !Take(packet, size, pos, 1, propertyFlags)) return std::nullopt;
+  uint32_t packetLength = 0, sequence = 0, padding = 0, sendTime = 0, duration = 0;
+  const bool hasLength = ((lengthFlags >> 5) & 3) != 0;
+  if (!Take(packet, size, pos, FieldBytes(lengthFlags >> 5), packetLength) ||
+      !Take(packet, size, pos, FieldBytes(lengthFlags >> 1), sequence) ||
+      !Take(packet, size, pos, FieldBytes(lengthFlags >> 3), padding)) {
+    return std::nullopt;
+  }
+  WMA_PacketHead head;
+  head.SendTimeAt = pos;
+  if (!Take(packet, size, pos, 4, sendTime) || !Take(packet, size, pos, 2, duration)) return std::nullopt;
+  head.SendTime = sendTime;
+  head.Duration = static_cast<uint16_t>(duration);
+  head.PayloadsAt = pos;
+  head.Multiple = (lengthFlags & 1) != 0;
+  head.PropertyFlags = static_cast<uint8_t>(propertyFlags);
+  // The payloads end where the padding begins; a stated length shorter than the packet
+  // moves that end forward.
+  size_t end = hasLength && packetLength >= pos && packetLength < size ? packetLength : size;
+  end = padding <= end - pos ? end - padding : pos;
+  head.PayloadsEnd = end;
+  return head;
+}
+
+bool ShiftPacketTimes(uint8_t* packet, size_t size, int64_t shift) {
+  const std::optional<WMA_PacketHead> head = ParsePacketHead(packet, size);
+  if (!head) return false;
+  Shift(packet + head->SendTimeAt, 4, shift);
+
+  const size_t end = head->PayloadsEnd;
+  const uint8_t flags = head->PropertyFlags;
+  const size_t replicatedBytes = FieldBytes(flags);
+  const size_t offsetBytes = FieldBytes(flags >> 2);
+  const size_t objectBytes = FieldBytes(flags >> 4);
+  size_t pos = head->PayloadsAt;
+  uint32_t count = 1, lengthType = 0;
+  if (head->Multiple) {
+    uint32_t payloadFlags = 0;
+    if (!Take(packet, end, pos, 1, payloadFlags)) return false;
+    count = payloadFlags & 0x3F;
+    lengthType = payloadFlags >> 6;
+  }
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t stream = 0, object = 0, offset = 0, replicated = 0;
+    if (!Take(packet, end, pos, 1, stream) || !Take(packet, end, pos, objectBytes, object)) return false;
+    const size_t offsetAt = pos;
+    if (!Take(packet, end, pos, offsetBytes, offset) || !Take(packet, end, pos, replicatedBytes, replicated)) {
+      return false;
+    }
+    if (replicated > end - pos) return false;
+    if (replicated == 1) {
+      // A compressed payload: the offset field holds the presentation time, and a time
+      // delta byte replaces the replicated data.
+      Shift(packet + offsetAt, offsetBytes, shift);
+    } else if (replicated >= 8) {
+      Shift(packet + pos + 4, 4, shift);  // after the media object's size
+    }
+    pos += replicated;
+    if (!head->Multiple) break;  // a single payload runs to the padding
+    uint32_t length = 0;
+    if (!Take(packet, end, pos, FieldBytes(lengthType), length) || length > end - pos) return false;
+    pos += length;
+  }
+  return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// One ASF data packet as the splitter sees it: where its send time and duration stand,
+// and the presentation times of its payloads, which an output moves so that it begins at
+// zero. Every field position is checked against the packet's size; nothing is decoded.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+struct WMA_PacketHead {
+  size_t SendTimeAt = 0;    // byte of the 32-bit send time; the 16-bit duration follows it
+  uint32_t SendTime = 0;    // milliseconds
+  uint16_t Duration = 0;    // milliseconds, as the packet states it
+  size_t PayloadsAt = 0;    // first byte after the parsing information
+  size_t PayloadsEnd = 0;   // first byte of the padding (or the packet's end)
+  bool Multiple = false;    // a payload count byte follows
+  uint8_t PropertyFlags = 0;
+};
+
+// The parsing information at the start of a packet of `size` bytes. A packet whose first
+// byte does not announce error-correction data begins with it. Nothing when a field would
+// lie outside the packet.
+std::optional<WMA_PacketHead> ParsePacketHead(const uint8_t* packet, size_t size);
+
+// Subtracts shift milliseconds (a negative shift adds) from the packet's send time and from
+// every payload's presentation time, none going below 0 or above 32 bits. False when the
+// head or a payload could not be parsed; what was parsed before that is moved.
+bool ShiftPacketTimes(uint8_t* packet, size_t size, int64_t shift);

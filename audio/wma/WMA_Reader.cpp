@@ -1,0 +1,267 @@
+#include "audio/wma/WMA_Reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "audio/wma/WMA_Guids.h"
+#include "baselib/tags/LittleEndian.h"
+
+namespace {
+
+bool IsGuid(const uint8_t* at, const WMA_Guids::Guid& guid) { return std::memcmp(at, guid.data(), guid.size()) == 0; }
+
+// Stream Properties: stream type, error correction type, time offset, the two data
+// lengths, the flags, then the wave format.
+constexpr size_t StreamTypeAt = 24;
+constexpr size_t TypeDataLengthAt = 64;
+constexpr size_t ErrorDataLengthAt = 68;
+constexpr size_t StreamFlagsAt = 72;
+constexpr size_t WaveFormatAt = 78;
+constexpr size_t WaveFormatMinSize = 16;
+
+}  // namespace
+
+WMA_Reader::WMA_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
+  ProgressStep = 800;
+  Reset();
+}
+
+WMA_Reader::~WMA_Reader() = default;
+
+void WMA_Reader::Reset() {
+  Duration = 0;
+  HeaderSize = 0;
+  DataStart = 0;
+  PacketCount = 0;
+  PacketsRead = 0;
+  DataSize = 0;
+  Remaining = 0;
+  PacketSize = 0;
+  PacketDuration = 0;
+  TagsFound = false;
+  Scanned = false;
+  ScanDamaged = false;
+  Truncated = false;
+  HasNext = false;
+  CurrentSend.reset();
+  NextSend.reset();
+  Tags.Clear();
+}
+
+void WMA_Reader::Release() {
+  Tags.Clear();
+  std::vector<uint8_t>().swap(PacketBuffer);
+  std::vector<uint8_t>().swap(NextBuffer);
+  std::vector<uint8_t>().swap(FileProperties);
+  std::vector<uint8_t>().swap(StreamProperties);
+  std::vector<std::vector<uint8_t>>().swap(KeptObjects);
+}
+
+void WMA_Reader::Close() {
+  Release();
+  Reset();
+  Audio_Reader::Close();
+}
+
+ANY_Tags WMA_Reader::GetTags() {
+  if (TagsFound && !Tags.IsEmpty()) return Tags.ToAny();
+  return ANY_Tags();
+}
+
+bool WMA_Reader::Open(const std::u16string& path) {
+  if (!Audio_Reader::Open(path)) return false;
+  bool ok = false;
+  try {
+    ok = ReadHeader() && ReadDataHead();
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) {
+    Close();
+    return false;
+  }
+  InputFile->Seek(0, 0);
+  TagsFound = Tags.Read(InputFile.get(), nullptr, TagDirection::Forward,
+                        static_cast<int32_t>(std::min<int64_t>(HeaderSize, INT32_MAX)));
+  if (!SeekData()) {
+    Close();
+    return false;
+  }
+  IsOpen = true;
+  return true;
+}
+
+bool WMA_Reader::ReadHeader() {
+  CBinFileReader& in = *InputFile;
+  uint8_t head[HeaderHeadSize];
+  if (in.Size < HeaderHeadSize + DataHeadSize || in.Read(head, sizeof head) != static_cast<int>(sizeof head)) {
+    return false;
+  }
+  const uint64_t size = GetLE64(head + 16);
+  const uint32_t count = GetLE32(head + 24);
+  if (!IsGuid(head, WMA_Guids::Header) || count == 0 || head[28] != 1 || head[29] != 2) return false;
+  // The data object's head follows the header.
+  if (size < static_cast<uint64_t>(HeaderHeadSize) || size > static_cast<uint64_t>(in.Size - DataHeadSize)) return false;
+  HeaderSize = static_cast<int64_t>(size);
+
+  int64_t pos = HeaderHeadSize;
+  for (uint32_t k = 0; k < count && pos < HeaderSize; ++k) {
+    uint8_t objectHead[ObjectHeadSize];
+    if (HeaderSize - pos < ObjectHeadSize || !in.Seek(pos, 0) ||
+        in.Read(objectHead, sizeof objectHead) != static_cast<int>(sizeof objectHead)) {
+      return false;
+    }
+    const uint64_t objectSize = GetLE64(objectHead + 16);
+    if (objectSize < static_cast<uint64_t>(ObjectHeadSize) || objectSize > static_cast<uint64_t>(HeaderSize - pos) ||
+        objectSize > static_cast<uint64_t>(INT_MAX)) {
+      return false;
+    }
+    const bool isFile = IsGuid(objectHead, WMA_Guids::FileProperties);
+    const bool isStream = IsGuid(objectHead, WMA_Guids::StreamProperties);
+    if (isFile && (objectSize != FilePropertiesSize || !FileProperties.empty())) return false;
+    if (isStream && (objectSize < static_cast<uint64_t>(StreamPropertiesMinSize) || !StreamProperties.empty())) {
+      return false;
+    }
+    // The writer makes new tag objects and padding of its own.
+    const bool dropped = IsGuid(objectHead, WMA_Tags::ContentDescriptionGuid) ||
+                         IsGuid(objectHead, WMA_Tags::ExtendedContentDescriptionGuid) ||
+                         IsGuid(objectHead, WMA_Guids::Padding);
+    if (!dropped) {
+      std::vector<uint8_t> object(static_cast<size_t>(objectSize));
+      std::memcpy(object.data(), objectHead, sizeof objectHead);
+      const int rest = static_cast<int>(objectSize - ObjectHeadSize);
+      if (rest > 0 && in.Read(object.data() + ObjectHeadSize, rest) != rest) return false;
+      if (isFile)
+        FileProperties = std::move(object);
+      else if (isStream)
+        StreamProperties = std::move(object);
+      else
+        KeptObjects.push_back(std::move(object));
+    }
+    pos += static_cast<int64_t>(objectSize);
+  }
+  if (FileProperties.empty() || StreamProperties.empty()) return false;
+
+  // One audio stream, number 1, whose wave format lies inside the object.
+  const uint8_t* s = StreamProperties.data();
+  const uint64_t typeData = GetLE32(s + TypeDataLengthAt);
+  const uint64_t errorData = GetLE32(s + ErrorDataLengthAt);
+  if (!IsGuid(s + StreamTypeAt, WMA_Guids::AudioMedia) || (GetLE16(s + StreamFlagsAt) & 0x7F) != 1) return false;
+  return typeData >= WaveFormatMinSize && WaveFormatAt + typeData + errorData <= StreamProperties.size();
+}
+
+bool WMA_Reader::ReadDataHead() {
+  CBinFileReader& in = *InputFile;
+  uint8_t head[DataHeadSize];
+  if (!in.Seek(HeaderSize, 0) || in.Read(head, sizeof head) != static_cast<int>(sizeof head)) return false;
+  const uint64_t size = GetLE64(head + 16);
+  PacketCount = GetLE64(head + 40);
+  if (!IsGuid(head, WMA_Guids::Data) || size < static_cast<uint64_t>(DataHeadSize) || PacketCount == 0 ||
+      GetLE16(head + 48) != 0x0101) {
+    return false;
+  }
+  DataStart = HeaderSize + DataHeadSize;
+  DataSize = size - DataHeadSize;
+  const uint64_t inFile = static_cast<uint64_t>(in.Size - DataStart);
+  const uint64_t packetSize = DataSize / PacketCount;
+  // At least one whole packet lies in the file.
+  if (packetSize < static_cast<uint64_t>(MinPacketSize) || packetSize > inFile || packetSize > INT_MAX) return false;
+  PacketSize = static_cast<int>(packetSize);
+  Truncated = DataSize > inFile;
+  Remaining = static_cast<int64_t>(std::min(DataSize, inFile));
+  PacketBuffer.assign(static_cast<size_t>(PacketSize), 0);
+  NextBuffer.assign(static_cast<size_t>(PacketSize), 0);
+  return true;
+}
+
+bool WMA_Reader::SeekData() {
+  if (!InputFile || PacketSize <= 0 || !InputFile->Seek(DataStart, 0)) return false;
+  Remaining = static_cast<int64_t>(std::min<uint64_t>(DataSize, static_cast<uint64_t>(InputFile->Size - DataStart)));
+  PacketsRead = 0;
+  HasNext = false;
+  CurrentSend.reset();
+  NextSend.reset();
+  PacketDuration = 0;
+  return true;
+}
+
+bool WMA_Reader::ReadAhead() {
+  HasNext = false;
+  NextSend.reset();
+  if (PacketsRead + 1 > PacketCount || Remaining < PacketSize) return false;
+  if (InputFile->Read(NextBuffer.data(), PacketSize) != PacketSize) {
+    Remaining = 0;
+    Truncated = true;
+    return false;
+  }
+  Remaining -= PacketSize;
+  HasNext = true;
+  if (const auto head = ParsePacketHead(NextBuffer.data(), NextBuffer.size())) NextSend = head->SendTime;
+  return true;
+}
+
+bool WMA_Reader::ReadPacket() {
+  if (!InputFile || !InputFile->IsOpen || PacketSize <= 0) return false;
+  if (!HasNext && !ReadAhead()) return false;
+  PacketBuffer.swap(NextBuffer);
+  CurrentSend = NextSend;
+  ++PacketsRead;
+  const std::optional<WMA_PacketHead> head = ParsePacketHead(PacketBuffer.data(), PacketBuffer.size());
+  ReadAhead();
+  if (CurrentSend && NextSend) {
+    PacketDuration = *NextSend > *CurrentSend ? static_cast<double>(*NextSend - *CurrentSend) : 0.0;
+  } else {
+    PacketDuration = head ? head->Duration : 0.0;
+  }
+  return true;
+}
+
+bool WMA_Reader::Scan(bool) {
+  if (!IsOpen) return false;
+  if (Scanned) return ScanDamaged;
+  double total = 0;
+  if (SeekData()) {
+    while (ReadPacket()) total += PacketDuration;
+  }
+  Duration = total;
+  ScanDamaged = DataTruncated();
+  Scanned = true;
+  SeekData();
+  return ScanDamaged;
+}
+
+Audio_StreamParameters WMA_Reader::GetStreamParameters() const {
+  Audio_StreamParameters p;
+  if (StreamProperties.empty()) return p;
+  p.Format = StreamFormatTag();
+  p.SampleRate = StreamSampleRate();
+  p.Channels = StreamChannels();
+  p.BitsPerSample = StreamBitsPerSample();
+  p.Details = StreamProperties;
+  for (int i = 0; i < 4; ++i) p.Details.push_back(static_cast<uint8_t>(static_cast<uint32_t>(PacketSize) >> (8 * i)));
+  return p;
+}
+
+uint16_t WMA_Reader::StreamFormatTag() const {
+  return StreamProperties.empty() ? 0 : GetLE16(StreamProperties.data() + WaveFormatAt);
+}
+uint16_t WMA_Reader::StreamChannels() const {
+  return StreamProperties.empty() ? 0 : GetLE16(StreamProperties.data() + WaveFormatAt + 2);
+}
+uint32_t WMA_Reader::StreamSampleRate() const {
+  return StreamProperties.empty() ? 0 : GetLE32(StreamProperties.data() + WaveFormatAt + 4);
+}
+uint32_t WMA_Reader::StreamAverageBytes() const {
+  return StreamProperties.empty() ? 0 : GetLE32(StreamProperties.data() + WaveFormatAt + 8);
+}
+uint16_t WMA_Reader::StreamBlockAlign() const {
+  return StreamProperties.empty() ? 0 : GetLE16(StreamProperties.data() + WaveFormatAt + 12);
+}
+uint16_t WMA_Reader::StreamBitsPerSample() const {
+  return StreamProperties.empty() ? 0 : GetLE16(StreamProperties.data() + WaveFormatAt + 14);
+}
+uint64_t WMA_Reader::FilePreroll() const {
+  return FileProperties.empty() ? 0 : GetLE64(FileProperties.data() + 80);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The ASF reader for files of one audio stream (".wma", ".asf"): keeps the header objects
+// that an output copies, reads the attribute tags, walks the data packets and writes the
+// WMA report. Packets are read whole and never decoded.
+//
+// A packet lasts until the next packet is sent: muxers commonly state a duration that
+// covers only the payloads inside the packet, so the stated field is used for the last
+// packet alone.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "audio/Audio_Reader.h"
+#include "audio/wma/WMA_Packet.h"
+#include "baselib/tags/WMA_Tags.h"
+
+class WMA_Reader : public virtual Audio_Reader {
+public:
+  static constexpr int BufferSize = 0x10000;
+  static constexpr int64_t HeaderHeadSize = 30;
+  static constexpr int64_t ObjectHeadSize = 24;
+  static constexpr int64_t FilePropertiesSize = 104;
+  static constexpr int64_t DataHeadSize = 50;
+  // Up to the wave format's bits per sample, the last field the report reads.
+  static constexpr int64_t StreamPropertiesMinSize = 78 + 16;
+  // Two flag bytes, the send time and the duration.
+  static constexpr int64_t MinPacketSize = 8;
+
+  WMA_Reader(FileIOMode readMode, int readBufferSize);
+  ~WMA_Reader() override;
+
+  ANY_Tags GetTags() override;
+  bool Open(const std::u16string& path) override;
+  void Close() override;
+  // Milliseconds; 0 until Scan has run.
+  double GetDuration() override { return Duration; }
+  // Walks every packet once per Open; true when the file ends before the packets its data
+  // object announces.
+  bool Scan(bool quick) override;
+  bool PrintInfo(TextLine* out, bool checkErrors) override;
+  // The audio format's tag, rate, channels and bits; the Stream Properties object and the
+  // packet size must match too.
+  Audio_StreamParameters GetStreamParameters() const override;
+
+  // Back to the first packet.
+  bool SeekData();
+  // The next packet into PacketBuffer with its time in PacketDuration; false at the end.
+  bool ReadPacket();
+  // True when the last ReadPacket failed before the packets the data object announces.
+  bool DataTruncated() const { return Truncated && PacketsRead < PacketCount; }
+  // The send time of the packet in PacketBuffer; nothing when its head cannot be parsed.
+  std::optional<uint32_t> PacketSendTime() const { return CurrentSend; }
+
+  // Little-endian fields of the kept objects.
+  uint16_t StreamFormatTag() const;
+  uint16_t StreamChannels() const;
+  uint32_t StreamSampleRate() const;
+  uint32_t StreamAverageBytes() const;
+  uint16_t StreamBlockAlign() const;
+  uint16_t StreamBitsPerSample() const;
+  uint64_t FilePreroll() const;
+
+  double Duration = 0;       // milliseconds, set by Scan
+  int64_t HeaderSize = 0;    // the header object's size
+  int64_t DataStart = 0;     // first byte of the first packet
+  uint64_t PacketCount = 0;  // as the data object head states it
+  uint64_t PacketsRead = 0;
+  uint64_t DataSize = 0;     // the data object's size less its head
+  int64_t Remaining = 0;     // packet bytes not read yet, within the file
+  std::vector<uint8_t> PacketBuffer;
+  int PacketSize = 0;
+  double PacketDuration = 0;  // milliseconds of the packet last read
+
+  bool TagsFound = false;
+  WMA_Tags Tags;
+  std::vector<uint8_t> FileProperties;    // the whole object
+  std::vector<uint8_t> StreamProperties;  // the whole object
+  std::vector<std::vector<uint8_t>> KeptObjects;
+
+protected:
+  void Reset();
+  void Release();
+
+private:
+  bool ReadHeader();
+  bool ReadDataHead();
+  // Reads the packet after the current one into NextBuffer.
+  bool ReadAhead();
+
+  bool Scanned = false;
+  bool ScanDamaged = false;
+  bool Truncated = false;  // the file ends before the data object does
+  std::vector<uint8_t> NextBuffer;
+  bool HasNext = false;
+  std::optional<uint32_t> CurrentSend;
+  std::optional<uint32_t> NextSend;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Cuts a WavPack file along a cue sheet by decoding each track's stretch and encoding it
+// again with the source's configuration.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "audio/Audio_Splitter.h"
+#include "audio/wv/WV_Writer.h"
+
+class WV_Splitter : public virtual Audio_Splitter, public virtual WV_Writer {
+public:
+  static constexpr int BufferSize = 131072;
+
+  WV_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
+  ~WV_Splitter() override;
+
+  static std::unique_ptr<Audio_Splitter> Create(FileIOMode readMode, int readBufferSize, FileIOMode writeMode,
+                                                int writeBufferSize);
+
+  void Split(const CUE_Sheet& sheet, bool addGaps) override;
+  // While a stretch is decoded ahead, progress follows the decoder's input position.
+  void StepProgress(bool final) override;
+
+protected:
+  bool StartTrack(const std::u16string& path) override;
+  SplitStatus FinishTrack() override;
+  void AbandonTrack() override;
+  // A hybrid source with its correction file beside it: the file is decoded lossy.
+  bool DecodesLossy() override { return CorrectionBeside; }
+  int64_t GetSampleTotal() override;
+  SplitStatus CopyRange(int64_t first, int64_t end) override;
+
+private:
+  bool DecodingAhead = false;
+  std::atomic<int64_t> DecodedPosition{0};
+};

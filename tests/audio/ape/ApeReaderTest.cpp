@@ -1,0 +1,157 @@
+// APE_Reader on our codec library: the report, the APE tag through our own byte file, and
+// Scan as the library's verification with its progress.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/AudioSplitterFactory.h"
+#include "audio/ape/APE_Reader.h"
+#include "audio/ape/Ape_Library.h"
+#include "baselib/text/TextLine.h"
+#include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::U16;
+
+class ApeReader : public ::testing::Test {
+protected:
+  void SetUp() override {
+    REQUIRE_APE_TOOLS();
+    ASSERT_TRUE(apetest::LoadOurLibrary());
+  }
+  void TearDown() override { UnloadApeLibrary(); }
+
+  static std::unique_ptr<Audio_Splitter> Splitter(const fs::path& file) {
+    bool available = false;
+    auto splitter = CreateSplitter(U16(file.string()), FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
+    EXPECT_TRUE(available);
+    return splitter;
+  }
+
+  static std::vector<std::string> Report(Audio_Reader& reader, bool checkErrors, bool& damaged) {
+    TextLine out;
+    damaged = reader.PrintInfo(&out, checkErrors);
+    std::vector<std::string> lines;
+    for (int i = 0; i < out.Count(); ++i) lines.push_back(testsupport::U8(out.Lines[i]));
+    return lines;
+  }
+
+  // A report row: the label filled with dots to 30 characters.
+  static std::string Row(const std::string& label, const std::string& value) {
+    return "[*] " + label + std::string(30 - label.size(), '.') + " " + value;
+  }
+
+  static bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+TEST_F(ApeReader, ReportNamesTheLevelAndTheStream) {
+  struct Case {
+    const char* Name;
+    const char* Level;
+    int Bits, BytesPerBlock, Channels;
+  };
+  for (const Case c : {Case{"s24_stereo_c4000", "Extra high", 24, 6, 2}, Case{"u8_mono_c3000", "High", 8, 1, 1},
+                       Case{"s16_stereo_c1000", "Fast", 16, 4, 2}, Case{"s24_mono_c5000", "Insane", 24, 3, 1}}) {
+    SCOPED_TRACE(c.Name);
+    const apetest::ApeFixture& f = apetest::Fixture(c.Name);
+    auto splitter = Splitter(f.Ape);
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_TRUE(splitter->Open(U16(f.Ape.string())));
+    EXPECT_DOUBLE_EQ(splitter->GetDuration(), f.ProbedBlocks * 1000.0 / 44100);
+    bool damaged = true;
+    const auto lines = Report(*splitter, true, damaged);
+    EXPECT_FALSE(damaged);
+    EXPECT_EQ(lines.front(), "[---» APE FILE INFORMATIONS «---]");
+    EXPECT_TRUE(Has(lines, Row("Total file size", std::to_string(fs::file_size(f.Ape)) + " byte(s)")));
+    EXPECT_TRUE(Has(lines, Row("APE file version", "v3.990")));
+    EXPECT_TRUE(Has(lines, Row("Compression level", c.Level)));
+    EXPECT_TRUE(Has(lines, Row("Sample rate", "44100 Hz")));
+    EXPECT_TRUE(Has(lines, Row("Bit per sample", std::to_string(c.Bits) + " bit")));
+    EXPECT_TRUE(Has(lines, Row("Byte per block", std::to_string(c.BytesPerBlock) + " byte(s)")));
+    EXPECT_TRUE(Has(lines, Row("Number of channel", std::to_string(c.Channels))));
+    EXPECT_TRUE(Has(lines, Row("Number of samples", std::to_string(f.ProbedBlocks))));
+    EXPECT_TRUE(Has(lines, Row("Average bitrate", std::to_string(f.ProbedBitRate / 1000) + " Kbit/s")));
+    EXPECT_TRUE(Has(lines, Row("Has APE tag", "False")));
+  }
+}
+
+TEST_F(ApeReader, ApeTagWrittenByMutagenIsReadAndReported) {
+  const std::string& python = testsupport::MutagenPython();
+  if (python.empty()) GTEST_SKIP() << "mutagen missing";
+  testsupport::TempDir dir;
+  const fs::path file = dir / "tagged.ape";
+  fs::copy_file(apetest::Fixture("u8_mono_c3000").Ape, file);
+  const auto wrote = testsupport::Run(
+      python + " -c 'import sys; from mutagen.apev2 import APEv2; t = APEv2(); t[\"Title\"] = \"Zw\\u00f6lf\"; "
+               "t[\"Artist\"] = \"Ensemble\"; t[\"Year\"] = \"1999\"; t.save(sys.argv[1])' " +
+      testsupport::ShellQuote(file.string()));
+  ASSERT_EQ(wrote.exitCode, 0);
+  auto splitter = Splitter(file);
+  ASSERT_TRUE(splitter->Open(U16(file.string())));
+  const ANY_Tags tags = splitter->GetTags();
+  EXPECT_EQ(tags.Title, u"Zw\u00f6lf");
+  EXPECT_EQ(tags.Artist, u"Ensemble");
+  EXPECT_EQ(tags.Year, 1999);
+  bool damaged = true;
+  const auto lines = Report(*splitter, true, damaged);
+  EXPECT_FALSE(damaged);  // the library's data ends before the tag
+  EXPECT_TRUE(Has(lines, Row("Has APE tag", "True")));
+  EXPECT_TRUE(Has(lines, Row("Tag end position", "at byte " + std::to_string(fs::file_size(file) - 1))));
+}
+
+TEST_F(ApeReader, ScanIsTheVerificationWithItsProgress) {
+  struct Case {
+    const char* Name;
+    bool Damaged;
+  };
+  for (const Case c : {Case{"s16_stereo_c2000", false}, Case{"flipped", true}, Case{"truncated", true}}) {
+    SCOPED_TRACE(c.Name);
+    const apetest::ApeFixture& f = apetest::Fixture(c.Name);
+    auto splitter = Splitter(f.Ape);
+    ASSERT_TRUE(splitter->Open(U16(f.Ape.string())));
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    splitter->OnProgress = [&](int64_t position, int64_t total) { progress.emplace_back(position, total); };
+    EXPECT_FALSE(splitter->Scan(true));  // quick: nothing verified
+    EXPECT_TRUE(progress.empty());
+    bool damaged = !c.Damaged;
+    const auto lines = Report(*splitter, true, damaged);
+    EXPECT_EQ(damaged, c.Damaged);
+    EXPECT_EQ(lines.front() == "APE file has an MD5 checksum error.", c.Damaged);
+    const int64_t total = f.ProbedBlocks;
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress.front(), std::make_pair(int64_t{0}, total));
+    EXPECT_EQ(progress.back(), std::make_pair(total, total));
+    EXPECT_EQ(progress[1].second, 100000);  // the library's thousandths of a percent
+    if (!c.Damaged) {
+      EXPECT_EQ(progress[progress.size() - 2], std::make_pair(int64_t{100000}, int64_t{100000}));
+    }
+    // Verified once: a second report does not verify again.
+    progress.clear();
+    EXPECT_EQ(splitter->Scan(false), c.Damaged);
+    EXPECT_TRUE(progress.empty());
+  }
+}
+
+TEST_F(ApeReader, OpenFailsWithoutTheLibraryAndOnOtherFiles) {
+  const apetest::ApeFixture& f = apetest::Fixture("u8_mono_c3000");
+  testsupport::TempDir dir;
+  testsupport::WriteText(dir / "text.ape", std::string(2000, 't'));
+  auto splitter = Splitter(f.Ape);
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_FALSE(splitter->Open(dir.u16("text.ape")));
+  EXPECT_FALSE(splitter->Open(dir.u16("missing.ape")));
+  EXPECT_TRUE(splitter->Scan(false));
+  UnloadApeLibrary();
+  EXPECT_FALSE(splitter->Open(U16(f.Ape.string())));
+  EXPECT_DOUBLE_EQ(splitter->GetDuration(), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The Ogg Vorbis splitter along cue sheets, checked with ogginfo, oggdec, vorbiscomment
+// and ffprobe: every output is a sound stream of its own whose packets are one run of the
+// source's and whose decode is the source's from the end of its first packet on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "audio/ogg/OGG_Writer.h"
+#include "tests/audio/ogg/OggSplitHarness.h"
+#include "tests/audio/ogg/OggTestFiles.h"
+#include "tests/audio/ogg/OggTools.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using oggsplit::Expected;
+using oggsplit::ExpectOutputs;
+using oggsplit::FromSource;
+using oggsplit::Source;
+using oggsplit::SplitRun;
+using oggsplit::TrackSpec;
+using testsupport::TempDir;
+
+// Four tracks over 20 s, pregaps before tracks 2 and 3.
+const std::vector<TrackSpec> FourTracks = {
+    {{{1, 0}}},
+    {{{0, 4 * 75 + 20}, {1, 5 * 75 + 10}}},
+    {{{0, 9 * 75 + 33}, {1, 10 * 75 + 1}}},
+    {{{1, 15 * 75 + 44}}},
+};
+const std::vector<TrackSpec> ThreeTracks = {{{{1, 0}}}, {{{1, 3 * 75 + 11}}}, {{{0, 6 * 75 + 2}, {1, 6 * 75 + 50}}}};
+
+std::vector<fs::path> Outputs(const SplitRun& run, int count) {
+  std::vector<fs::path> outputs;
+  for (int i = 0; i < count; ++i) outputs.push_back(run.Output(i));
+  return outputs;
+}
+
+// Splits one FILE and checks every track against the source.
+void SplitAndCheck(const fs::path& file, const std::vector<TrackSpec>& tracks, bool addGaps, bool probe,
+                   const fs::path& out) {
+  const Source& src = Source::Of(file);
+  SplitRun run(out);
+  run.AddFile(src, tracks);
+  run.Run(addGaps);
+  const int count = static_cast<int>(tracks.size());
+  std::vector<Expected> expected;
+  size_t taken = 0;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    const auto packets = run.PacketRun(src, 0, i, addGaps);
+    taken += packets.second - packets.first;
+    expected.push_back(FromSource(src, packets, i));
+  }
+  // With the gaps every packet goes to exactly one track.
+  if (addGaps) {
+    EXPECT_EQ(taken, src.Packets.size());
+  }
+  ExpectOutputs(Outputs(run, count), expected, probe);
+}
+
+class OggSplit : public ::testing::TestWithParam<bool> {
+protected:
+  void SetUp() override { REQUIRE_OGG_TOOLS(); }
+  TempDir Dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Gaps, OggSplit, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "AddGaps" : "NoGaps"); });
+
+TEST_P(OggSplit, FourTracksAreRunsOfTheSourcePackets) {
+  SplitAndCheck(oggtest::Encoded(oggtest::Stereo()), FourTracks, GetParam(), true, Dir / "out");
+}
+
+TEST_P(OggSplit, MonoAndResampledSources) {
+  SplitAndCheck(oggtest::Encoded(oggtest::Mono()), ThreeTracks, GetParam(), false, Dir / "mono");
+  SplitAndCheck(oggtest::Encoded(oggtest::Resampled()), ThreeTracks, GetParam(), false, Dir / "resampled");
+}
+
+class OggSplitFiles : public ::testing::Test {
+protected:
+  void SetUp() override { REQUIRE_OGG_TOOLS(); }
+  TempDir Dir;
+};
+
+TEST_F(OggSplitFiles, ATrackGoesOnIntoANextFileWithTheSameHeaders) {
+  const Source& a = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  const Source& b = Source::Of(oggtest::SameSettingsOther());
+  SplitRun run(Dir / "out");
+  run.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
+  run.AddFile(b, {{{{0, 2 * 75 + 37}, {1, 3 * 75 + 2}}}});
+  run.Run(false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+
+  // Track 2: a's packets from its start to a's end, then b's up to b's INDEX 00.
+  const auto fromA = run.PacketRun(a, 0, 1, false);
+  const size_t intoB = b.FirstAt(run.Stretch(1, 0, true, b.Rate).first);
+  Expected crossing = FromSource(a, fromA, 1);
+  crossing.Packets.insert(crossing.Packets.end(), b.Packets.begin(), b.Packets.begin() + static_cast<long>(intoB));
+  for (size_t j = 0; j < intoB; ++j) crossing.Hashes.push_back(b.Probed[j].Hash);
+  // Before the joint the decode is a's (its end no longer trimmed, so only up to a's last
+  // granule); the packets after b's first decode as in b.
+  crossing.Head = a.Slice(a.EndOf(fromA.first), a.FinalGranule);
+  crossing.Pcm = b.Slice(0, b.EndOf(intoB - 1));
+  crossing.Tail = true;
+  ExpectOutputs({run.Output(0), run.Output(1), run.Output(2)},
+                {FromSource(a, run.PacketRun(a, 0, 0, false), 0), crossing,
+                 FromSource(b, run.PacketRun(b, 1, 0, false), 2)},
+                true);
+}
+
+TEST_F(OggSplitFiles, ANextFileWithOtherHeadersEndsTheTrack) {
+  const Source& a = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  const Source& b = Source::Of(oggtest::OtherSettings());
+  SplitRun run(Dir / "out");
+  run.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
+  run.AddFile(b, {{{{0, 2 * 75 + 37}, {1, 3 * 75 + 2}}}});
+  run.Run(false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+  // Track 2 ends with a, trimmed as a's end is; b's track is cut from its own stream.
+  ExpectOutputs({run.Output(1), run.Output(2)},
+                {FromSource(a, run.PacketRun(a, 0, 1, false), 1), FromSource(b, run.PacketRun(b, 1, 0, false), 2)},
+                false);
+}
+
+TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
+  const fs::path chained = Dir / "chained.ogg";
+  testsupport::Run("cat " + testsupport::ShellQuote(oggtest::Encoded(oggtest::Mono()).string()) + " " +
+                   testsupport::ShellQuote(oggtest::OtherSettings().string()) + " > " +
+                   testsupport::ShellQuote(chained.string()));
+  const Source& mono = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  SplitRun run(Dir / "out");
+  oggsplit::Source src = mono;
+  src.Path = chained;
+  // The sheet puts a track into the second link, which the split never reaches.
+  run.AddFile(src, {{{{1, 0}}}, {{{1, 4 * 75 + 3}}}, {{{1, 12 * 75}}}});
+  run.Run(true);
+  EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(run.StatusOf(2), -1);
+  EXPECT_TRUE(run.FileReported(0, SplitStatus::AudioEndsEarly));
+  ExpectOutputs({run.Output(0), run.Output(1)},
+                {FromSource(mono, run.PacketRun(mono, 0, 0, true), 0),
+                 FromSource(mono, {run.PacketRun(mono, 0, 1, true).first, mono.Packets.size()}, 1)},
+                false);
+}
+
+TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
+  const fs::path source = oggtest::Encoded(oggtest::Mono());
+  const Source& src = Source::Of(source);
+  std::vector<uint8_t> bytes = testsupport::ReadBytes(source);
+  const auto pages = oggtools::Pages(bytes);
+  // A page in the middle of track 2 (3.15 s to 6.67 s) with a broken checksum.
+  size_t broken = 0;
+  while (broken < pages.size() && pages[broken].Granule < 5 * 44100) ++broken;
+  ASSERT_LT(broken, pages.size());
+  bytes[pages[broken].BodyOffset + 3] ^= 0x21;
+  const fs::path damaged = Dir / "damaged.ogg";
+  testsupport::WriteBytes(damaged, bytes);
+  {
+    Source copy = src;
+    copy.Path = damaged;
+    SplitRun run(Dir / "crc");
+    run.AddFile(copy, ThreeTracks);
+    run.Run(false);
+    EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+    EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::InputDamaged));
+    EXPECT_FALSE(fs::exists(run.Output(1)));
+    EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::Ok));
+    // What the hole held is counted: track 3 begins where it would in the sound source.
+    ExpectOutputs({run.Output(0), run.Output(2)},
+                  {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 2, false), 2)},
+                  false);
+  }
+  // Cut off inside track 3: tracks 1 and 2 are whole, track 3 fails.
+  const fs::path cut = Dir / "cut.ogg";
+  const auto whole = testsupport::ReadBytes(source);
+  testsupport::WriteBytes(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 9 / 10)));
+  Source copy = src;
+  copy.Path = cut;
+  SplitRun run(Dir / "cut");
+  run.AddFile(copy, ThreeTracks);
+  run.Run(false);
+  EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::InputDamaged));
+  EXPECT_TRUE(run.FileReported(0, SplitStatus::FileDamaged));
+  EXPECT_FALSE(fs::exists(run.Output(2)));
+  ExpectOutputs({run.Output(0), run.Output(1)},
+                {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 1, false), 1)},
+                false);
+}
+
+TEST_F(OggSplitFiles, ATrackThatHoldsNoPacketStillEndsItsStream) {
+  const Source& src = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  // A CD frame in which no packet begins.
+  int frame = 5 * 75;
+  const auto sample = [&](int f) { return static_cast<int64_t>(std::llround(f * 44100.0 / 75)); };
+  while (frame < 8 * 75 && src.FirstAt(sample(frame)) != src.FirstAt(sample(frame + 1))) ++frame;
+  ASSERT_LT(frame, 8 * 75);
+  SplitRun run(Dir / "out");
+  run.AddFile(src, {{{{1, 0}}}, {{{1, frame}}}, {{{1, frame + 1}}}});
+  run.Run(false);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+  const fs::path empty = run.Output(1);
+  const std::string info = oggtools::OggInfo({empty});
+  EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_TRUE(oggtools::DecodeAll({empty})[0].empty());
+  const auto pages = oggtools::Pages(testsupport::ReadBytes(empty));
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pages.back().Flags & 4, 4);
+  EXPECT_EQ(pages.back().Granule, 0);
+  // Its neighbours meet: track 3 begins with the packet after track 1's last.
+  ExpectOutputs({run.Output(0), run.Output(2)},
+                {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 2, false), 2)},
+                false);
+}
+
+TEST_F(OggSplitFiles, ATrackWithoutTagValuesHasAnEmptyCommentHeader) {
+  const Source& src = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  SplitRun run(Dir / "out");
+  run.AddFile(src, {{{{1, 0}}}, {{{1, 5 * 75}}}});
+  run.Run(false, true);
+  const auto packets = oggtools::Packets(run.Output(0));
+  ASSERT_GE(packets.size(), 2u);
+  // Type 3, "vorbis", vendor length 7, "(empty)", no comments, the framing byte.
+  EXPECT_EQ(packets[1].Bytes, testsupport::HexBytes("03 76 6F 72 62 69 73 | 07 00 00 00 28 65 6D 70 74 79 29 |"
+                                                    "00 00 00 00 | FF"));
+  EXPECT_TRUE(oggtools::Comments(run.Output(0)).empty());
+  EXPECT_EQ(OGG_Writer::CommentHeader(ANY_Tags{}), packets[1].Bytes);
+}
+
+}  // namespace
