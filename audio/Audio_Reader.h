@@ -45,11 +45,14 @@ public:
   virtual void StepProgress(bool final);
 
   CBinFileReader* Input() const { return InputFile.get(); }
+  // True when the application asks to stop; long searches through a file give up then.
+  bool ReadStopRequested() const { return OnStopRequest && OnStopRequest(); }
 
   FileIOMode InputMode;
   std::unique_ptr<CBinFileReader> InputFile;  // null when the mode makes no file; Open then fails
   bool IsOpen = false;
   ProgressEvent OnProgress;
+  StopRequest OnStopRequest;
   uint32_t ProgressStep = 1;
   uint32_t ProgressTicks = 0;
 };

@@ -41,7 +41,6 @@ public:
 
   TrackEvent OnTrack;
   ProgressEvent OnFileProgress;
-  StopRequest OnStopRequest;
   SplitReportEvent OnSplitReport;
   std::u16string OutputPath;  // the current track's output, as OnTrack gave it
   ANY_Tags TrackTags;         // the current track's tags

@@ -72,11 +72,17 @@ std::u16string BuiltinEnglishMessage(std::u16string_view key) {
   return TrimText(english.ReadString(kMessages, TrimText(key), u""));
 }
 
+// A language file by its path; the empty path stands for the built-in English file,
+// used from memory when no folder could hold it.
+ProfileFile OpenLanguageFile(const std::u16string& path) {
+  return path.empty() ? ProfileFile::FromBytes(std::string(EnglishIniData())) : ProfileFile(path);
+}
+
 }  // namespace
 
 Language::Language(LanguageSetup setup) : setup_(std::move(setup)) {
   SetFolders(setup_.AppDir);
-  ScanLanguages();
+  ScanLanguageFiles();
   if (Count == 0 || !EqualsNoCase(Names[0], ReferenceLanguageName)) {
     if (Count > 0) {
       WriteEnglishFiles(0777);
@@ -114,6 +120,25 @@ bool Language::WriteEnglishFiles(unsigned folderMode) {
 }
 
 void Language::ScanLanguages() {
+  ScanLanguageFiles();
+  if (Count == 0) AddBuiltinEnglish();
+  if (Current >= 0 && Current < Count) {
+    LoadLanguage(Current);
+  } else {
+    ClearLoadedTexts();
+  }
+}
+
+void Language::AddBuiltinEnglish() {
+  const LanguageInfo info = ReadLanguageInfo(OpenLanguageFile(u""));
+  Count = 1;
+  FlagFiles = {u""};
+  IniFiles = {u""};
+  Names = {info.name};
+  DefaultFonts = {info.font};
+}
+
+void Language::ScanLanguageFiles() {
   Count = 0;
   FlagFiles.clear();
   IniFiles.clear();
@@ -138,11 +163,6 @@ void Language::ScanLanguages() {
       std::rotate(list->begin(), list->begin() + english, list->begin() + english + 1);
     }
   }
-  if (Current >= 0 && Current < Count) {
-    LoadLanguage(Current);
-  } else {
-    ClearLoadedTexts();
-  }
 }
 
 void Language::ClearLoadedTexts() {
@@ -159,8 +179,8 @@ void Language::SelectLanguage(int index) {
 
 bool Language::LoadLanguage(int index) {
   if (index < 0 || index >= Count) return false;
-  const ProfileFile current(IniFiles[static_cast<size_t>(index)]);
-  const ProfileFile reference(IniFiles[0]);
+  const ProfileFile current = OpenLanguageFile(IniFiles[static_cast<size_t>(index)]);
+  const ProfileFile reference = OpenLanguageFile(IniFiles[0]);
   for (size_t i = 0; i < kTrayKeys.size(); ++i) {
     TrayTexts[i] = ReadText(current, reference, u"TrayIcon", kTrayKeys[i], u"");
   }

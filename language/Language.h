@@ -93,6 +93,10 @@ public:
 
 private:
   bool WriteEnglishFiles(unsigned folderMode);
+  // The language files of LANG/, English first; nothing else.
+  void ScanLanguageFiles();
+  // The built-in English file from memory, when no folder holds a language.
+  void AddBuiltinEnglish();
   void ClearLoadedTexts();
   std::u16string FillIn(std::u16string_view key, const std::u16string& text, std::span<const FormatArg> args,
                         bool lineBreaks) const;

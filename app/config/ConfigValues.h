@@ -40,7 +40,7 @@ struct ConfigValues {
   std::u16string HiddenTime{DefaultHiddenTime};
   int CodePage = 0;  // index into CodePages; 0 is the system's ANSI code page
   bool CueComment = true;
-  int CueCoding = 2;  // 0 ANSI ... 5 UTF-32 big-endian
+  int CueCoding = 1;  // 0 ANSI, 1 UTF-8 (readable by other programs) ... 5 UTF-32 big-endian
 
   // Every value, missing or mistyped ones as their defaults.
   void Read(const TMyRegistry& store);

@@ -11,6 +11,7 @@
 #include "app/dialogs/TTntSaveTextDialog.h"
 #include "app/main/MenuCaptions.h"
 #include "app/main/TMain.h"
+#include "baselib/cue/CueTextFormat.h"
 #include "app/program/QtText.h"
 #include "baselib/text/ReplaceTextFile.h"
 #include "language/TheLanguage.h"
@@ -33,7 +34,8 @@ namespace {
 
 ReplaceTextResult WriteSheet(const TMain& window, const std::u16string& path, int codePage, TextEncoding encoding,
                              NewlineMode newline) {
-  return ReplaceTextFile(path, codePage, encoding, newline, [&window](CTextFileWriter& writer) {
+  const CueTextFormat format = CueWriteFormat(encoding, codePage);
+  return ReplaceTextFile(path, format.CodePage, format.Encoding, newline, [&window](CTextFileWriter& writer) {
     window.WriteCueHeader(writer);
     return writer.Write(window.SheetParser.ToText(0)) >= 0;
   });
@@ -53,7 +55,8 @@ void TMain::MENU_File_SaveClick() {
   }
   const std::u16string path = SheetParser.Source.Path;
   const int codePage = Cfg != nullptr ? Cfg->SelectedCodePage : 0;
-  switch (WriteSheet(*this, path, codePage, TE_Utf16LE, NL_CRLF)) {
+  // The sheet keeps a UTF-16 or UTF-32 form it was read in; otherwise it becomes UTF-8.
+  switch (WriteSheet(*this, path, codePage, CueSaveEncoding(SheetParser.SourceEncoding), NL_CRLF)) {
     case ReplaceTextResult::Written:
       IsModified = false;
       UpdateCaption();

@@ -43,6 +43,11 @@ SplitChoices TMain::CurrentSplitChoices() const {
 
 void TMain::BTN_SplitClick() {
   if (!CanClose || Job) return;
+  // Nothing is asked and nothing is written when no track is ticked.
+  if (!AnyTrackTicked(Selection)) {
+    if (TheLanguage) TheLanguage->ShowMessage(this, NoTrackTickedMessage, 48);
+    return;
+  }
   const SplitChoices choices = CurrentSplitChoices();
   const std::u16string prompt = TheLanguage ? TheLanguage->GetMessageText(u"OutputDir") : std::u16string();
   const std::optional<std::u16string> folder =
@@ -88,9 +93,11 @@ void TMain::SplitEnd() {
   // What could not be written goes to the log window, so a failed track is not taken for
   // a completed one when the end message comes.
   TextLineLog failures;
+  std::u16string endMessage = u"SplitEnd";
   if (Job) {
     Job->End();
     failures = Job->Failures();
+    endMessage = SplitEndMessage(Job->WasStopped(), Job->WrittenTracks().size(), Job->TickedCount());
   }
   Job.reset();
   Progress->ToMaximum();
@@ -101,6 +108,7 @@ void TMain::SplitEnd() {
   repaint();
   TrayIconReset();
   if (failures.Count() > 0) LogWindow->ShowLog(&failures);
-  if (TheLanguage) TheLanguage->ShowMessage(this, u"SplitEnd", 4160);
+  // After a stop the message says so, with what was written, never "Split completed!".
+  if (TheLanguage) TheLanguage->ShowMessage(this, endMessage, endMessage == u"SplitEnd" ? 4160 : 4144);
   if (isMinimized()) MyOnRestore();
 }

@@ -81,26 +81,44 @@ bool MP3_Reader::PeekHeader(int64_t position, uint32_t& h) {
   return true;
 }
 
+bool MP3_Reader::IsFrameAt(uint32_t header, int64_t position, bool sameKind, MP3FrameInfo& info) const {
+  return (header & 0xFFE00000u) == 0xFFE00000u && DecodeFrameHeader(header, info) &&
+         info.FrameSize <= AudioEnd - position && (!sameKind || info.SameKind(FirstFrame));
+}
+
 bool MP3_Reader::FindFrame(MP3FrameInfo& out, bool sameKind) {
   CBinFileReader* in = InputFile.get();
   if (!in || !in->IsOpen) return false;
-  int64_t p = in->Tell();  // where the window starts
+  int64_t p = in->Tell();
   if (p < 0 || p > AudioEnd - 4) return false;
+  // Frames mostly follow each other: look right here first.
   uint8_t bytes[4];
   if (in->Read(bytes, 4) != 4) return false;
-  uint32_t window = FrameHeaderValue(bytes);
   MP3FrameInfo info;
+  if (IsFrameAt(FrameHeaderValue(bytes), p, sameKind, info)) {
+    out = info;
+    return true;
+  }
+  // Lost sync: search a buffer at a time for the first byte of a header, so that long runs
+  // of other bytes (zeros, a picture) cost no more than reading them.
+  ++p;
   for (;;) {
-    if ((window & 0xFFE00000u) == 0xFFE00000u && DecodeFrameHeader(window, info) &&
-        info.FrameSize <= AudioEnd - p && (!sameKind || info.SameKind(FirstFrame))) {
-      out = info;
-      return true;
+    if (p > AudioEnd - 4 || ReadStopRequested()) return false;
+    const int length = static_cast<int>(std::min<int64_t>(SearchBuffer.size(), AudioEnd - p));
+    if (!in->Seek(p, 0) || in->Read(SearchBuffer.data(), length) != length) return false;
+    const uint8_t* begin = SearchBuffer.data();
+    const uint8_t* end = begin + length - 3;
+    for (const uint8_t* at = begin; at < end; ++at) {
+      at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(end - at)));
+      if (!at) break;
+      const int64_t position = p + (at - begin);
+      if (IsFrameAt(FrameHeaderValue(at), position, sameKind, info)) {
+        if (!in->Seek(position + 4, 0)) return false;
+        out = info;
+        return true;
+      }
     }
-    if (p + 4 >= AudioEnd) return false;
-    uint8_t next = 0;
-    if (in->Read(&next, 1) != 1) return false;
-    window = window << 8 | next;
-    ++p;
+    p += length - 3;
   }
 }
 

@@ -48,8 +48,11 @@ public:
 
   // From the input's position, the next frame header whose frame lies inside the audio;
   // with sameKind it must also have FirstFrame's version, layer and sample rate. Damage is
-  // skipped byte by byte. On success the input stands just after the four header bytes.
+  // searched through a buffer at a time; a stop request ends the search (false). On success
+  // the input stands just after the four header bytes.
   bool FindFrame(MP3FrameInfo& out, bool sameKind);
+  // A frame header at position that fits the audio (and matches the first frame's kind).
+  bool IsFrameAt(uint32_t header, int64_t position, bool sameKind, MP3FrameInfo& info) const;
   // Places the input on the first audio frame.
   bool SeekAudio();
   void Reset();
@@ -96,4 +99,5 @@ protected:
   void ReadTags();
 
   std::array<uint8_t, FrameBufferSize> FrameBuffer{};
+  std::vector<uint8_t> SearchBuffer = std::vector<uint8_t>(65536);  // the sync search's window
 };

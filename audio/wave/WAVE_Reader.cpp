@@ -39,6 +39,8 @@ void WAVE_Reader::Reset() {
   DataHeader.fill(0);
   HasData = false;
   DataPosition = -1;
+  DataAvailable = 0;
+  Truncated = false;
   RiffEnd = 0;
 }
 
@@ -53,11 +55,12 @@ bool WAVE_Reader::Open(const std::u16string& path) {
   const int64_t fileSize = in.Size;
 
   uint8_t riff[12];
-  if (in.Read(riff, 12) != 12 || !IdIs(riff, "RIFF") || !IdIs(riff + 8, "WAVE") || ReadLE32(riff + 4) >= fileSize) {
+  if (in.Read(riff, 12) != 12 || !IdIs(riff, "RIFF") || !IdIs(riff + 8, "WAVE")) {
     Close();
     return false;
   }
-  // Whatever follows the RIFF form (an appended tag, junk) is not walked.
+  // Whatever follows the RIFF form (an appended tag, junk) is not walked. A form that
+  // claims more than the file holds is a file cut short: what is there is read.
   RiffEnd = std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), fileSize);
 
   std::array<uint8_t, 8> header;
@@ -78,6 +81,12 @@ bool WAVE_Reader::Open(const std::u16string& path) {
       HasData = true;
       DataPosition = position;
       DataHeader = header;
+      // A data chunk cut short by the end of the file holds the samples that are there.
+      DataAvailable = static_cast<uint32_t>(std::min<int64_t>(size, fileSize - in.Tell()));
+      if (DataAvailable < size) {
+        Truncated = true;
+        break;
+      }
       ok = SkipBytes(size);
     } else {
       ok = SkipBytes(size);
@@ -131,7 +140,7 @@ uint32_t WAVE_Reader::FormatField32(int offset) const {
   return offset + 4 <= static_cast<int>(FormatBodySize()) ? ReadLE32(FormatChunk.data() + 8 + offset) : 0;
 }
 
-uint32_t WAVE_Reader::DataSize() const { return ReadLE32(DataHeader.data() + 4); }
+uint32_t WAVE_Reader::DataSize() const { return std::min(ReadLE32(DataHeader.data() + 4), DataAvailable); }
 
 uint32_t WAVE_Reader::EffectiveFormat() const {
   // The first 16 bits of an extensible fmt's sub-format name its encoding.
@@ -147,7 +156,7 @@ bool WAVE_Reader::IsCuttable() const {
 }
 
 bool WAVE_Reader::Scan(bool) {
-  const bool invalid = !HasFormat || !HasData;
+  const bool invalid = !HasFormat || !HasData || Truncated;
   if (Scanned) return invalid;
   ResetProgress();
   FormatCode = FormatField16(0);
@@ -156,7 +165,7 @@ bool WAVE_Reader::Scan(bool) {
   BlockAlign = FormatField16(12);
   BitsPerSample = FormatField16(14);
   BytesPerSample = static_cast<uint32_t>((static_cast<uint64_t>(Channels) * BitsPerSample + 7) / 8);
-  if (HasFact)
+  if (HasFact && !(Truncated && IsCuttable()))
     SampleCount = ReadLE32(FactChunk.data() + 8);
   else if (IsCuttable())
     SampleCount = DataSize() / BlockAlign;  // whole sample frames of the data

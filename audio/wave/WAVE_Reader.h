@@ -23,7 +23,8 @@ public:
   bool Open(const std::u16string& path) override;
   void Close() override;
   double GetDuration() override { return Duration; }
-  // True when the fmt or the data chunk is missing; quick and full are the same.
+  // True when the fmt or the data chunk is missing or the data is cut short; quick and
+  // full are the same.
   bool Scan(bool quick) override;
   bool PrintInfo(TextLine* out, bool checkErrors) override;
   // The format code, rate, channels and bits, with the kept fmt body as details.
@@ -35,6 +36,7 @@ public:
   uint32_t FormatBodySize() const;
   uint32_t FormatField16(int offset) const;
   uint32_t FormatField32(int offset) const;
+  // The data chunk's size, or the bytes of it that are there when the file is cut short.
   uint32_t DataSize() const;
   // The encoding named by the format code, or by the sub-format of an extensible fmt.
   uint32_t EffectiveFormat() const;
@@ -61,6 +63,8 @@ public:
   std::array<uint8_t, 8> DataHeader{};  // "data", data size
   bool HasData = false;
   int64_t DataPosition = -1;
+  uint32_t DataAvailable = 0;  // bytes of the data chunk that the file holds
+  bool Truncated = false;      // the file ends inside the data chunk
 
 protected:
   // Reads an 8-byte chunk header that starts before the RIFF end.

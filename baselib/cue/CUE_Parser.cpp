@@ -23,6 +23,7 @@ CUE_Parser& CUE_Parser::operator=(const CUE_Parser& other) {
   Log.Values = other.Log.Values;
   Log.HeaderSeen = other.Log.HeaderSeen;
   Source = other.Source;
+  SourceEncoding = other.SourceEncoding;
   return *this;
 }
 
@@ -34,6 +35,7 @@ void CUE_Parser::Reset() {
 bool CUE_Parser::Parse(std::u16string_view path, int codePage, TextEncoding forced) {
   Source.SetPath(path);
   if (!Reader.Open(std::u16string(path), codePage, forced)) return false;
+  SourceEncoding = Reader.Encoding;
   LineNumber = 0;
   Log.Clear();
   while (ReadLine()) {

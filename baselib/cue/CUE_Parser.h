@@ -56,6 +56,8 @@ public:
   std::vector<std::u16string> Tokens;
   TextLineLog Log;
   CUE_Filename Source;
+  // The encoding the source was read in (detected or forced).
+  TextEncoding SourceEncoding = TE_Ansi;
 
 private:
   void SkipBlanks();

@@ -16,6 +16,10 @@ public:
   void Assign(const CUE_String& other);
   void SetValue(std::u16string_view value);
   void Append(std::u16string_view text);
+  // Appends only to a value that is not empty: an absent text stays absent.
+  void AppendToValue(std::u16string_view text) {
+    if (!Value.empty()) Append(text);
+  }
 
   // Case-sensitive; an empty value equals an empty text.
   bool Equals(std::u16string_view text) const { return Value == text; }

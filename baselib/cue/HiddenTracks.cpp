@@ -7,9 +7,9 @@
 namespace {
 
 void AppendToTexts(CUE_Track& track, std::u16string_view suffix) {
-  track.Title.Append(suffix);
-  track.Performer.Append(suffix);
-  track.Songwriter.Append(suffix);
+  track.Title.AppendToValue(suffix);
+  track.Performer.AppendToValue(suffix);
+  track.Songwriter.AppendToValue(suffix);
 }
 
 // Moves track i of `from` to the front of `to`, the FILE after it, where all its indexes lie.

@@ -35,9 +35,9 @@ int SplitSubIndexTracks(CUE_Sheet& sheet, const AskSubIndexTrack& ask) {
         copy->DeleteIndexes();
         copy->AddIndex(1, track->GetIndex(p)->Time);
         const std::u16string suffix = Format(u" (%02d)", k);
-        copy->Performer.Append(suffix);
-        copy->Title.Append(suffix);
-        copy->Songwriter.Append(suffix);
+        copy->Performer.AppendToValue(suffix);
+        copy->Title.AppendToValue(suffix);
+        copy->Songwriter.AppendToValue(suffix);
         target.MoveTrack(target.TrackCount() - 1, nextFile ? there++ : j + 1 + here++);
       }
       while (track->IndexCount() > start) track->RemoveIndex(track->IndexCount() - 1, true);

@@ -82,6 +82,8 @@ void ID3v2_Tags::Clear() {
   PaddingUnit = DefaultPaddingUnit;
   Experimental = 0;
   Unicode = 1;
+  ReadVersion.reset();
+  FramesRead = true;
 }
 
 bool ID3v2_Tags::IsEmpty() const {
@@ -190,6 +192,8 @@ bool ID3v2_Tags::ReadAttempt(CBinFileReader& file, TagRange& range) {
 
   Clear();
   Experimental = (flags & ExperimentalFlag) ? 1 : 0;
+  ReadVersion = {major, revision};
+  FramesRead = framesReadable;
   if (framesReadable) ReadFrames(file, left);
   PaddingUnit = static_cast<int32_t>(total);
   range.Start = start;
@@ -305,8 +309,12 @@ ANY_Tags ID3v2_Tags::ToAny() const {
 void ID3v2_Tags::PrintInfo(TextLine* out) const {
   if (out == nullptr) return;
   ReportRows::Title(out, u"ID3v2 TAG INFORMATIONS");
-  out->AddFormat(u"[*] %s v%d.%d", ReportRows::MainLabel(u"ID3v2 version"), GetMajorVersion(), GetRevision());
+  // The version of the tag as found in the file, or the one this class writes.
+  const int major = ReadVersion ? ReadVersion->first : GetMajorVersion();
+  const int revision = ReadVersion ? ReadVersion->second : GetRevision();
+  out->AddFormat(u"[*] %s v2.%d.%d", ReportRows::MainLabel(u"ID3v2 version"), major, revision);
   ReportRows::Flag(out, u"Experimental indicator", Experimental != 0);
+  if (!FramesRead) ReportRows::Flag(out, u"Frames of this version read", false);
   ReportRows::Number(out, u"Number of frames", FrameCount());
   ReportRows::Heading(out, u"Frames definition");
   for (const auto& frame : Frames) frame->PrintInfo(out);

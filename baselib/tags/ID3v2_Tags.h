@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "baselib/tags/Base_Frame.h"
@@ -34,6 +35,7 @@ public:
   void FromAny(const ANY_Tags* tags) override;
   ANY_Tags ToAny() const override;
 
+  // The version this class writes; ReadVersion holds the one of a tag read from a file.
   virtual int GetMajorVersion() const { return 3; }
   virtual int GetRevision() const { return 0; }
   // The frame class for an identifier, made from a body read from a file; null for an
@@ -77,5 +79,9 @@ private:
   std::vector<std::unique_ptr<Base_Frame>> Frames;
   int32_t PaddingUnit = DefaultPaddingUnit;
   uint8_t Experimental = 0;
+  // Major version and revision of the tag last read; none for a tag made here.
+  std::optional<std::pair<int, int>> ReadVersion;
+  // False when the tag read is of a version whose frames are not read (2.2, 2.4).
+  bool FramesRead = true;
   uint8_t Unicode = 1;
 };

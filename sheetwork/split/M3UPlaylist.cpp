@@ -2,10 +2,16 @@
 
 #include "sheetwork/split/OutputPath.h"
 
-bool M3UPlaylist::Open(const std::u16string& path, int codePage) {
+namespace {
+
+constexpr int CodePageUtf8 = 65001;  // written as plain bytes: no byte-order mark
+
+}  // namespace
+
+bool M3UPlaylist::Open(const std::u16string& path) {
   Close();
   Path = path;
-  if (!CreateFolders(FolderOf(path)) || !Writer.Open(path, codePage, TE_Ansi, NL_CRLF)) return false;
+  if (!CreateFolders(FolderOf(path)) || !Writer.Open(path, CodePageUtf8, TE_Ansi, NL_CRLF)) return false;
   Writer.Write(u"#M3U\n");
   return true;
 }

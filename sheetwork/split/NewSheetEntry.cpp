@@ -8,9 +8,14 @@ void AddNewSheetEntry(CUE_Sheet& newSheet, std::u16string_view relativePath, con
                       bool addGaps) {
   const CUE_Track* track = source.GetTrack(indexInFile);
   if (!track) return;
+  // Outputs are numbered 01..N in the order they were written: copies made from one
+  // track (a hidden track, sub-indexes) share its number in the source.
+  int number = 1;
+  for (int f = 0; f < newSheet.FileCount(); ++f) number += newSheet.GetFile(f)->TrackCount();
   CUE_File* file = newSheet.AddFile(relativePath, source.Type);
   file->WritePath = true;
   CUE_Track* copy = file->AddTrackCopy(track);
+  copy->Number = number;
   const double pregap = static_cast<double>(source.GetTrackPregap(indexInFile));
   copy->DeleteIndexes();
   if (addGaps && pregap > 0) {

@@ -1,10 +1,13 @@
 #include "sheetwork/split/SplitJob.h"
 
+#include <algorithm>
+
 #include <exception>
 
 #include "audio/AudioSplitterFactory.h"
 #include "audio/Audio_SplitReport.h"
 #include "baselib/StringHelpers.h"
+#include "baselib/cue/CueTextFormat.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "baselib/tags/TagError.h"
 #include "baselib/text/CTextFileWriter.h"
@@ -40,7 +43,17 @@ bool SplitJob::Refuse(std::u16string_view key, std::u16string_view argument) con
   return false;
 }
 
+bool AnyTrackTicked(const std::vector<uint8_t>& selection) {
+  return std::any_of(selection.begin(), selection.end(), [](uint8_t ticked) { return ticked != 0; });
+}
+
+std::u16string SplitEndMessage(bool stopped, size_t written, size_t ticked) {
+  if (!stopped) return u"SplitEnd";
+  return Format(SplitStoppedMessage, static_cast<int64_t>(written), static_cast<int64_t>(ticked));
+}
+
 bool SplitJob::Prepare(const std::u16string& outputFolder) {
+  if (!AnyTrackTicked(selection_)) return Refuse(NoTrackTickedMessage);
   outputFolder_ = WithTrailingSeparator(outputFolder);
   if (!CreateFolders(FolderOf(outputFolder_))) return Refuse(u"ErrorOutputDirMex", outputFolder_);
   if (trackCount_ == 0) return Refuse(u"ErrorCueLoad");
@@ -53,7 +66,7 @@ bool SplitJob::Prepare(const std::u16string& outputFolder) {
 
   if (choices_.M3U) {
     playlistPath_ = DiscFilePath(choices_.M3UMask, choices_.M3UMaskValue, u".m3u");
-    if (!playlistPath_.empty()) playlist_.Open(playlistPath_, choices_.CodePage);
+    if (!playlistPath_.empty()) playlist_.Open(playlistPath_);
   }
   if (choices_.NewCue) newSheetPath_ = DiscFilePath(choices_.NewCueMask, choices_.NewCueMaskValue, u".cue");
   return true;
@@ -104,6 +117,7 @@ void SplitJob::Work() {
   splitter->OnStopRequest = [this] { return Stopping(); };
   try {
     splitter->Split(sheet_, choices_.AddGaps);
+    stopped_ = splitter->WasStopped() || Stopping();
   } catch (const TagError& error) {
     if (MessageBoxService* boxes = GetMessageBoxService())
       boxes->Show(Owner, HostAppTitle(), FromUtf8(error.what()), 16);
@@ -162,7 +176,8 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
 void SplitJob::End() {
   if (choices_.NewCue && !newSheetPath_.empty() && CreateFolders(FolderOf(newSheetPath_))) {
     CTextFileWriter writer;
-    if (writer.Open(newSheetPath_, choices_.CodePage, choices_.NewCueEncoding, NL_CRLF)) {
+    const CueTextFormat format = CueWriteFormat(choices_.NewCueEncoding, choices_.CodePage);
+    if (writer.Open(newSheetPath_, format.CodePage, format.Encoding, NL_CRLF)) {
       WriteCueHeader(writer, choices_.CueComment, choices_.HomePage);
       writer.Write(newSheet_.ToText(0));
       newSheetWritten_ = writer.Close();

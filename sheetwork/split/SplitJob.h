@@ -13,6 +13,7 @@
 // their paths relative to the playlist's and the sheet's own folders. What the split could
 // not write (a track's output, a FILE that could not be cut) is collected as error rows of
 // a log for the window to show at the end.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +31,16 @@
 class ANY_Tags;
 class CUE_File;
 struct Audio_SplitReport;
+
+// Fixed texts of the split's own refusals and end (no language has keys for them).
+inline constexpr char16_t NoTrackTickedMessage[] = u"No track is ticked: there is nothing to split.";
+inline constexpr char16_t SplitStoppedMessage[] = u"The split was stopped: %d of %d ticked track(s) were written.";
+
+// True when at least one track of the selection is ticked.
+bool AnyTrackTicked(const std::vector<uint8_t>& selection);
+// The end message of a split: the language's "Split completed!" key, or, after a stop,
+// how many of the ticked tracks were written.
+std::u16string SplitEndMessage(bool stopped, size_t written, size_t ticked);
 
 class SplitJob {
 public:
@@ -62,6 +73,11 @@ public:
   // A track has been accepted and is being written (on the worker).
   bool TrackInProgress() const { return !pending_.empty(); }
   const std::vector<std::u16string>& WrittenTracks() const { return written_; }
+  // The split ended on a stop request; the ticked tracks of the selection.
+  bool WasStopped() const { return stopped_; }
+  size_t TickedCount() const {
+    return static_cast<size_t>(std::count_if(selection_.begin(), selection_.end(), [](uint8_t t) { return t != 0; }));
+  }
   const std::u16string& PlaylistPath() const { return playlistPath_; }
   const std::u16string& NewSheetPath() const { return newSheetPath_; }
   bool NewSheetWritten() const { return newSheetWritten_; }
@@ -98,6 +114,7 @@ private:
   CUE_SheetParser gapBackup_;
   bool gapsInverted_ = false;
   bool newSheetWritten_ = false;
+  bool stopped_ = false;
   std::map<int, Pending> pending_;  // by overall index, while being written
   std::vector<std::u16string> written_;
   TextLineLog failures_;

@@ -152,8 +152,11 @@ TEST(LanguageScan, AReadOnlyProgramFolderUsesThePrivateDataFolder) {
       }
       Language language(folder.Setup());
       if (!row.dataFolder) {
-        const bool none = language.Count == 0 && language.Current == -1 && language.GetMessageText(u"SplitEnd") == u"SplitEnd";
-        return none ? 0 : 1;
+        // Nowhere to write: the built-in English texts from memory, never the raw keys.
+        const bool fromMemory = language.Count == 1 && language.Current == 0 && language.GetIniFile(0).empty() &&
+                                language.GetMessageText(u"SplitEnd") == u"Split completed!" &&
+                                language.GetMessageText(u"CueAssocNothing") != u"CueAssocNothing";
+        return fromMemory ? 0 : 1;
       }
       if (language.Count != 1 || language.Current != 0) return 2;
       if (language.BaseFolder != U16Path(korvalin) + u"/") return 3;

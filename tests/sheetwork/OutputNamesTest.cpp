@@ -53,6 +53,7 @@ struct TagCase {
   // Expected.
   std::u16string Title, Artist, Album, ExpectedGenre, ExpectedComment;
   int ExpectedYear;
+  std::vector<std::u16string> Rem = {};  // the sheet's REM lines
 };
 
 TEST(TrackTagging, TagTable) {
@@ -60,14 +61,20 @@ TEST(TrackTagging, TagTable) {
       {"track values", u"Song", u"Band", u"Disc", u"Disc Band", 0, u"1999", u"Rock", u"live", u"Song", u"Band", u"Disc",
        u"Rock", u"live", 1999},
       {"the disc's values for a track without", u"", u"", u"Disc", u"Disc Band", 0, u"", u"", u"", u"Disc",
-       u"Disc Band", u"Disc", u" ", u" ", -1},
-      {"nothing anywhere removes the source's values", u"", u"", u"", u"", 0, u"x", u"", u"", u"", u"", u"", u" ", u" ",
+       u"Disc Band", u"Disc", u"", u"", -1},
+      {"nothing anywhere removes the source's values", u"", u"", u"", u"", 0, u"x", u"", u"", u"", u"", u"", u"", u"",
        -1},
+      {"blank fields are no fields", u"Song", u"Band", u"Disc", u"", 0, u" ", u"  ", u" ", u"Song", u"Band", u"Disc",
+       u"", u"", -1},
+      {"the sheet's REM GENRE and DATE fill empty fields", u"Song", u"Band", u"Disc", u"", 0, u"", u"", u"", u"Song",
+       u"Band", u"Disc", u"Jazz Fusion", u"", 1987, {u"DISCID 12345", u"GENRE \"Jazz Fusion\"", u"DATE 1987-05"}},
+      {"the window's fields win over the sheet's", u"Song", u"Band", u"Disc", u"", 0, u"2001", u"Rock", u"", u"Song",
+       u"Band", u"Disc", u"Rock", u"", 2001, {u"GENRE Jazz", u"DATE 1987"}},
       {"case of every text", u"my song", u"the band", u"a disc", u"", 1, u"2001", u"hard rock", u"LIVE take",
        u"My Song", u"The Band", u"A Disc", u"Hard Rock", u"Live Take", 2001},
       {"upper case", u"Song", u"Band", u"Disc", u"", 2, u"-4", u"pop", u"c", u"SONG", u"BAND", u"DISC", u"POP", u"C",
        -1},
-      {"a percent stays", u"100%", u"Band", u"Disc", u"", 0, u"12a", u"", u"50%c", u"100%", u"Band", u"Disc", u" ",
+      {"a percent stays", u"100%", u"Band", u"Disc", u"", 0, u"12a", u"", u"50%c", u"100%", u"Band", u"Disc", u"",
        u"50%c", -1},
   };
   for (const TagCase& c : cases) {
@@ -75,6 +82,7 @@ TEST(TrackTagging, TagTable) {
     CUE_Sheet sheet;
     sheet.Title = c.DiscTitle;
     sheet.Performer = c.DiscPerformer;
+    for (const std::u16string& line : c.Rem) sheet.Rem.Add(line);
     CUE_Track track(7, CUE_TT_Audio);
     track.Title = c.TrackTitle;
     track.Performer = c.TrackPerformer;

@@ -223,6 +223,18 @@ TEST_F(MainWindowSplit, ACancelledFolderChooserSplitsNothing) {
   EXPECT_EQ(albumtest::Listing(album_.Folder), (std::vector<std::string>{"album.cue", "album.wav"}));
 }
 
+// With no track ticked the split asks for no folder, writes nothing and says why.
+TEST_F(MainWindowSplit, NoTickedTrackIsRefusedBeforeAnythingIsWritten) {
+  const auto window = ShownWithAlbum();
+  window->SetSelection(window->SelectionCount(), 0);
+  chooser_.answers.push_back(U16((dir_ / "out").string()));
+  QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
+  EXPECT_TRUE(chooser_.asked.empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(U8(Boxes()[0].text), "No track is ticked: there is nothing to split.");
+  EXPECT_FALSE(fs::exists(dir_ / "out"));
+}
+
 // The stop button of a threaded split: whatever was finished stays, nothing half-written
 // is left, the lists name exactly the finished tracks, and the end comes once.
 TEST_F(MainWindowSplit, TheStopButtonEndsTheSplit) {
@@ -232,12 +244,20 @@ TEST_F(MainWindowSplit, TheStopButtonEndsTheSplit) {
   QTest::mouseClick(window->BTN_Split, Qt::LeftButton);
   if (window->BTN_Stop->isVisible()) QTest::mouseClick(window->BTN_Stop, Qt::LeftButton);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
-  EXPECT_EQ(U8(Boxes().back().text), "Split completed!");
   EXPECT_EQ(Boxes().size(), 1u);
   const std::vector<std::string> files = albumtest::Listing(out);
   std::string listed = "#M3U\r\n";
+  int written = 0;
   for (const std::string& file : files)
-    if (file.size() > 4 && file.substr(file.size() - 4) == ".wav") listed += file + "\r\n";
+    if (file.size() > 4 && file.substr(file.size() - 4) == ".wav") {
+      listed += file + "\r\n";
+      ++written;
+    }
+  // The end says what happened: a stop is never reported as a completed split.
+  const std::string stopped = "The split was stopped: " + std::to_string(written) + " of " +
+                              std::to_string(window->SelectionCount()) + " ticked track(s) were written.";
+  const std::string shown = U8(Boxes().back().text);
+  EXPECT_TRUE(shown == stopped || (shown == "Split completed!" && written == window->SelectionCount())) << shown;
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), listed);
   for (const std::string& file : files) EXPECT_NE(file[0], '.') << "a temporary file was left: " << file;
 }

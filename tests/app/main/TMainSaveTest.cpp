@@ -72,7 +72,9 @@ private:
 
 }  // namespace
 
-TEST_F(MainWindowSave, SaveWritesUtf16WithMarkCrLfAndTheHeader) {
+// A sheet read as ANSI or UTF-8 is saved as UTF-8 without a mark, which other programs'
+// cue readers take; one read as UTF-16 keeps that form with its mark.
+TEST_F(MainWindowSave, SaveWritesUtf8WithoutMarkCrLfAndTheHeader) {
   const auto window = Start();
   OpenThreeTracks(*window);
   window->SheetParser.Title.SetValue(u"Changed & Saved");
@@ -83,22 +85,34 @@ TEST_F(MainWindowSave, SaveWritesUtf16WithMarkCrLfAndTheHeader) {
   ASSERT_TRUE(Cfg->CHK_GenCueComment->isChecked()) << "the header is on by default";
   window->MENU_File_SaveClick();
   const std::u16string text = WithCrLf(window->SheetParser.ToText(0));
-  EXPECT_EQ(testsupport::ReadBytes(dir_ / "album.cue"), Utf16LeWithMark(Header + text));
+  EXPECT_EQ(testsupport::ReadText(dir_ / "album.cue"), testsupport::U8(Header + text));
   EXPECT_NE(text.find(u"TITLE \"Changed & Saved\"\r\n"), std::u16string::npos);
   EXPECT_FALSE(window->IsModified);
   EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("[album.cue]")));
   EXPECT_EQ(dialogs_.runs, 0) << "Save in place asks nothing";
 
-  // A tool of its own reads it back: iconv decodes exactly the text, the header first.
+  // A tool of its own reads it back: iconv accepts it as UTF-8, exactly the text.
   REQUIRE_TOOL("iconv");
-  const auto decoded = testsupport::Run("iconv -f UTF-16 -t UTF-8 " + testsupport::ShellQuote((dir_ / "album.cue").string()));
+  const auto decoded = testsupport::Run("iconv -f UTF-8 -t UTF-8 " + testsupport::ShellQuote((dir_ / "album.cue").string()));
   EXPECT_EQ(decoded.exitCode, 0);
   EXPECT_EQ(decoded.output, testsupport::U8(Header + text));
 
   Cfg->CHK_GenCueComment->setChecked(false);
   window->IsModified = true;
   window->MENU_File_SaveClick();
-  EXPECT_EQ(testsupport::ReadBytes(dir_ / "album.cue"), Utf16LeWithMark(text)) << "no header when CUE_Comment is off";
+  EXPECT_EQ(testsupport::ReadText(dir_ / "album.cue"), testsupport::U8(text)) << "no header when CUE_Comment is off";
+
+  // Read as UTF-16 (iconv makes that form), saved as UTF-16 with its mark again.
+  const auto utf16 = testsupport::Run("iconv -f UTF-8 -t UTF-16LE " + testsupport::ShellQuote((dir_ / "album.cue").string()) +
+                                      " > " + testsupport::ShellQuote((dir_ / "wide.cue").string()));
+  ASSERT_EQ(utf16.exitCode, 0);
+  std::vector<uint8_t> wide = testsupport::ReadBytes(dir_ / "wide.cue");
+  wide.insert(wide.begin(), {0xFF, 0xFE});
+  testsupport::WriteBytes(dir_ / "wide.cue", wide);
+  ASSERT_TRUE(window->SheetParser.Parse(testsupport::U16((dir_ / "wide.cue").string()), 1252, TE_Detect));
+  window->IsModified = true;
+  window->MENU_File_SaveClick();
+  EXPECT_EQ(testsupport::ReadBytes(dir_ / "wide.cue"), Utf16LeWithMark(WithCrLf(window->SheetParser.ToText(0))));
 }
 
 TEST_F(MainWindowSave, SaveDoesNothingWithoutChanges) {

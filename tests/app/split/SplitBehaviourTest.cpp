@@ -61,9 +61,9 @@ TEST_F(SplitBehaviour, AddedGapsInTheAudioAndTheNewSheet) {
       "    INDEX 01 00:02:00\n"
       "FILE \"(03) [Band] Three.wav\" WAVE\n  TRACK 03 AUDIO\n    TITLE Three\n    PERFORMER Band\n    INDEX 01 "
       "00:00:00\n");
-  // The comment header comes first, after the byte-order mark.
+  // The comment header comes first, in UTF-8 without a byte-order mark.
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.cue")
-                .rfind("\xEF\xBB\xBF;\r\n;--[ Created by Korvalin ]--\r\n;\r\n"
+                .rfind(";\r\n;--[ Created by Korvalin ]--\r\n;\r\n"
                        ";----[ https://korvalin.example.org ]----\r\n;\r\n",
                        0),
             0u);
@@ -246,7 +246,9 @@ TEST_F(SplitBehaviour, AnUntickedTrackIsAbsentEverywhere) {
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n(01) [Band] One.wav\r\n(03) [Band] Three.wav\r\n");
   const std::string sheet = SheetText(out / "[Band] Disc.cue");
   EXPECT_EQ(sheet.find("Two"), std::string::npos) << sheet;
-  EXPECT_NE(sheet.find("TRACK 03"), std::string::npos) << sheet;
+  // The new sheet numbers what it holds: Three is its second track.
+  EXPECT_NE(sheet.find("TRACK 02 AUDIO\n    TITLE Three"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("TRACK 03"), std::string::npos) << sheet;
 }
 
 TEST_F(SplitBehaviour, NoOverwriteKeepsExistingFilesAndTheListsNameTheNewOnes) {

@@ -95,7 +95,7 @@ TEST(TCfg, AFirstRunShowsEveryDefault) {
   EXPECT_EQ(cfg.TXT_Hidden->text(), QStringLiteral("20"));
   EXPECT_EQ(cfg.CMB_ReadMode->currentText(), QStringLiteral("Windows I/O (Buffered)"));
   EXPECT_EQ(cfg.CMB_Thread->currentText(), QStringLiteral("Normal"));
-  EXPECT_EQ(cfg.CMB_NewCueCoding->currentText(), QStringLiteral("UTF16"));
+  EXPECT_EQ(cfg.CMB_NewCueCoding->currentText(), QStringLiteral("UTF8"));  // readable by other programs
   EXPECT_EQ(cfg.CMB_CodePage->currentIndex(), 0);
   EXPECT_EQ(cfg.CMB_CodePage->count(), CodePages().Count());
   EXPECT_EQ(cfg.SelectedReadMode, 4);

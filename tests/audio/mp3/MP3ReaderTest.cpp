@@ -192,6 +192,43 @@ TEST(MP3Reader, GarbageAfterFrameFiveIsOneGap) {
   }
 }
 
+// After a lost sync the search reads through long runs of other bytes a buffer at a time:
+// the next frame is found wherever it lies against the buffer's edges, and a stop request
+// ends the search.
+TEST(MP3Reader, LongRunsWithoutFramesAreSearchedThroughAndAStopEndsTheSearch) {
+  TempDir dir;
+  const auto frames = Frames(Mpeg1L3_128k_44100, 20);
+  for (const int64_t run : {65532, 65533, 65534, 65535, 3 * 1024 * 1024 + 7}) {
+    SCOPED_TRACE(run);
+    std::vector<uint8_t> bytes(frames.begin(), frames.begin() + 5 * 417);
+    std::vector<uint8_t> filler(static_cast<size_t>(run), 0);
+    // Bytes that start a header but are none: a bad bit-rate index, a reserved version.
+    for (size_t at = 100; at + 4 < filler.size(); at += 40000) {
+      filler[at] = 0xFF;
+      filler[at + 1] = 0xFF;
+      filler[at + 2] = 0xF0;
+    }
+    filler[filler.size() - 2] = 0xFF;  // the run ends in a lone 0xFF before the header
+    bytes.insert(bytes.end(), filler.begin(), filler.end());
+    bytes.insert(bytes.end(), frames.begin() + 5 * 417, frames.end());
+    testsupport::WriteBytes(dir / "z.mp3", bytes);
+    for (FileIOMode mode : {FileIO_Stdio, FileIO_PosixBuffered}) {
+      auto reader = OpenMp3(dir / "z.mp3", false, mode);
+      ASSERT_TRUE(reader->IsOpen);
+      reader->Scan(false);
+      EXPECT_EQ(reader->FrameCount, 20);
+      ASSERT_EQ(reader->GapCount(), 1);
+      EXPECT_EQ(reader->Gaps[0].Bytes, run);
+    }
+  }
+  auto reader = OpenMp3(dir / "z.mp3", false, FileIO_PosixBuffered);
+  int asked = 0;
+  reader->OnStopRequest = [&] { return ++asked > 1; };
+  reader->Scan(false);
+  EXPECT_EQ(reader->FrameCount, 5);
+  EXPECT_EQ(asked, 2);
+}
+
 TEST(MP3Reader, FramesOfAnotherKindAreDamage) {
   TempDir dir;
   // Two frames at 48000 Hz in a 44100 Hz stream, and a Layer I frame.

@@ -100,11 +100,6 @@ TEST(WaveReader, UnusualAndDamagedShapes) {
   std::vector<uint8_t> tag(128, 'x');
   std::copy_n("TAG", 3, tag.begin());
   std::vector<uint8_t> strayData = {'d', 'a', 't', 'a', 4, 0, 0, 0, 9, 9, 9, 9};
-  std::vector<uint8_t> truncated = MakeRiff({fmt, data});
-  truncated.resize(truncated.size() - 101);
-  WriteLE32(truncated.data() + 4, static_cast<uint32_t>(truncated.size() - 8));
-  std::vector<uint8_t> riffTooLarge = MakeRiff({fmt, data});
-  WriteLE32(riffTooLarge.data() + 4, static_cast<uint32_t>(riffTooLarge.size()));
   std::vector<uint8_t> notWave = MakeRiff({fmt, data});
   std::copy_n("AVI ", 4, notWave.begin() + 8);
 
@@ -118,10 +113,8 @@ TEST(WaveReader, UnusualAndDamagedShapes) {
       {"odd-chunk-with-pad", MakeRiff({fmt, odd, data}), true},
       {"trailing-tag", withTail(MakeRiff({fmt, data}), tag), true},
       {"data-chunk-after-riff-end-ignored", withTail(MakeRiff({fmt, data}), strayData), true},
-      {"truncated-data", truncated, false},
       {"no-fmt", MakeRiff({list, data}), false},
       {"no-data", MakeRiff({fmt, list}), false},
-      {"riff-size-not-below-file-size", riffTooLarge, false},
       {"not-wave", notWave, false},
       {"empty", {}, false},
   };
@@ -139,6 +132,50 @@ TEST(WaveReader, UnusualAndDamagedShapes) {
     ExpectFieldsAsSox(path);
     EXPECT_EQ(wave->DataSize(), data.Body.size());
     EXPECT_EQ(DataOf(path), data.Body);
+  }
+}
+
+// Files cut short, as an interrupted copy or download leaves them, open with the whole
+// sample frames that are there and count as damaged; a missing pad byte after an odd last
+// chunk is no damage.
+TEST(WaveReader, FilesCutShortOpenWithTheWholeSampleFramesThatAreThere) {
+  TempDir dir;
+  const Chunk fmt{"fmt ", FmtBody(1, 2, 8000, 16)};
+  const Chunk data{"data", std::vector<uint8_t>(4000, 5)};
+  const Chunk oddMono{"data", std::vector<uint8_t>(4001, 9)};
+  const Chunk fmtMono{"fmt ", FmtBody(1, 1, 8000, 8)};
+
+  auto cut = [](std::vector<uint8_t> file, size_t dropped, bool fixRiffSize) {
+    file.resize(file.size() - dropped);
+    if (fixRiffSize) WriteLE32(file.data() + 4, static_cast<uint32_t>(file.size() - 8));
+    return file;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    uint32_t Samples;
+    bool Damaged;
+  };
+  const Case cases[] = {
+      {"riff-size-claims-the-lost-part", cut(MakeRiff({fmt, data}), 1003, false), (4000 - 1003) / 4, true},
+      {"riff-size-of-what-is-there", cut(MakeRiff({fmt, data}), 1003, true), (4000 - 1003) / 4, true},
+      {"riff-size-eight-too-large", [&] {
+         std::vector<uint8_t> file = MakeRiff({fmt, data});
+         WriteLE32(file.data() + 4, static_cast<uint32_t>(file.size()));
+         return file;
+       }(), 1000, false},
+      {"odd-last-chunk-without-its-pad-byte", cut(MakeRiff({fmtMono, oddMono}), 1, false), 4001, false},
+      {"odd-last-chunk-without-pad-and-riff-size", cut(MakeRiff({fmtMono, oddMono}), 1, true), 4001, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path path = dir / (std::string(c.Name) + ".wav");
+    testsupport::WriteBytes(path, c.Bytes);
+    auto wave = NewWave();
+    ASSERT_TRUE(wave->Open(testsupport::U16(path.string())));
+    EXPECT_EQ(wave->SampleCount, c.Samples);
+    EXPECT_EQ(wave->Scan(false), c.Damaged);
+    EXPECT_TRUE(wave->IsCuttable());
   }
 }
 

@@ -340,3 +340,35 @@ TEST(WaveSplit, StopBetweenCopyRunsRemovesTheTrack) {
 }
 
 }  // namespace
+
+// A source cut at 60 % (the RIFF and data sizes still claim the whole): the tracks before
+// the cut are exact, the one it falls in holds what is there, the rest end early.
+TEST(WaveSplit, SourceCutShortGivesItsWholeTracksAndEndsTheRestEarly) {
+  REQUIRE_TOOL("sox");
+  TempDir dir;
+  const fs::path whole = dir / "whole.wav";
+  const fs::path source = dir / "source.wav";
+  MakeSource(whole, "-r 44100 -b 16 -c 2", 10.0);
+  std::vector<uint8_t> bytes = testsupport::ReadBytes(whole);
+  const std::vector<uint8_t> allData = DataOf(whole);
+  const size_t header = bytes.size() - allData.size();
+  bytes.resize(header + allData.size() * 6 / 10 + 3);  // not on a sample frame either
+  testsupport::WriteBytes(source, bytes);
+  const int64_t kept = static_cast<int64_t>(allData.size() * 6 / 10) / 4;
+
+  const std::vector<int> starts = {0, 150, 375, 600};  // 0 s, 2 s, 5 s, 8 s
+  testsupport::WriteText(dir / "sheet.cue", CueText(source, starts));
+  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  ASSERT_EQ(ours.Outputs.size(), 3u);
+  const int64_t bounds[] = {0, FirstSample(44100, 150), FirstSample(44100, 375), kept};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<uint8_t> expected(allData.begin() + bounds[i] * 4, allData.begin() + bounds[i + 1] * 4);
+    EXPECT_EQ(DataOf(ours.Outputs[i]), expected);
+    ExpectWellFormed(ours.Outputs[i], false, 4);
+  }
+  const auto early = std::find_if(ours.Reports.begin(), ours.Reports.end(),
+                                  [](const Audio_SplitReport& r) { return r.Status == SplitStatus::AudioEndsEarly; });
+  ASSERT_NE(early, ours.Reports.end());
+  EXPECT_EQ(early->TrackIndex, 3);
+}

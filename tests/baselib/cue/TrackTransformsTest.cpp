@@ -95,7 +95,7 @@ TEST(HiddenTracks, APregapThatEndsItsFileMovesTheTrackToTheNextFile) {
   EXPECT_EQ(SplitHiddenTracks(p.sheet, 20000.0, [](const CUE_Track&, double) { return true; }), 1);
   EXPECT_EQ(Describe(p.sheet),
             "0 01 One /  /  : 01@00:00:00\n"
-            "0 02 Two (H) /  (H) /  (H) : 01@03:00:00\n"
+            "0 02 Two (H) /  /  : 01@03:00:00\n"
             "1 02 Two /  /  : 01@00:30:00 02@00:40:00\n"
             "1 03 Three /  /  : 01@01:00:00\n");
   const CUE_File& a = *p.sheet.GetFile(0);
@@ -173,11 +173,11 @@ TEST(SubIndexTracks, EachSubIndexBecomesATrackAfterTheTrack) {
   EXPECT_EQ(asked, (std::vector<std::string>{"01", "03"}));
   EXPECT_EQ(Describe(p.sheet),
             "0 01 One / P /  : 00@00:00:00 01@00:02:00\n"
-            "0 01 One (01) / P (01) /  (01) : 01@01:00:00\n"
-            "0 01 One (02) / P (02) /  (02) : 01@02:00:00\n"
+            "0 01 One (01) / P (01) /  : 01@01:00:00\n"
+            "0 01 One (02) / P (02) /  : 01@02:00:00\n"
             "0 02 Two /  /  : 00@03:00:00 01@03:02:00\n"
             "0 03 Three /  /  : 01@04:00:00\n"
-            "0 03 Three (01) /  (01) /  (01) : 01@05:00:00\n");
+            "0 03 Three (01) /  /  : 01@05:00:00\n");
 }
 
 TEST(SubIndexTracks, ANoChangesNothingAndASubIndexInTheNextFileGoesToItsFront) {
@@ -196,8 +196,8 @@ TEST(SubIndexTracks, ANoChangesNothingAndASubIndexInTheNextFileGoesToItsFront) {
   EXPECT_EQ(SplitSubIndexTracks(yes.sheet, [](const CUE_Track&) { return true; }), 1);
   EXPECT_EQ(Describe(yes.sheet),
             "0 01  /  /  : 01@00:00:00\n"
-            "0 01  (01) /  (01) /  (01) : 01@03:00:00\n"
-            "1 01  (02) /  (02) /  (02) : 01@00:10:00\n"
+            "0 01  /  /  : 01@03:00:00\n"
+            "1 01  /  /  : 01@00:10:00\n"
             "1 02  /  /  : 01@01:00:00\n");
 }
 

@@ -59,7 +59,7 @@ TEST(TagReports, EmptyTagsReportTheirAbsentValues) {
   EXPECT_EQ(tagtest::Report(ID3v2_Tags()),
             "[---\xC2\xBB ID3v2 TAG INFORMATIONS \xC2\xAB---]\n"
             "\n"
-            "[*] ID3v2 version................. v3.0\n"
+            "[*] ID3v2 version................. v2.3.0\n"
             "[*] Experimental indicator........ False\n"
             "[*] Number of frames.............. 0\n"
             "[*] Frames definition.............\n");
@@ -79,4 +79,36 @@ TEST(TagReports, AFailedReadEmptiesEveryKind) {
     EXPECT_TRUE(tag->IsEmpty()) << c.kind;
     EXPECT_TRUE(tag->ToAny().IsEmpty()) << c.kind;
   }
+}
+
+// Tags of the versions whose frames are not read report their own version and say so;
+// mid3v2 (mutagen) writes its tags as 2.4.
+TEST(TagReports, OtherVersionsReportTheirVersionAndThatTheirFramesAreNotRead) {
+  testsupport::TempDir dir;
+  struct Case {
+    uint8_t major, revision;
+    const char* shown;
+  };
+  for (const Case& c : {Case{2, 0, "v2.2.0"}, Case{4, 0, "v2.4.0"}, Case{3, 0, "v2.3.0"}}) {
+    std::vector<uint8_t> bytes = {'I', 'D', '3', c.major, c.revision, 0, 0, 0, 0, 20};
+    bytes.resize(bytes.size() + 20, 0);
+    auto reader = tagtest::ReaderOver(dir.path(), bytes);
+    ID3v2_Tags tag;
+    ASSERT_TRUE(tag.Read(reader.get(), nullptr, TagDirection::Here, 0)) << c.shown;
+    const std::string report = tagtest::Report(tag);
+    EXPECT_NE(report.find(std::string("[*] ID3v2 version................. ") + c.shown + "\n"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("[*] Frames of this version read... False\n") != std::string::npos, c.major != 3) << report;
+  }
+  if (!testsupport::HaveTool("mid3v2")) GTEST_SKIP() << "mid3v2 (python3-mutagen) is not installed";
+  const fs::path file = dir / "v24.id3";
+  testsupport::WriteBytes(file, {});
+  ASSERT_EQ(testsupport::Run("mid3v2 -t Title " + testsupport::ShellQuote(file.string())).exitCode, 0);
+  ASSERT_EQ(testsupport::ReadBytes(file).at(3), 4) << "mid3v2 wrote another version";
+  auto reader = tagtest::OpenReader(file);
+  ID3v2_Tags tag;
+  ASSERT_TRUE(tag.Read(reader.get(), nullptr, TagDirection::Here, 0));
+  const std::string report = tagtest::Report(tag);
+  EXPECT_NE(report.find("v2.4.0"), std::string::npos) << report;
+  EXPECT_NE(report.find("Frames of this version read"), std::string::npos) << report;
 }
