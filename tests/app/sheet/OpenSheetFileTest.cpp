@@ -165,8 +165,9 @@ TEST_F(OpenSheet, TheQuestionsAboutHiddenTracksAndSubIndexes) {
   EXPECT_TRUE(OpenSheetFile(again, U16((dir_ / "disc.cue").string()), 1252, TE_Detect, options_, services_).Loaded);
   EXPECT_EQ(boxes_.fake().Count(), 4u);
   EXPECT_EQ(again.GetTrackCount(), 4);
-  EXPECT_EQ(U8(again.GetTrack(1)->Title.Value), " (H)");
-  EXPECT_EQ(U8(again.GetTrack(3)->Title.Value), " (01)");
+  // Their tracks have no titles: the copies get none either, never a lone " (H)".
+  EXPECT_EQ(U8(again.GetTrack(1)->Title.Value), "");
+  EXPECT_EQ(U8(again.GetTrack(3)->Title.Value), "");
 }
 
 // The hidden track's pregap ends the first FILE: its length is measured for the question.

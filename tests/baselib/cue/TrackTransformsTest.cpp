@@ -124,15 +124,15 @@ TEST(HiddenTracks, PregapsBeforeAFirstIndexAndBeforeAFileJoint) {
        "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 02:00:00\n",
        {3 * cuetest::Minute},
        {"01"},
-       "0 01 One (H) /  (H) /  (H) : 01@00:00:00\n"
+       "0 01 One (H) /  /  : 01@00:00:00\n"
        "0 01 One /  /  : 01@00:30:00\n"
        "0 02 Two /  /  : 01@02:00:00\n",
        {30 * 75, 120 * 75, 180 * 75}},
       {"hidden audio before track 1, one FILE per track", cuetest::JointSheets[0].text, cuetest::JointSheets[0].lengths,
        {"01", "02"},
-       "0 01 Song01 (H) /  (H) /  (H) : 01@00:00:00\n"
+       "0 01 Song01 (H) /  /  : 01@00:00:00\n"
        "1 01 Song01 /  /  : 01@00:00:00\n"
-       "1 02 Song02 (H) /  (H) /  (H) : 01@03:40:00\n"
+       "1 02 Song02 (H) /  /  : 01@03:40:00\n"
        "2 02 Song02 /  /  : 01@00:00:00\n",
        {150, 16500, 16650, 13500}},
   };
@@ -208,8 +208,8 @@ TEST(SubIndexTracks, ASubIndexAfterAFileLineAtALaterTimeGoesToThatFile) {
   EXPECT_EQ(SplitSubIndexTracks(p.sheet, [](const CUE_Track&) { return true; }), 1);
   EXPECT_EQ(Describe(p.sheet),
             "0 01  /  /  : 01@00:00:00\n"
-            "0 01  (01) /  (01) /  (01) : 01@00:30:00\n"
-            "1 01  (02) /  (02) /  (02) : 01@00:40:00\n"
+            "0 01  /  /  : 01@00:30:00\n"
+            "1 01  /  /  : 01@00:40:00\n"
             "1 02  /  /  : 01@01:00:00\n");
 }
 
