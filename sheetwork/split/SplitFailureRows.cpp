@@ -59,3 +59,15 @@ void AddSplitFailure(TextLineLog& log, const Audio_SplitReport& report, const CU
   std::u16string row = SplitFailureRow(report, sheet);
   if (!row.empty()) log.AddMessage(std::move(row), LOG_Error, -1);
 }
+
+std::u16string OutputFileFailureRow(OutputFileKind kind, const std::u16string& path) {
+  const std::u16string_view text =
+      kind == OutputFileKind::Playlist
+          ? u"The playlist was not written (its file could not be created, written or completed): \"%s\""
+          : u"The new cue sheet was not written (its file could not be created, written or completed): \"%s\"";
+  return Format(text, path);
+}
+
+void AddOutputFileFailure(TextLineLog& log, OutputFileKind kind, const std::u16string& path) {
+  log.AddMessage(OutputFileFailureRow(kind, path), LOG_Error, -1);
+}
