@@ -27,7 +27,28 @@ int OpenSubFolder(int parent, const std::string& name) {
   return fd;
 }
 
+// Calls `each` with the name of every entry of the folder but "." and "..".
+template <typename Each>
+void ForEachEntry(int folder, Each each) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = fdopendir(listing);
+  if (!dir) {
+    close(listing);
+    return;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") each(name);
+  }
+  closedir(dir);
+}
+
 }  // namespace
+
+void EmptyFolder(int folder) {
+  ForEachEntry(folder, [folder](const std::string& name) { unlinkat(folder, name.c_str(), 0); });
+}
 
 OutputDirectory::OutputDirectory(std::u16string_view folder) : path_(folder) {
   if (!path_.empty() && path_.back() != u'/') path_ += u'/';
@@ -73,27 +94,20 @@ void OutputDirectory::RemoveAbandonedParts(int folder) const {
   if (fstat(folder, &self) != 0 ||
       !cleaned_.insert({static_cast<uint64_t>(self.st_dev), static_cast<uint64_t>(self.st_ino)}).second)
     return;
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* dir = fdopendir(listing);
-  if (!dir) {
-    close(listing);
-    return;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (!IsPartFileName(name)) continue;
-    const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
+  ForEachEntry(folder, [folder](const std::string& name) {
+    if (!IsPartFileName(name)) return;
+    const int part = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (part < 0) return;
     struct stat held {};
     struct stat named {};
-    // A running split holds a lock on each of its temporary files; only a file nobody
-    // holds, ours and still under that name, is left over from a split that was killed.
-    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        SameFile(held, named))
-      unlinkat(folder, name.c_str(), 0);
-    close(fd);
-  }
-  closedir(dir);
+    // A running split holds a lock on the private folder of each file it writes; only a
+    // folder nobody holds, ours and still under that name, is left over from a split that
+    // was killed.
+    if (fstat(part, &held) == 0 && held.st_uid == geteuid() && flock(part, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
+      EmptyFolder(part);
+      unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    }
+    close(part);
+  });
 }

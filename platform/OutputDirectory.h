@@ -12,6 +12,9 @@
 
 #include "platform/FileIdentity.h"
 
+// Removes every file (not sub-folders) in the folder that the descriptor names.
+void EmptyFolder(int folder);
+
 class OutputDirectory {
 public:
   // Opens the folder itself; a link there is followed, since the user chose that folder.
@@ -30,8 +33,8 @@ public:
   // Opens the folder that holds `path` (a path inside this folder), creating the missing
   // sub-folders; `name` gets the file's own name (UTF-8). The caller closes the descriptor.
   // -1 when the path lies outside, or a component is a link or no folder. The first time
-  // a folder is opened, temporary files of ours that no running split holds are removed
-  // from it.
+  // a folder is opened, temporary files of ours (in their private folders) that no running
+  // split holds are removed from it.
   int OpenFolderOf(std::u16string_view path, std::string& name) const;
 
 private:

@@ -3,22 +3,22 @@
 // file that takes a name after it was chosen, writes that fail, a split killed midway.
 // Whatever happens, no file of the sheet and no file outside the output folder changes,
 // and nothing half-written is left under an output's name.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/PlacedFile.h"
 #include "platform/TempFiles.h"
 #include "tests/app/split/AlbumFixture.h"
 #include "tests/app/split/AlbumSplitTest.h"
@@ -35,10 +35,12 @@ using testsupport::U8;
 
 bool IsLink(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
 
+// The temporary files (in their private folders) below a folder, sorted.
 std::vector<std::string> PartFilesIn(const fs::path& folder) {
   std::vector<std::string> parts;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (IsPartFileName(entry.path().filename().string())) parts.push_back(entry.path().string());
+  std::sort(parts.begin(), parts.end());
   return parts;
 }
 
@@ -225,18 +227,29 @@ TEST_F(SplitOutputSafety, NextSplitRemovesAKilledSplitsTemporaryFile) {
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_FALSE(PartFilesIn(out).empty());
 
-  // One that a running split writes: locked.
-  const fs::path held = out / PartFileName();
-  const int fd = open(held.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
-  ASSERT_EQ(write(fd, "held", 4), 4);
+  // One that a running split writes: held.
+  PlacedFile held;
+  ASSERT_TRUE(held.Begin(nullptr, U16((out / "held.wav").string())));
+  testsupport::WriteText(U8(held.WriterPath()), "held");
+  const std::vector<std::string> heldParts = [&] {
+    std::vector<std::string> all = PartFilesIn(out);
+    std::vector<std::string> mine;
+    for (const std::string& part : all)
+      if (fs::exists(fs::path(part) / "part") && testsupport::ReadText(fs::path(part) / "part") == "held")
+        mine.push_back(part);
+    return mine;
+  }();
+  ASSERT_EQ(heldParts.size(), 1u);
+  ASSERT_GT(PartFilesIn(out).size(), 1u);  // the killed split's too
 
   const albumtest::SplitOutcome outcome = albumtest::SplitAlbum(opened_, out, choices_, false);
   EXPECT_EQ(outcome.Written.size(), 3u);
-  EXPECT_EQ(PartFilesIn(out), std::vector<std::string>{held.string()});
-  EXPECT_EQ(testsupport::ReadText(held), "held");
-  close(fd);
+  EXPECT_EQ(PartFilesIn(out), heldParts);
+  EXPECT_EQ(testsupport::ReadText(U8(held.WriterPath())), "held");
+  std::u16string placed;
+  EXPECT_EQ(held.Commit(true, placed), PlacedFile::Outcome::Placed);
+  EXPECT_EQ(testsupport::ReadText(out / "held.wav"), "held");
+  EXPECT_TRUE(PartFilesIn(out).empty());
 }
 
 // A title of 300 bytes: the track is written under a shortened name with its extension.
