@@ -14,7 +14,7 @@ namespace {
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // Control characters, and the controls that reorder text, which can make a name look like
-// another (a "‮gnp.exe" shows as "exe.png").
+// another (U+202E before "gnp.exe" shows it as "exe.png").
 bool IsUnsafeNameChar(char16_t c) {
   return c < 0x20 || c == 0x7F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }

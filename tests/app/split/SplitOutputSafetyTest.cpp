@@ -3,6 +3,7 @@
 // file that takes a name after it was chosen, writes that fail, a split killed midway.
 // Whatever happens, no file of the sheet and no file outside the output folder changes,
 // and nothing half-written is left under an output's name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
