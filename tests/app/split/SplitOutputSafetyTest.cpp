@@ -166,9 +166,11 @@ TEST_F(SplitOutputSafety, NoOverwriteKeepsAFileThatTookTheNameMeanwhile) {
   bool planted = false;
   const albumtest::SplitOutcome outcome =
       albumtest::SplitAlbum(opened_, out, choices_, false, {}, [&](SplitJob& job) {
-        job.OnReaderProgress = [&](int64_t, int64_t) {
+        // Asked while the first track is being written, after its name was chosen.
+        job.StopRequested = [&] {
           if (!planted && job.TrackInProgress()) testsupport::WriteText(first, "mine\n");
           planted = planted || job.TrackInProgress();
+          return false;
         };
       });
   ASSERT_TRUE(planted);
@@ -213,12 +215,20 @@ TEST_F(SplitOutputSafety, FailedWritesLeaveNoFileAndReportEachOutput) {
 TEST_F(SplitOutputSafety, NextSplitRemovesAKilledSplitsTemporaryFile) {
   const fs::path out = dir_ / "out";
   fs::create_directories(out);
+  // One that a running split writes: held.
+  PlacedFile held;
+  ASSERT_TRUE(held.Begin(nullptr, U16((out / "held.wav").string())));
+  testsupport::WriteText(U8(held.WriterPath()), "held");
+  const std::vector<std::string> heldParts = PartFilesIn(out);
+  ASSERT_EQ(heldParts.size(), 1u);
+
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     albumtest::SplitAlbum(opened_, out, choices_, false, {}, [](SplitJob& job) {
-      job.OnReaderProgress = [&job](int64_t, int64_t) {
+      job.StopRequested = [&job] {
         if (job.TrackInProgress()) kill(getpid(), SIGKILL);
+        return false;
       };
     });
     _exit(0);
@@ -226,21 +236,6 @@ TEST_F(SplitOutputSafety, NextSplitRemovesAKilledSplitsTemporaryFile) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  ASSERT_FALSE(PartFilesIn(out).empty());
-
-  // One that a running split writes: held.
-  PlacedFile held;
-  ASSERT_TRUE(held.Begin(nullptr, U16((out / "held.wav").string())));
-  testsupport::WriteText(U8(held.WriterPath()), "held");
-  const std::vector<std::string> heldParts = [&] {
-    std::vector<std::string> all = PartFilesIn(out);
-    std::vector<std::string> mine;
-    for (const std::string& part : all)
-      if (fs::exists(fs::path(part) / "part") && testsupport::ReadText(fs::path(part) / "part") == "held")
-        mine.push_back(part);
-    return mine;
-  }();
-  ASSERT_EQ(heldParts.size(), 1u);
   ASSERT_GT(PartFilesIn(out).size(), 1u);  // the killed split's too
 
   const albumtest::SplitOutcome outcome = albumtest::SplitAlbum(opened_, out, choices_, false);
