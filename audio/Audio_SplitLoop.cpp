@@ -203,7 +203,7 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
     status = SplitStatus::OutputFailed;
   } else if (IsSource(track.Path)) {
     status = SplitStatus::OutputIsSource;
-  } else if (!Output.Begin(track.Path)) {
+  } else if (!Output.Begin(S.OutputFolder.get(), track.Path)) {
     status = SplitStatus::OutputFailed;
   } else {
     Current->Writing = true;
@@ -220,7 +220,15 @@ void Audio_SplitLoop::CompleteTrack() {
     SplitStatus status = S.FinishTrack();
     if (status == SplitStatus::Ok) {
       // Closing fails when any write failed (a full disk).
-      if (!S.Audio_Writer::OutputFile->Close() || !Output.Commit()) status = SplitStatus::OutputFailed;
+      if (!S.Audio_Writer::OutputFile->Close()) status = SplitStatus::OutputFailed;
+    }
+    if (status == SplitStatus::Ok) {
+      // The name may have been taken meanwhile (then the next free one is used), or now
+      // hold a file of the sheet, which is never replaced.
+      const auto outcome = Output.Commit(S.NoOverwrite, Current->Path,
+                                         [this](const FileIdentity& identity) { return IsSourceIdentity(identity); });
+      if (outcome == PlacedFile::Outcome::WouldReplaceProtected) status = SplitStatus::OutputIsSource;
+      else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
     }
     if (status == SplitStatus::Ok) {
       Current->Writing = false;
@@ -267,8 +275,13 @@ void Audio_SplitLoop::FinishRun() {
 }
 
 bool Audio_SplitLoop::IsSource(const std::u16string& path) const {
-  const auto identity = GetFileIdentity(path);
-  return identity && std::find(Sources.begin(), Sources.end(), *identity) != Sources.end();
+  // The output replaces what the name holds; a link there is replaced, its target untouched.
+  const auto identity = GetEntryIdentity(path);
+  return identity && IsSourceIdentity(*identity);
+}
+
+bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
+  return std::find(Sources.begin(), Sources.end(), identity) != Sources.end();
 }
 
 void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {

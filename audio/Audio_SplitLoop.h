@@ -64,6 +64,7 @@ private:
   void StopRun();
   void FinishRun();
   bool IsSource(const std::u16string& path) const;
+  bool IsSourceIdentity(const FileIdentity& identity) const;
   void ReportTrack(const Track& track, SplitStatus status);
   void ReportFile(SplitStatus status, int f, int trackIndex = -1);
 

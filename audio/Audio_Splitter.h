@@ -7,6 +7,7 @@
 // output name and its rename, refusing an output that is a FILE of the sheet, stop
 // requests, the per-track outcome, and closing every file on every path.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_Writer.h"
 #include "baselib/tags/ANY_Tags.h"
+#include "platform/OutputDirectory.h"
 
 class Audio_SplitLoop;
 class CUE_File;
@@ -43,6 +45,12 @@ public:
   ProgressEvent OnFileProgress;
   SplitReportEvent OnSplitReport;
   std::u16string OutputPath;  // the current track's output, as OnTrack gave it
+  // The folder every output path lies in, opened once; without it each track's own folder
+  // is opened as it is named.
+  std::shared_ptr<const OutputDirectory> OutputFolder;
+  // An existing file is never replaced: a track whose name was taken meanwhile gets the
+  // next " (n)" name.
+  bool NoOverwrite = false;
   ANY_Tags TrackTags;         // the current track's tags
 
   // The program's web address, a setting of the application; formats that name the

@@ -1,27 +1,10 @@
 #include "audio/Audio_TrackOutput.h"
 
-#include "platform/TempFiles.h"
-
-bool Audio_TrackOutput::Begin(std::u16string_view finalPath) {
-  Discard();
-  TempPath = TempNameBeside(finalPath);
-  if (TempPath.empty()) return false;
-  FinalPath = finalPath;
-  return true;
+bool Audio_TrackOutput::Begin(const OutputDirectory* root, std::u16string_view finalPath) {
+  return File.Begin(root, finalPath);
 }
 
-bool Audio_TrackOutput::Commit() {
-  if (!Active()) return false;
-  const bool renamed = RenameFile(TempPath, FinalPath);
-  if (!renamed) RemoveFile(TempPath);
-  TempPath.clear();
-  FinalPath.clear();
-  return renamed;
-}
-
-void Audio_TrackOutput::Discard() {
-  if (!Active()) return;
-  RemoveFile(TempPath);
-  TempPath.clear();
-  FinalPath.clear();
+PlacedFile::Outcome Audio_TrackOutput::Commit(bool noReplace, std::u16string& finalPath,
+                                              const std::function<bool(const FileIdentity&)>& alsoProtected) {
+  return File.Commit(noReplace, finalPath, alsoProtected);
 }

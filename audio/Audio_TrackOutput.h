@@ -1,28 +1,29 @@
 #pragma once
-// The file of the track being written: made under a temporary name in the folder of its
-// final path, renamed there when complete, removed when abandoned.
+// The file of the track being written: made under a locked temporary name in the folder of
+// its final path (reached through the split's output folder, when there is one), moved to
+// the final name when complete, removed when abandoned.
 #include <string>
 #include <string_view>
 
+#include "platform/PlacedFile.h"
+
+class OutputDirectory;
+
 class Audio_TrackOutput {
 public:
-  Audio_TrackOutput() = default;
-  ~Audio_TrackOutput() { Discard(); }
-  Audio_TrackOutput(const Audio_TrackOutput&) = delete;
-  Audio_TrackOutput& operator=(const Audio_TrackOutput&) = delete;
-
-  // Chooses the temporary name beside finalPath (the format's writer creates the file);
-  // false when there is none.
-  bool Begin(std::u16string_view finalPath);
-  // Renames the temporary file to the final path; false (and the file removed) when it cannot.
-  bool Commit();
+  // Creates the temporary file beside finalPath (the format's writer opens it by
+  // GetTempPath); false when the folder or the file cannot be made.
+  bool Begin(const OutputDirectory* root, std::u16string_view finalPath);
+  // Moves the temporary file to the final path (see PlacedFile::Commit); finalPath gets the
+  // name used.
+  PlacedFile::Outcome Commit(bool noReplace, std::u16string& finalPath,
+                             const std::function<bool(const FileIdentity&)>& alsoProtected);
   // Removes the temporary file, when there is one.
-  void Discard();
+  void Discard() { File.Discard(); }
 
-  bool Active() const { return !TempPath.empty(); }
-  const std::u16string& GetTempPath() const { return TempPath; }
+  bool Active() const { return File.Active(); }
+  const std::u16string& GetTempPath() const { return File.WriterPath(); }
 
 private:
-  std::u16string FinalPath;
-  std::u16string TempPath;
+  PlacedFile File;
 };

@@ -13,3 +13,6 @@ struct FileIdentity {
 
 // The identity of the file the path names (links followed); nullopt when there is none.
 std::optional<FileIdentity> GetFileIdentity(std::u16string_view path);
+// The identity of what the path itself names: a link's own, not its target's. What a
+// rename onto the path would replace.
+std::optional<FileIdentity> GetEntryIdentity(std::u16string_view path);

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::string_view PartPrefix = ".korvalin-part-";
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -37,6 +39,13 @@ std::u16string TempNameBeside(std::u16string_view finalPath) {
     if (lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) return FromUtf8(candidate);
   }
   return {};
+}
+
+std::string PartFileName() { return std::string(PartPrefix) + RandomHex() + ".tmp"; }
+
+bool IsPartFileName(std::string_view name) {
+  return name.size() == PartPrefix.size() + 16 + 4 && name.substr(0, PartPrefix.size()) == PartPrefix &&
+         name.substr(name.size() - 4) == ".tmp";
 }
 
 bool RenameFile(std::u16string_view from, std::u16string_view to) {

@@ -11,6 +11,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "app/config/FileMasks.h"
 #include "app/config/TCfg.h"
 #include "app/config/TCfgTexts.h"
@@ -28,6 +30,7 @@
 #include "app/program/FlagPicture.h"
 #include "app/program/QtText.h"
 #include "app/program/WindowHelpers.h"
+#include "app/settings/MainSettings.h"
 #include "baselib/TrimText.h"
 #include "baselib/tags/GenreTable.h"
 #include "language/SystemLanguageName.h"
@@ -122,6 +125,9 @@ void TMain::ApplyFont(const std::u16string& name, int size) {
     fontName = defaultName;
     fontSize = defaultSize;
   }
+  // A language file's size is outside input too: never one that makes the window
+  // unreadable, nor one saved again.
+  fontSize = std::clamp(fontSize, MainSettings::MinFontSize, MainSettings::MaxFontSize);
   if (EqualsNoCase(fontName, defaultName) && fontSize == defaultSize) {
     SavedFontName.clear();
     SavedFontSize = -1;

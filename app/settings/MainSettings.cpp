@@ -4,12 +4,15 @@
 
 namespace {
 int CaseModeOf(int stored) { return stored >= 0 && stored < MainSettings::CaseModes ? stored : 0; }
+int FontSizeOf(int stored) {
+  return stored >= MainSettings::MinFontSize && stored <= MainSettings::MaxFontSize ? stored : -1;
+}
 }  // namespace
 
 void MainSettings::Read(const TMyRegistry& store) {
   LanguageIndex = store.ReadIntegerDef(u"Lang_Pos", -1);
   LanguageName = store.ReadStringDef(u"Lang_Txt", u"");
-  SavedFontSize = store.ReadIntegerDef(u"Font_Size", -1);
+  SavedFontSize = FontSizeOf(store.ReadIntegerDef(u"Font_Size", -1));
   SavedFontName = store.ReadStringDef(u"Font_Name", u"");
   FileMask = store.ReadBoolDef(u"FileMask", true);
   FileMaskIndex = store.ReadIntegerDef(u"FileMaskIndex", 0);

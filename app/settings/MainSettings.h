@@ -7,6 +7,9 @@ class TMyRegistry;
 
 struct MainSettings {
   static constexpr int CaseModes = 5;  // entries of the two case lists
+  // Font sizes a window stays readable with; a stored size outside counts as none.
+  static constexpr int MinFontSize = 4;
+  static constexpr int MaxFontSize = 72;
 
   int LanguageIndex = -1;        // Lang_Pos
   std::u16string LanguageName;   // Lang_Txt

@@ -1,5 +1,6 @@
 #include "app/settings/WindowStatus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,14 +8,20 @@
 #include "platform/Format.h"
 
 namespace {
+// Far beyond any screen, yet small enough that adding a place and a size cannot overflow.
+constexpr int MaxPlace = 1 << 20;
+std::optional<int> Clamped(std::optional<int> value, int low) {
+  if (value) *value = std::clamp(*value, low, MaxPlace);
+  return value;
+}
 std::u16string ShareName(int column) { return Format(u"GProp%d", column); }
 }  // namespace
 
 void WindowStatus::Read(const TMyRegistry& store) {
-  Left = store.ReadInteger(u"iLeft");
-  Top = store.ReadInteger(u"iTop");
-  Width = store.ReadInteger(u"iWidth");
-  Height = store.ReadInteger(u"iHeight");
+  Left = Clamped(store.ReadInteger(u"iLeft"), -MaxPlace);
+  Top = Clamped(store.ReadInteger(u"iTop"), -MaxPlace);
+  Width = Clamped(store.ReadInteger(u"iWidth"), 0);
+  Height = Clamped(store.ReadInteger(u"iHeight"), 0);
   WindowState = store.ReadInteger(u"iStat");
   if (WindowState && (*WindowState < Normal || *WindowState > Maximised)) WindowState.reset();
 

@@ -53,8 +53,10 @@ void CUE_Time::Parse(std::u16string_view text) {
       !ScanColon(text, pos) || !ScanInt(text, pos, 2, frames))
     return;
   if (minutes < 0 || seconds < 0 || seconds > 59 || frames < 0 || frames > 74) return;
+  // Too long to hold: unset rather than wrapped (and checked before the product overflows).
+  if (minutes > INT_MAX / FramesPerMinute) return;
   const int64_t total = minutes * FramesPerMinute + seconds * FramesPerSecond + frames;
-  if (total > INT_MAX) return;  // too long to hold: unset rather than wrapped
+  if (total > INT_MAX) return;
   Frames = static_cast<int>(total);
 }
 

@@ -2,23 +2,26 @@
 
 #include "sheetwork/split/OutputPath.h"
 
-namespace {
-
-constexpr int CodePageUtf8 = 65001;  // written as plain bytes: no byte-order mark
-
-}  // namespace
+void M3UPlaylist::UseFolder(std::shared_ptr<const OutputDirectory> folder, bool noReplace) {
+  Folder = std::move(folder);
+  NoReplace = noReplace;
+}
 
 bool M3UPlaylist::Open(const std::u16string& path) {
   Close();
-  Path = path;
-  if (!CreateFolders(FolderOf(path)) || !Writer.Open(path, CodePageUtf8, TE_Ansi, NL_CRLF)) return false;
-  Writer.Write(u"#M3U\n");
+  Opened = true;
+  if (!File.Open(Folder.get(), path, 65001, TE_Ansi, NL_CRLF)) return false;
+  File.Writer.Write(u"#M3U\n");
   return true;
 }
 
 void M3UPlaylist::AddTrack(std::u16string_view trackPath) {
-  if (!Writer.IsOpen) return;
-  Writer.Write(RelativeOutputPath(trackPath, FolderOf(Path)) + u"\n");
+  if (!File.IsOpen()) return;
+  File.Writer.Write(RelativeOutputPath(trackPath, FolderOf(File.Path())) + u"\n");
 }
 
-bool M3UPlaylist::Close() { return !Writer.IsOpen || Writer.Close(); }
+bool M3UPlaylist::Close() {
+  if (!Opened) return true;
+  Opened = false;
+  return File.Close(NoReplace);
+}

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/FilePaths.h"
-#include "platform/Format.h"
+#include "platform/NumberedFileName.h"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +32,8 @@ std::u16string MakeUniqueFileName(const std::u16string& path,
   };
   if (!taken(path)) return path;
 
-  const size_t separator = path.find_last_of(u"/\\");
-  const size_t dot = path.rfind(u'.');
-  const bool hasExtension = dot != std::u16string::npos && (separator == std::u16string::npos || dot > separator);
-  const std::u16string stem = hasExtension ? path.substr(0, dot) : path;
-  const std::u16string extension = hasExtension ? path.substr(dot) : std::u16string();
-
   for (int n = 1; n < INT_MAX; ++n) {
-    std::u16string candidate = stem + Format(u" (%d)%s", n, extension);
+    std::u16string candidate = NumberedFileName(path, n);
     if (!taken(candidate)) return candidate;
   }
   return path;

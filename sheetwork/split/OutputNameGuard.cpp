@@ -9,7 +9,8 @@ void OutputNameGuard::Protect(std::u16string_view path) {
 }
 
 bool OutputNameGuard::IsProtected(std::u16string_view path) const {
-  const auto identity = GetFileIdentity(path);
+  // An output replaces what the name itself holds: a link there is replaced, not its target.
+  const auto identity = GetEntryIdentity(path);
   return identity && std::find(protected_.begin(), protected_.end(), *identity) != protected_.end();
 }
 

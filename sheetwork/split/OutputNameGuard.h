@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the outputs of one split from replacing what they must not: an audio file of the
-// sheet or the sheet itself (compared by device and inode, so another spelling or a link
-// is caught), whatever NoOverwrite says, and each other: two tracks that would get one
+// sheet or the sheet itself (compared by device and inode, so another spelling or a hard
+// link is caught; a symbolic link at an output's name is replaced, never written through),
+// whatever NoOverwrite says, and each other: two tracks that would get one
 // path (copies of a hidden track or of a sub-index share their number) get two names.
 #include <set>
 #include <string>

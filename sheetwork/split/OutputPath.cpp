@@ -13,13 +13,60 @@ namespace {
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
+// Control characters, and the controls that reorder text, which can make a name look like
+// another (U+202E before "gnp.exe" shows it as "exe.png").
+bool IsUnsafeNameChar(char16_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The longest name a Linux file system takes, in bytes of UTF-8; a file's name keeps room
+// for the " (n)" that a taken name gets.
+constexpr size_t NameLimit = 255;
+constexpr size_t NumberRoom = 16;
+
+size_t Utf8Bytes(char16_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : (c >= 0xD800 && c <= 0xDFFF) ? 2 : 3; }
+
+size_t Utf8Size(std::u16string_view text) {
+  size_t size = 0;
+  for (char16_t c : text) size += Utf8Bytes(c);  // a surrogate pair: 2 + 2 = its 4 bytes
+  return size;
+}
+
+// Cut at the end, a whole character at a time, until the text fits in `limit` bytes.
+void CutToBytes(std::u16string& text, size_t limit) {
+  size_t size = Utf8Size(text);
+  while (!text.empty() && size > limit) {
+    size_t cut = 1;
+    if (text.size() >= 2 && text.back() >= 0xDC00 && text.back() <= 0xDFFF && text[text.size() - 2] >= 0xD800 &&
+        text[text.size() - 2] <= 0xDBFF)
+      cut = 2;
+    for (size_t i = 0; i < cut; ++i) {
+      size -= Utf8Bytes(text.back());
+      text.pop_back();
+    }
+  }
+}
+
+// A file name (stem + extension) that fits, shortened before its extension.
+std::u16string FittingFileName(std::u16string stem, std::u16string_view extension) {
+  const size_t limit = NameLimit - NumberRoom;
+  const size_t extensionSize = Utf8Size(extension);
+  if (extensionSize >= limit) {
+    std::u16string whole = stem + std::u16string(extension);
+    CutToBytes(whole, limit);
+    return whole;
+  }
+  CutToBytes(stem, limit - extensionSize);
+  return stem + std::u16string(extension);
+}
+
 std::vector<std::u16string> Components(std::u16string_view name) {
   std::vector<std::u16string> parts(1);
   for (char16_t c : name) {
     if (IsSeparator(c)) {
       parts.emplace_back();
     } else {
-      parts.back() += c < 0x20 || c == 0x7F ? u'-' : c;
+      parts.back() += IsUnsafeNameChar(c) ? u'-' : c;
     }
   }
   return parts;
@@ -43,10 +90,19 @@ std::optional<std::u16string> OutputPathInside(std::u16string_view folder, std::
   if (IsPlaceholderComponent(file)) file = fallback;
 
   std::u16string path = WithTrailingSeparator(folder);
-  for (const std::u16string& part : parts)
+  for (std::u16string part : parts) {
+    CutToBytes(part, NameLimit);
     if (!IsPlaceholderComponent(part)) path += part + u'/';
-  path += file;
-  path += extension;
+  }
+  // A name without an extension of its own here (a numbered one) may hold one.
+  if (extension.empty()) {
+    const size_t dot = file.rfind(u'.');
+    const bool hasExtension = dot != std::u16string::npos && dot > 0;
+    path += FittingFileName(hasExtension ? file.substr(0, dot) : file,
+                            hasExtension ? std::u16string_view(file).substr(dot) : std::u16string_view());
+  } else {
+    path += FittingFileName(file, extension);
+  }
 
   // Whatever the components were, the result must lie below the folder.
   const fs::path base = ToFsPath(folder).lexically_normal();

@@ -2,8 +2,9 @@
 // Output paths of a split. Names come from masks filled with sheet and tag text, which is
 // outside input: such a name may never leave the chosen output folder. Its components
 // (separated by '\' as masks write them, or '/') lose '.', '..' and empty components, control
-// characters become '-', and the result is checked to lie inside the folder. Sub-folders
-// that a mask names stay.
+// characters and the bidirectional controls become '-', a component too long for the file
+// system is shortened (a file's name before its extension), and the result is checked to
+// lie inside the folder. Sub-folders that a mask names stay.
 #include <optional>
 #include <string>
 #include <string_view>

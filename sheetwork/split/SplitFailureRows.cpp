@@ -64,3 +64,15 @@ void AddSplitFailure(TextLineLog& log, const Audio_SplitReport& report, const CU
   const LogLevel level = report.Status == SplitStatus::DecodedLossy ? LOG_Warning : LOG_Error;
   log.AddMessage(std::move(row), level, -1);
 }
+
+std::u16string OutputFileFailureRow(OutputFileKind kind, const std::u16string& path) {
+  const std::u16string_view text =
+      kind == OutputFileKind::Playlist
+          ? u"The playlist was not written (its file could not be created, written or completed): \"%s\""
+          : u"The new cue sheet was not written (its file could not be created, written or completed): \"%s\"";
+  return Format(text, path);
+}
+
+void AddOutputFileFailure(TextLineLog& log, OutputFileKind kind, const std::u16string& path) {
+  log.AddMessage(OutputFileFailureRow(kind, path), LOG_Error, -1);
+}

@@ -17,3 +17,9 @@ std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet&
 
 // Adds that row to the log as an error without a source line, when there is one.
 void AddSplitFailure(TextLineLog& log, const Audio_SplitReport& report, const CUE_Sheet& sheet);
+
+// The playlist and the new cue sheet, which are written besides the tracks.
+enum class OutputFileKind { Playlist, NewSheet };
+// The error row for such a file that could not be written (path: the one it would have had).
+std::u16string OutputFileFailureRow(OutputFileKind kind, const std::u16string& path);
+void AddOutputFileFailure(TextLineLog& log, OutputFileKind kind, const std::u16string& path);

@@ -10,7 +10,7 @@
 #include "baselib/cue/CueTextFormat.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "baselib/tags/TagError.h"
-#include "baselib/text/CTextFileWriter.h"
+#include "platform/FileIdentity.h"
 #include "language/TheLanguage.h"
 #include "platform/Format.h"
 #include "platform/MessageBoxService.h"
@@ -20,6 +20,7 @@
 #include "sheetwork/split/CueCommentHeader.h"
 #include "sheetwork/split/NewSheetEntry.h"
 #include "sheetwork/split/OutputPath.h"
+#include "sheetwork/split/PlacedTextFile.h"
 #include "sheetwork/split/SplitFailureRows.h"
 #include "sheetwork/split/SplitterChoice.h"
 #include "sheetwork/split/TrackNaming.h"
@@ -56,20 +57,29 @@ bool SplitJob::Prepare(const std::u16string& outputFolder) {
   if (!AnyTrackTicked(selection_)) return Refuse(NoTrackTickedMessage);
   outputFolder_ = WithTrailingSeparator(outputFolder);
   if (!CreateFolders(FolderOf(outputFolder_))) return Refuse(u"ErrorOutputDirMex", outputFolder_);
+  // Every output is made through this one descriptor of the folder.
+  output_ = std::make_shared<OutputDirectory>(outputFolder_);
+  if (!output_->IsOpen()) return Refuse(u"ErrorOutputDirMex", outputFolder_);
   if (trackCount_ == 0) return Refuse(u"ErrorCueLoad");
   if (choices_.UseMask && choices_.MaskText.empty()) return Refuse(u"ErrorMaskMex");
   if (!AllFilesShareSplitter(sheet_)) return Refuse(MixedFormatsMessage);
 
   // No output may replace an audio file of the sheet or the sheet itself.
-  for (const auto& file : sheet_.Files) guard_.Protect(file->Name.Path);
-  guard_.Protect(sheetPath_);
+  for (const auto& file : sheet_.Files) Protect(file->Name.Path);
+  Protect(sheetPath_);
 
   if (choices_.M3U) {
     playlistPath_ = DiscFilePath(choices_.M3UMask, choices_.M3UMaskValue, u".m3u");
+    playlist_.UseFolder(output_, choices_.NoOverwrite);
     if (!playlistPath_.empty()) playlist_.Open(playlistPath_);
   }
   if (choices_.NewCue) newSheetPath_ = DiscFilePath(choices_.NewCueMask, choices_.NewCueMaskValue, u".cue");
   return true;
+}
+
+void SplitJob::Protect(const std::u16string& path) {
+  guard_.Protect(path);
+  if (const auto identity = GetFileIdentity(path)) output_->Protect(*identity);
 }
 
 std::u16string SplitJob::SheetBaseName() const {
@@ -109,6 +119,8 @@ void SplitJob::Work() {
 
   // The program's web address goes into what a format writes about its writer.
   if (!choices_.HomePage.empty()) splitter->WebAddress = choices_.HomePage;
+  splitter->OutputFolder = output_;
+  splitter->NoOverwrite = choices_.NoOverwrite;
   splitter->OnProgress = OnReaderProgress;
   splitter->OnFileProgress = OnTotalProgress;
   splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index, std::u16string& path,
@@ -149,7 +161,6 @@ bool SplitJob::OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int o
   std::u16string path = TrackPath(file, *track);
   if (path.empty()) return false;
   path = guard_.Claim(path, choices_.NoOverwrite);
-  CreateFolders(FolderOf(path));
   outputPath = path;
   FillTrackTags(tags, choices_, sheet, *track);
   pending_[overallIndex] = Pending{path, sheet.IndexOfFile(&file), indexInFile};
@@ -164,27 +175,35 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
   const Pending done = it->second;
   pending_.erase(it);
   if (report.Status != SplitStatus::Ok) return;
-  written_.push_back(done.Path);
-  playlist_.AddTrack(done.Path);
+  // The report names the file as it was placed (another name when the chosen one was taken).
+  const std::u16string& path = report.OutputPath.empty() ? done.Path : report.OutputPath;
+  written_.push_back(path);
+  playlist_.AddTrack(path);
   if (choices_.NewCue && !newSheetPath_.empty()) {
     if (const CUE_File* source = sheet_.GetFile(done.FileIndex))
-      AddNewSheetEntry(newSheet_, RelativeOutputPath(done.Path, FolderOf(newSheetPath_)), *source, done.IndexInFile,
+      AddNewSheetEntry(newSheet_, RelativeOutputPath(path, FolderOf(newSheetPath_)), *source, done.IndexInFile,
                        choices_.AddGaps);
   }
 }
 
 void SplitJob::End() {
-  if (choices_.NewCue && !newSheetPath_.empty() && CreateFolders(FolderOf(newSheetPath_))) {
-    CTextFileWriter writer;
+  if (choices_.NewCue) {
+    PlacedTextFile file;
     const CueTextFormat format = CueWriteFormat(choices_.NewCueEncoding, choices_.CodePage);
-    if (writer.Open(newSheetPath_, format.CodePage, format.Encoding, NL_CRLF)) {
-      WriteCueHeader(writer, choices_.CueComment, choices_.HomePage);
-      writer.Write(newSheet_.ToText(0));
-      newSheetWritten_ = writer.Close();
+    if (!newSheetPath_.empty() &&
+        file.Open(output_.get(), newSheetPath_, format.CodePage, format.Encoding, NL_CRLF)) {
+      WriteCueHeader(file.Writer, choices_.CueComment, choices_.HomePage);
+      file.Writer.Write(newSheet_.ToText(0));
     }
+    newSheetWritten_ = file.Close(choices_.NoOverwrite);
+    if (newSheetWritten_) newSheetPath_ = file.Path();
+    else AddOutputFileFailure(failures_, OutputFileKind::NewSheet, newSheetPath_);
   }
   newSheet_.Clear(true);
-  playlist_.Close();
+  if (choices_.M3U) {
+    if (playlist_.Close() && !playlistPath_.empty()) playlistPath_ = playlist_.GetPath();
+    else AddOutputFileFailure(failures_, OutputFileKind::Playlist, playlistPath_);
+  }
   if (gapsInverted_) {
     sheet_ = gapBackup_;
     gapBackup_.Clear(true);

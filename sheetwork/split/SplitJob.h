@@ -10,13 +10,15 @@
 // Each track is written under a temporary name and renamed when complete, so a stop
 // leaves the finished tracks and nothing of the one being written; the playlist and the
 // output's sheet list exactly the finished tracks, in the order they were finished, by
-// their paths relative to the playlist's and the sheet's own folders. What the split could
-// not write (a track's output, a FILE that could not be cut) is collected as error rows of
-// a log for the window to show at the end.
+// their paths relative to the playlist's and the sheet's own folders. Every output is made
+// through one descriptor of the output folder, never through a link. What the split could
+// not write (a track's output, a FILE that could not be cut, the playlist, the new sheet)
+// is collected as error rows of a log for the window to show at the end.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/text/TextLineLog.h"
+#include "platform/OutputDirectory.h"
 #include "sheetwork/split/M3UPlaylist.h"
 #include "sheetwork/split/OutputNameGuard.h"
 #include "sheetwork/split/SplitChoices.h"
@@ -91,6 +94,8 @@ private:
     int IndexInFile = -1;
   };
 
+  // No output may replace that file, whatever its name.
+  void Protect(const std::u16string& path);
   bool Refuse(std::u16string_view key, std::u16string_view argument = {}) const;
   std::u16string SheetBaseName() const;
   // The path of the playlist or the output's sheet: the disc mask when one is on, else the
@@ -106,6 +111,7 @@ private:
   const SplitChoices choices_;
 
   std::u16string outputFolder_;
+  std::shared_ptr<OutputDirectory> output_;
   OutputNameGuard guard_;
   M3UPlaylist playlist_;
   std::u16string playlistPath_;

@@ -32,10 +32,11 @@ TEST(OutputNameGuard, ProtectedFilesAndEarlierOutputsGetUniqueNames) {
     guard.Protect(at("album.wav"));
     guard.Protect(at("album.cue"));
     guard.Protect(at("missing.wav"));  // names nothing: protects nothing
-    // A source FILE, the sheet, and a link to the source (the same inode) are never replaced.
+    // A source FILE and the sheet are never replaced. A link to the source is replaced
+    // (unless NoOverwrite keeps it), never written through: the source is not at stake.
     EXPECT_EQ(U8(guard.Claim(at("album.wav"), noOverwrite)), (dir / "album (1).wav").string());
     EXPECT_EQ(U8(guard.Claim(at("album.cue"), noOverwrite)), (dir / "album (1).cue").string());
-    EXPECT_EQ(U8(guard.Claim(at("link.wav"), noOverwrite)), (dir / "link (1).wav").string());
+    EXPECT_EQ(U8(guard.Claim(at("link.wav"), noOverwrite)), (dir / (noOverwrite ? "link (1).wav" : "link.wav")).string());
     // Another output of this split already has the name.
     EXPECT_EQ(U8(guard.Claim(at("t.wav"), noOverwrite)), (dir / "t.wav").string());
     EXPECT_EQ(U8(guard.Claim(at("t.wav"), noOverwrite)), (dir / "t (1).wav").string());

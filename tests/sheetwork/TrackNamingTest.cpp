@@ -166,6 +166,42 @@ TEST(OutputPath, StaysInsideTheFolder) {
   EXPECT_EQ(RelativeOutputPath(u"/out/01.flac", u"/out/"), u"01.flac");
 }
 
+// Names too long for the file system are cut at a character boundary before their
+// extension (leaving room for a " (n)"); controls that reorder text become "-".
+TEST(OutputPath, LongNamesAndReorderingControls) {
+  struct Case {
+    const char* Name;
+    std::u16string Text;
+    std::u16string Extension;
+  };
+  std::u16string threeByte;
+  for (int i = 0; i < 100; ++i) threeByte += u'\u266B';  // 300 bytes of a three-byte character
+  std::u16string fourByte = u"a";
+  for (int i = 0; i < 80; ++i) fourByte += u"\U0001F3B5";  // 321 bytes of surrogate pairs
+  const std::vector<Case> cases = {
+      {"three-byte title", threeByte, u".flac"},
+      {"four-byte title", fourByte, u".wav"},
+      {"folder too", threeByte + u"\\" + threeByte, u".mp3"},
+      {"numbered name", u"Track_01" + std::u16string(300, u'x') + u".wav", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto path = OutputPathInside(u"/out/", c.Text, c.Extension, u"F");
+    ASSERT_TRUE(path.has_value());
+    const std::string text = U8(*path);
+    const fs::path native(text);
+    EXPECT_LE(native.filename().string().size(), 255u - 16u);
+    EXPECT_GT(native.filename().string().size(), 200u);
+    for (const auto& part : native) EXPECT_LE(part.string().size(), 255u);
+    EXPECT_EQ(native.extension().string(), c.Extension.empty() ? ".wav" : U8(c.Extension));
+    // A whole character is cut or kept: the text converts back unchanged.
+    EXPECT_EQ(U16(text), *path);
+  }
+  const auto bidi = OutputPathInside(u"/out/", u"a\u202Egnp\u2066b\u2069c\u202Ad", u".exe", u"F");
+  ASSERT_TRUE(bidi.has_value());
+  EXPECT_EQ(U8(*bidi), "/out/a-gnp-b-c-d.exe");
+}
+
 TEST(OutputPath, OutputFolderRules) {
   testsupport::TempDir dir;
   fs::create_directories(dir / "a/b");

@@ -1,6 +1,8 @@
 // The passes over "Main" and "Main\Status".
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/settings/MainSettings.h"
 #include "app/settings/TMyRegistry.h"
 #include "app/settings/WindowStatus.h"
@@ -159,4 +161,39 @@ TEST(WindowStatus, AnUnknownWindowStateIsIgnored) {
   WindowStatus loaded;
   ASSERT_TRUE(LoadWindowStatus(loaded));
   EXPECT_FALSE(loaded.WindowState.has_value());
+}
+
+// Stored values far outside what a screen or a font can be (a hand-edited or damaged
+// store) are brought into range before the window uses them.
+TEST(MainSettings, AbsurdPlacesAndFontSizesAreClamped) {
+  struct Case {
+    int Stored;
+    int FontSize;     // as read
+    int Left, Width;  // as read
+  };
+  const std::vector<Case> cases = {
+      {2147483647, -1, 1 << 20, 1 << 20},
+      {-2147483647 - 1, -1, -(1 << 20), 0},
+      {3, -1, 3, 3},
+      {11, 11, 11, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    ScopedSettingsFolder folder;
+    {
+      auto main = OpenSettingsKey(u"Main");
+      main->TryWriteInteger(u"Font_Size", c.Stored);
+      auto status = OpenSettingsKey(u"Main\\Status");
+      for (const char16_t* key : {u"iLeft", u"iTop", u"iWidth", u"iHeight"}) status->TryWriteInteger(key, c.Stored);
+    }
+    MainSettings settings;
+    ASSERT_TRUE(LoadMainSettings(settings));
+    EXPECT_EQ(settings.SavedFontSize, c.FontSize);
+    WindowStatus status;
+    ASSERT_TRUE(LoadWindowStatus(status));
+    EXPECT_EQ(status.Left, c.Left);
+    EXPECT_EQ(status.Top, c.Left);
+    EXPECT_EQ(status.Width, c.Width);
+    EXPECT_EQ(status.Height, c.Width);
+  }
 }

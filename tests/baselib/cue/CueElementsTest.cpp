@@ -34,6 +34,8 @@ TEST(CueTime, ParsesMinutesSecondsFrames) {
       {u"477219:00:00", -1},
       {u"477218:59:74", -1},
       {u"999999999999:00:00", -1},
+      {u"99999999999999999999:00:00", -1},  // past int64: the product must not overflow
+      {u"9223372036854775807:59:74", -1},
       {u"477218:00:00", 477218 * 4500},
   };
   for (const Case& c : cases) {
