@@ -123,6 +123,18 @@ TEST(MPCReader, StreamVersionEightIsRefused) {
   EXPECT_FALSE(OpenMpc(dir / "sv8.mpc")->IsOpen);
 }
 
+// A stream whose header bytes happen to read "ID3" (found by the fuzzer): that is no tag
+// in front of the stream, so the file still opens at its own header.
+TEST(MPCReader, HeaderBytesThatReadId3AreNoTag) {
+  TempDir dir;
+  testsupport::WriteBytes(dir / "id3.mpc", testsupport::HexBytes("4d 50 2b 07 00 00 00 00 00 49 44 33 00 00 00 00"
+                                                                 "00 00 00 65 00 00 00 48 00 00 90 f0"));
+  const auto reader = OpenMpc(dir / "id3.mpc");
+  ASSERT_TRUE(reader->IsOpen);
+  EXPECT_FALSE(reader->HasID3v2);
+  EXPECT_EQ(reader->AudioStart, 0);
+}
+
 // Headers and streams that lie: Open refuses what cannot be a stream, Scan reports what
 // is damaged, and nothing reads past the file.
 TEST(MPCReader, HostileFilesFailCleanly) {
