@@ -77,6 +77,7 @@ const char* StatusName(SplitStatus s) {
     case SplitStatus::CannotCut: return "cannot-cut";
     case SplitStatus::FileDamaged: return "file-damaged";
     case SplitStatus::AudioEndsEarly: return "audio-ends-early";
+    case SplitStatus::DecodedLossy: return "decoded-lossy";
   }
   return "?";
 }

@@ -35,7 +35,9 @@ TEST(TtaFormat, FrameLengthsAndCountsFollowTheRate) {
     EXPECT_EQ(h.FrameLength(), c.ExpectedFrameLength);
     EXPECT_EQ(h.FrameCount(), c.ExpectedFrames);
     EXPECT_EQ(h.SeekTableBytes(), 4 * (c.ExpectedFrames + 1));
-    if (c.ExpectedFrames) EXPECT_EQ(h.FrameSamples(c.ExpectedFrames - 1), c.ExpectedLast);
+    if (c.ExpectedFrames) {
+      EXPECT_EQ(h.FrameSamples(c.ExpectedFrames - 1), c.ExpectedLast);
+    }
   }
 }
 
@@ -73,7 +75,9 @@ TEST(TtaFormat, UnaryRunsAreReadAcrossTheWholeCache) {
     TTALib::BitReader bits(c.Bytes.data(), c.Bytes.size());
     uint32_t value = 0;
     EXPECT_EQ(bits.ReadUnary(value, 1u << 20), c.Read);
-    if (c.Read) EXPECT_EQ(value, c.Expected);
+    if (c.Read) {
+      EXPECT_EQ(value, c.Expected);
+    }
   }
 }
 

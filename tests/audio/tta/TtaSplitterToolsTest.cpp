@@ -123,7 +123,9 @@ TEST_F(TtaSplitterTools, TracksHoldTheirStretchesWithAndWithoutGaps) {
     std::vector<uint8_t> all;
     ExpectOutputs(run, Slices(run, src, addGaps, all));
     // With the gaps the tracks together are the source.
-    if (addGaps) EXPECT_TRUE(all == src.Pcm);
+    if (addGaps) {
+      EXPECT_TRUE(all == src.Pcm);
+    }
   }
 }
 

@@ -99,7 +99,9 @@ TEST(WaveFileJoints, TracksAreTheStretchesOfTheirFiles) {
         EXPECT_TRUE(data == expected);
         joined.insert(joined.end(), data.begin(), data.end());
       }
-      if (addGaps) EXPECT_TRUE(joined == all) << joined.size() << " bytes of " << all.size();
+      if (addGaps) {
+        EXPECT_TRUE(joined == all) << joined.size() << " bytes of " << all.size();
+      }
     }
   }
 }

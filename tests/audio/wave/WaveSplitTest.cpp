@@ -147,7 +147,9 @@ TEST_P(WaveSlices, TracksEqualSoxTrimSlices) {
       EXPECT_EQ(SoxInfo(ours.Outputs[i], 's'), s1 - s0);
     }
     // With gaps the whole source.
-    if (addGaps) EXPECT_EQ(joined, DataOf(source));
+    if (addGaps) {
+      EXPECT_EQ(joined, DataOf(source));
+    }
   }
 }
 

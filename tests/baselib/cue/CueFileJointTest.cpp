@@ -131,8 +131,9 @@ TEST(CueFileJoints, AgreeWithLibcueOnFilesAndTimes) {
       ASSERT_NE(one, nullptr);
       // libcue names the FILE of INDEX 01 and counts its start from there.
       const int oneFile = FileOfIndex(sheet, track, *one);
-      if (std::find(c.libcueStaleFile.begin(), c.libcueStaleFile.end(), i + 1) == c.libcueStaleFile.end())
+      if (std::find(c.libcueStaleFile.begin(), c.libcueStaleFile.end(), i + 1) == c.libcueStaleFile.end()) {
         EXPECT_EQ(lib[i].file, U8(sheet.GetFile(oneFile)->Name.Path));
+      }
       const long ownLength = oneFile > sheet.IndexOfFile(&own) ? own.Length.Frames : 0;
       EXPECT_EQ(ToFrames(own.GetTrackStart(position, false)), lib[i].start + ownLength);
       const CUE_Index* zero = FindIndex(track, 0);
@@ -140,10 +141,12 @@ TEST(CueFileJoints, AgreeWithLibcueOnFilesAndTimes) {
       // libcue subtracts times of different FILEs as if they were one; it agrees where the
       // next track begins in the FILE of this INDEX 01, and for a gap inside one FILE.
       const CUE_Track* next = sheet.GetTrack(i + 1);
-      if (next && FileOfIndex(sheet, *next, *next->GetIndex(0)) == oneFile)
+      if (next && FileOfIndex(sheet, *next, *next->GetIndex(0)) == oneFile) {
         EXPECT_EQ(ToFrames(own.GetTrackLength(position)), lib[i].length);
-      if (zero && !zero->InNextFile == !one->InNextFile && !own.HasLeadIn(position))
+      }
+      if (zero && !zero->InNextFile == !one->InNextFile && !own.HasLeadIn(position)) {
         EXPECT_EQ(ToFrames(own.GetTrackPregap(position)), lib[i].pregap < 0 ? 0 : lib[i].pregap);
+      }
     }
   }
 }
