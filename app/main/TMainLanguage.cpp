@@ -149,12 +149,12 @@ void TMain::SelectMask(int index) {
 }
 
 void TMain::EnableMaskControls(bool enabled) {
-  const bool canDelete = enabled && FileMasks.Count() > 1;
   CMB_Mask->setEnabled(enabled);
   CHK_Underscore->setEnabled(enabled);
-  BTN_AddMask->setEnabled(enabled);
-  BTN_ModMask->setEnabled(enabled);
-  BTN_DelMask->setEnabled(canDelete);
+  // Adding, changing and deleting masks from here is not built yet: the buttons stay off.
+  BTN_AddMask->setEnabled(false);
+  BTN_ModMask->setEnabled(false);
+  BTN_DelMask->setEnabled(false);
   // A disabled button shows no hint.
   for (QToolButton* button : {BTN_AddMask, BTN_ModMask, BTN_DelMask}) {
     button->setToolTip(button->isEnabled() ? button->property(MaskButtonHint).toString() : QString());

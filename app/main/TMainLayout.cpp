@@ -166,6 +166,8 @@ void TMain::BuildCuePanel() {
 
   Sponsor = MakeBanner(PAN_Cue, "Sponsor", BannerPicture(u"Sponsor"_s, QColor(0x2E, 0x5E, 0x9E)));
   SitePailwood = MakeBanner(PAN_Cue, "SitePailwood", BannerPicture(u"Pailwood"_s, QColor(0x3A, 0x7D, 0x44)));
+  // The banners' pages and rotation are not built yet.
+  for (ClickableLabel* banner : {Sponsor, SitePailwood}) banner->setEnabled(false);
   for (ClickableLabel* banner : {Sponsor, SitePailwood}) {
     banner->setCursor(Qt::PointingHandCursor);
     row->addWidget(banner, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -202,6 +204,7 @@ void TMain::BuildTagsPanel() {
   TXT_Year->setMaxLength(5);
   TXT_Year->setFixedWidth(60);
   LBL_Genre = MakeNamed<ClickableLabel>(PAN_Tags, "LBL_Genre");
+  LBL_Genre->setEnabled(false);  // the genre editor it opens is not built yet
   LBL_Genre->setText(u"Genre:"_s);
   QFont underlined = LBL_Genre->font();
   underlined.setUnderline(true);
