@@ -31,7 +31,7 @@ SplitStatus OGG_Splitter::PrepareFile() {
   UnitTrim = 0;
   SourceSamples = 0;
   SourceEnded = false;
-  GranuleBase = -1;
+  GranuleBase.reset();
   Resyncing = false;
   return SplitStatus::Ok;
 }
@@ -53,11 +53,14 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
     // A page's granule position says where its last packet ends. The first one tells where
     // the stream's count begins; after a hole, the next one tells what the hole held, and
     // that is counted here, so later tracks keep their places.
-    if (GranuleBase < 0) {
+    if (!GranuleBase) {
       GranuleBase = Unit.GranulePos - SourceSamples;
     } else if (Resyncing) {
-      const int64_t lost = Unit.GranulePos - GranuleBase - SourceSamples;
-      if (lost > 0 && lost < MaxCountedLoss) {
+      // A crafted granule position can be far from the base: a difference that does not fit
+      // is no loss we could count.
+      int64_t lost = 0;
+      const bool fits = !__builtin_sub_overflow(Unit.GranulePos - SourceSamples, *GranuleBase, &lost);
+      if (fits && lost > 0 && lost < MaxCountedLoss) {
         samples += lost;
         SourceSamples += lost;
       }

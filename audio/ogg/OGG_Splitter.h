@@ -10,6 +10,7 @@
 // track that was still open.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/Audio_Splitter.h"
@@ -41,6 +42,7 @@ private:
   int64_t UnitTrim = 0;       // samples the source cuts from the end of the unit
   int64_t SourceSamples = 0;  // samples of this FILE read so far
   bool SourceEnded = false;   // the end-of-stream packet was read
-  int64_t GranuleBase = -1;   // granule position of the FILE's first sample; -1 before one is met
+  std::optional<int64_t> GranuleBase;  // granule position of the FILE's first sample, once one is met
+  // (it is below zero when the first page trims samples at the start)
   bool Resyncing = false;     // a hole was met and no granule position since
 };
