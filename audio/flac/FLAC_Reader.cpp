@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/Audio_LeadingTag.h"
 #include "audio/flac/FLAC_Report.h"
 
 namespace {
@@ -77,16 +78,8 @@ bool FLAC_Reader::SkipLeadingTag() {
     char marker[4];
     return in.Seek(position, 0) && in.Read(marker, 4) == 4 && std::memcmp(marker, "fLaC", 4) == 0;
   };
-  HasID3v2 = ID3v2Tags.Read(&in, &ID3v2Range, TagDirection::Forward, 1024);
-  if (markerAt(HasID3v2 ? ID3v2Range.End + 1 : 0)) return true;
-  // What looked like a tag inside a stream that begins at once is not a leading tag.
-  if (HasID3v2 && markerAt(0)) {
-    ID3v2Tags.Clear();
-    HasID3v2 = false;
-    ID3v2Range = TagRange{};
-    return true;
-  }
-  return false;
+  HasID3v2 = ReadLeadingID3v2(in, "fLaC", ID3v2Tags, ID3v2Range, 1024);
+  return markerAt(HasID3v2 ? ID3v2Range.End + 1 : 0);
 }
 
 void FLAC_Reader::ReadComments() {

@@ -1,8 +1,8 @@
 #include "audio/mpc/MPC_Reader.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "audio/Audio_LeadingTag.h"
 #include "audio/mpc/MPC_Words.h"
 
 namespace {
@@ -52,11 +52,7 @@ bool MPC_Reader::Open(const std::u16string& path) {
   AudioStart = 0;
   AudioEnd = in.Size;
 
-  // A file that begins with the stream's signature has no tag in front: bytes of its own
-  // header that happen to read "ID3" must not move the stream's start.
-  uint8_t signature[3] = {};
-  const bool startsWithStream = in.Seek(0, 0) && in.Read(signature, 3) == 3 && std::memcmp(signature, "MP+", 3) == 0;
-  if (!startsWithStream && in.Seek(0, 0) && ID3v2.Read(&in, &ID3v2Range, TagDirection::Forward, Id3v2Tries)) {
+  if (ReadLeadingID3v2(in, "MP+", ID3v2, ID3v2Range, Id3v2Tries)) {
     HasID3v2 = true;
     AudioStart = ID3v2Range.End + 1;
   }

@@ -1,5 +1,7 @@
 #include "audio/tta/TTA_Reader.h"
 
+#include "audio/Audio_LeadingTag.h"
+
 TTA_Reader::TTA_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
   ProgressStep = 10;
 }
@@ -26,7 +28,7 @@ bool TTA_Reader::SeekStreamStart() { return InputFile->Seek(HasID3v2 ? ID3v2Rang
 bool TTA_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
   CBinFileReader& in = *InputFile;
-  HasID3v2 = in.Seek(0, 0) && ID3v2Tags.Read(&in, &ID3v2Range, TagDirection::Forward, TagSearchTries);
+  HasID3v2 = ReadLeadingID3v2(in, "TTA1", ID3v2Tags, ID3v2Range, TagSearchTries);
   HasID3v1 = in.Seek(0, 2) && ID3v1Tags.Read(&in, &ID3v1Range, TagDirection::Backward, TagSearchTries);
   if (!SeekStreamStart()) {
     Close();
