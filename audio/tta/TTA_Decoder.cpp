@@ -32,10 +32,7 @@ TTADecoder::TTADecoder(CBinFileReader* input) : In(input), Head(ReadHeader(input
   const uint64_t tableBytes = Head.SeekTableBytes();
   const uint64_t tableEnd = StreamStart + TTAHeader::Size + tableBytes;
   if (tableEnd > StreamEnd) throw TTAException(TTAException::ReadFailed);
-  std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
-  if (In->Read(table.data(), static_cast<int>(tableBytes)) != static_cast<int>(tableBytes)) {
-    throw TTAException(TTAException::ReadFailed);
-  }
+  const std::vector<uint8_t> table = ReadSeekTable(*In, tableBytes);
   Sizes.resize(Frames);
   for (uint32_t i = 0; i < Frames; ++i) Sizes[i] = GetLE32(table.data() + 4 * size_t{i});
   TableSound = TTACrc32(table.data(), 4 * size_t{Frames}) == GetLE32(table.data() + 4 * size_t{Frames});

@@ -1,8 +1,10 @@
 #include "audio/tta/TTA_Format.h"
 
 #include <cstring>
+#include <limits>
 
 #include "audio/tta/TTA_Crc32.h"
+#include "baselib/files/CBinFile.h"
 #include "baselib/tags/LittleEndian.h"
 
 namespace TTALib {
@@ -69,6 +71,14 @@ std::vector<uint8_t> RenderSeekTable(const std::vector<uint32_t>& sizes) {
   for (size_t i = 0; i < sizes.size(); ++i) PutLE(bytes.data() + 4 * i, sizes[i], 4);
   PutLE(bytes.data() + 4 * sizes.size(), TTACrc32(bytes.data(), 4 * sizes.size()), 4);
   return bytes;
+}
+
+std::vector<uint8_t> ReadSeekTable(CBinFileReader& in, uint64_t bytes) {
+  if (bytes > static_cast<uint64_t>(std::numeric_limits<int>::max())) throw TTAException(TTAException::ReadFailed);
+  std::vector<uint8_t> table(static_cast<size_t>(bytes));
+  const int length = static_cast<int>(bytes);
+  if (in.Read(table.data(), length) != length) throw TTAException(TTAException::ReadFailed);
+  return table;
 }
 
 }  // namespace TTALib

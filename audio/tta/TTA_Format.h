@@ -8,6 +8,8 @@
 #include <exception>
 #include <vector>
 
+class CBinFileReader;
+
 namespace TTALib {
 
 class TTAException : public std::exception {
@@ -60,5 +62,9 @@ struct TTAHeader {
 
 // The seek table's bytes for the frame sizes, its CRC appended.
 std::vector<uint8_t> RenderSeekTable(const std::vector<uint32_t>& sizes);
+// Reads `bytes` bytes of seek table at the reader's position; ReadFailed (7) when the file
+// holds fewer or the table is larger than one read can take (only a rate of a few hertz
+// in a file of gigabytes gets there).
+std::vector<uint8_t> ReadSeekTable(CBinFileReader& in, uint64_t bytes);
 
 }  // namespace TTALib

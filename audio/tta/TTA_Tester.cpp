@@ -21,10 +21,7 @@ void TTATester::ReadHeader() {
   const uint64_t tableBytes = Head.SeekTableBytes();
   const int64_t left = In->Size - In->Tell();
   if (left < 0 || tableBytes > static_cast<uint64_t>(left)) throw TTAException(TTAException::ReadFailed);
-  std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
-  if (In->Read(table.data(), static_cast<int>(tableBytes)) != static_cast<int>(tableBytes)) {
-    throw TTAException(TTAException::ReadFailed);
-  }
+  const std::vector<uint8_t> table = ReadSeekTable(*In, tableBytes);
   if (TTACrc32(table.data(), 4 * size_t{Frames}) != GetLE32(table.data() + 4 * size_t{Frames})) {
     throw TTAException(TTAException::Corrupt);
   }
