@@ -6,6 +6,7 @@
 
 #include "baselib/TrimText.h"
 #include "language/EnglishData.h"
+#include "language/LanguageFileSource.h"
 #include "language/LanguageFileMarker.h"
 #include "platform/FilePaths.h"
 #include "platform/Folders.h"
@@ -70,12 +71,6 @@ std::u16string ReplaceLineBreaks(std::u16string text) {
 std::u16string BuiltinEnglishMessage(std::u16string_view key) {
   static const ProfileFile english = ProfileFile::FromBytes(std::string(EnglishIniData()));
   return TrimText(english.ReadString(kMessages, TrimText(key), u""));
-}
-
-// A language file by its path; the empty path stands for the built-in English file,
-// used from memory when no folder could hold it.
-ProfileFile OpenLanguageFile(const std::u16string& path) {
-  return path.empty() ? ProfileFile::FromBytes(std::string(EnglishIniData())) : ProfileFile(path);
 }
 
 }  // namespace

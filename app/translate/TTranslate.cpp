@@ -186,6 +186,8 @@ void TTranslate::ShowState() {
   List->setCurrentRow(editor_->KeyIndex);
   CMB_Src->setCurrentIndex(editor_->SrcIndex);
   CMB_Dst->setCurrentIndex(editor_->DstIndex);
+  // A change the editor refused (its edits could not be saved) is undone here too.
+  if (editor_->Enabled()) CHK_Show->setChecked(editor_->ShowTranslated);
   BTN_Refresh->setEnabled(!CHK_Show->isChecked());
   ShowTexts();
   ShowReadingOrder();

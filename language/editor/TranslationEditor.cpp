@@ -110,24 +110,28 @@ void TranslationEditor::ChooseReference(int index) {
 }
 
 void TranslationEditor::ChooseTranslation(int index) {
-  if (!enabled_ || index == DstIndex) return;
+  if (!enabled_ || index == DstIndex || !SaveOrDropEdits()) return;
   DstIndex = index;
   BuildWorkingSet();
 }
 
 void TranslationEditor::SetShowTranslated(bool showTranslated) {
-  if (!enabled_) return;
+  if (!enabled_ || !SaveOrDropEdits()) return;
   ShowTranslated = showTranslated;
   BuildWorkingSet();
 }
 
+bool TranslationEditor::SaveOrDropEdits() {
+  if (!Modified) return true;
+  const int answer = language_->ShowMessage(
+      owner_, u"Current translation will be lost!\n\nDo you want save it before proced?", BoxQuestion);
+  // Edits that could not be saved stay, with the translation they belong to.
+  if (answer == AnswerYes && !Save()) return false;
+  Modified = false;
+  return true;
+}
+
 void TranslationEditor::BuildWorkingSet() {
-  if (Modified) {
-    const int answer = language_->ShowMessage(
-        owner_, u"Current translation will be lost!\n\nDo you want save it before proced?", BoxQuestion);
-    if (answer == AnswerYes) Save();
-    Modified = false;
-  }
   stored_.clear();
   Lang translation;
   translation.LoadLang(language_->GetIniFile(DstIndex));
@@ -247,7 +251,8 @@ bool TranslationEditor::Save() {
     }
   }
   try {
-    out.SaveLang();
+    // A translation whose file vanished after the scan has no name to be saved under.
+    if (!out.SaveLang()) throw ProfileFileError(u"Unable to write to the file of " + out.Info.Language);
   } catch (const ProfileFileError& error) {
     language_->ShowText(owner_, error.Text(), BoxError);
     return false;
@@ -258,6 +263,7 @@ bool TranslationEditor::Save() {
 }
 
 TranslationEditor::NewResult TranslationEditor::NewLanguage(LangInfo info) {
+  if (!SaveOrDropEdits()) return NewResult::Refused;
   info.Language = TrimText(info.Language);
   const std::u16string fileName = LanguageFileName(info.Language);
   const std::u16string folder = FolderOf(Master.FileName);

@@ -85,6 +85,9 @@ public:
   bool ShowTranslated = false;
 
 private:
+  // Asks whether to save unsaved edits before they are replaced; false when they were to be
+  // saved and could not be, and so must stay.
+  bool SaveOrDropEdits();
   void BuildWorkingSet();
   void BuildTabs();
   void BuildKeyList();

@@ -5,9 +5,11 @@
 
 #include "baselib/text/CTextFileWriter.h"
 #include "language/LanguageFileHeader.h"
+#include "language/LanguageFileSource.h"
 #include "language/model/LangError.h"
 #include "platform/FilePaths.h"
 #include "platform/ProfileFile.h"
+#include "platform/ProfileFileError.h"
 #include "platform/TextCase.h"
 
 namespace {
@@ -18,14 +20,14 @@ bool FileExists(const std::u16string& name) {
 }
 
 // A new language file: UTF-16LE with its mark, CR LF, the translators' comment header.
+// Fails as the profile writer does, so a file without its header is never taken as saved.
 void CreateWithHeader(const std::u16string& name) {
   CTextFileWriter writer;
-  if (!writer.Open(name, 0, TE_Utf16LE, NL_CRLF)) return;
+  bool written = writer.Open(name, 0, TE_Utf16LE, NL_CRLF);
   for (std::u16string_view line : LanguageFileHeader) {
-    writer.Write(line);
-    writer.Write(u"\n");
+    if (written) written = writer.Write(line) >= 0 && writer.Write(u"\n") >= 0;
   }
-  writer.Close();
+  if (!writer.Close() || !written) throw ProfileFileError(u"Unable to write to " + name);
 }
 
 // What the profile reader gives back for a value as written.
@@ -47,8 +49,8 @@ Lang::Lang(std::u16string fileName) {
 }
 
 bool Lang::LoadLang(const std::u16string& fileName) {
-  if (!FileExists(fileName)) return false;
-  const ProfileFile file(fileName);
+  if (!fileName.empty() && !FileExists(fileName)) return false;
+  const ProfileFile file = OpenLanguageFile(fileName);
   ClearSections();
   FileName = fileName;
   Info.Read(&file);

@@ -198,6 +198,31 @@ TEST(TranslationEditor, AFailedSaveIsShownAndAcceptKeepsTheWindowOpen) {
   EXPECT_EQ(e.boxes.Shown[0].type, 16);
 }
 
+// Answering Yes to the save question when the save fails keeps the edits and the
+// translation they belong to; a translation with no file name cannot be taken as saved.
+TEST(TranslationEditor, EditsThatCannotBeSavedAreKept) {
+  const std::string nowhere = "no-such-folder/x.ini";
+  for (const bool noName : {false, true}) {
+    SCOPED_TRACE(noName ? "no file name" : "unwritable file");
+    Languages l;
+    Editor e(l);
+    e.boxes.Answer = MB_ANSWER_YES;
+    e.editor.StoreText(u"Offnen");
+    e.editor.Working.FileName = noName ? u"" : FromUtf8((l.folder.Root() / nowhere).string());
+    const int before = e.editor.DstIndex;
+    e.editor.ChooseTranslation(l.full);
+    e.editor.SetShowTranslated(true);
+    EXPECT_EQ(e.editor.DstIndex, before);
+    EXPECT_FALSE(e.editor.ShowTranslated);
+    EXPECT_TRUE(e.editor.Modified);
+    EXPECT_FALSE(e.editor.Accept());
+    EXPECT_TRUE(e.editor.Modified);
+    // Each attempt: the question, then the failure.
+    ASSERT_EQ(e.boxes.Shown.size(), 5u);
+    EXPECT_EQ(e.boxes.Shown[4].type, 16);
+  }
+}
+
 TEST(TranslationEditor, NewLanguagesBecomeFilesInsideTheLanguageFolder) {
   Languages l;
   Editor e(l);

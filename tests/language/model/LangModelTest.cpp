@@ -83,6 +83,17 @@ TEST_F(LangModel, LoadsSectionsInFileOrderWithoutGeneral) {
   EXPECT_EQ(Load("de.lng", kTranslation).Info.BiDiMode, -1);
 }
 
+// The empty path is the built-in English file that the language list names when no folder
+// could hold it: the translation window's master must have its texts.
+TEST(LangBuiltin, TheEmptyPathLoadsTheBuiltInEnglish) {
+  Lang english;
+  ASSERT_TRUE(english.LoadLang(u""));
+  EXPECT_EQ(english.Info.Language.substr(0, 7), u"English");
+  EXPECT_EQ(english.GetSection(u"Messages").GetKey(u"SplitEnd").Text, u"Split completed!");
+  EXPECT_TRUE(english.FileName.empty());
+  EXPECT_FALSE(english.SaveLang());
+}
+
 TEST_F(LangModel, WritesThroughMissingSectionsAndKeysChangeNothing) {
   Lang lang = Load("en.lng", kMaster);
   EXPECT_FALSE(lang.SetText(9, 0, u"lost"));
