@@ -162,12 +162,15 @@ int OGG_Reader::BlockSize(const OggPacket& packet) const {
   return size > 0 && size <= 8192 ? static_cast<int>(size) : 0;
 }
 
+int OGG_Reader::OverlapSamples(int block, int& previous) {
+  const int samples = previous > 0 ? previous / 4 + block / 4 : 0;
+  previous = block;
+  return samples;
+}
+
 int OGG_Reader::PacketSamples(const OggPacket& packet) {
   const int size = BlockSize(packet);
-  if (size == 0) return 0;
-  const int samples = PreviousBlockSize > 0 ? PreviousBlockSize / 4 + size / 4 : 0;
-  PreviousBlockSize = size;
-  return samples;
+  return size == 0 ? 0 : OverlapSamples(size, PreviousBlockSize);
 }
 
 bool OGG_Reader::Scan(bool) {

@@ -55,6 +55,9 @@ public:
   // headers and for anything that is not an audio packet, else a quarter of the previous
   // audio packet's block size plus a quarter of its own. Counts the packet as read.
   int PacketSamples(const OggPacket& packet);
+  // Samples an audio packet of size `block` adds after one of size `previous` (0 before the
+  // first): Vorbis windows overlap by half, so a quarter of each. previous becomes block.
+  static int OverlapSamples(int block, int& previous);
   // The packet's block size, or 0 when it is not an audio packet of this stream.
   int BlockSize(const OggPacket& packet) const;
   // The Vorbis header type of a packet (1, 3, 5), or -1.

@@ -102,11 +102,7 @@ bool OGG_Writer::AddAudioPacket(const OggPacket& packet, int64_t endTrim) {
   // The samples this packet adds to the output's decode, which begins with it: the first
   // audio packet adds none, a packet that is not audio adds none and is skipped by decoders.
   const int block = BlockSize(packet);
-  int64_t samples = 0;
-  if (block > 0) {
-    if (PreviousOutputBlock > 0) samples = PreviousOutputBlock / 4 + block / 4;
-    PreviousOutputBlock = block;
-  }
+  const int64_t samples = block > 0 ? OverlapSamples(block, PreviousOutputBlock) : 0;
   if (HasHeld) {
     const OggPacket held = Held.View();
     if (!WritePacket(&held, false)) Failed = true;
