@@ -41,6 +41,7 @@ void WMA_Reader::Reset() {
   PacketSize = 0;
   PacketDuration = 0;
   TagsFound = false;
+  ContentDescriptionAt = ExtendedDescriptionAt = -1;
   Scanned = false;
   ScanDamaged = false;
   Truncated = false;
@@ -82,9 +83,7 @@ bool WMA_Reader::Open(const std::u16string& path) {
     Close();
     return false;
   }
-  InputFile->Seek(0, 0);
-  TagsFound = Tags.Read(InputFile.get(), nullptr, TagDirection::Forward,
-                        static_cast<int32_t>(std::min<int64_t>(HeaderSize, INT32_MAX)));
+  TagsFound = Tags.ReadAt(InputFile.get(), ContentDescriptionAt, ExtendedDescriptionAt, nullptr);
   if (!SeekData()) {
     Close();
     return false;
@@ -125,9 +124,12 @@ bool WMA_Reader::ReadHeader() {
       return false;
     }
     // The writer makes new tag objects and padding of its own.
-    const bool dropped = IsGuid(objectHead, WMA_Tags::ContentDescriptionGuid) ||
-                         IsGuid(objectHead, WMA_Tags::ExtendedContentDescriptionGuid) ||
-                         IsGuid(objectHead, WMA_Guids::Padding);
+    const bool isContent = IsGuid(objectHead, WMA_Tags::ContentDescriptionGuid);
+    const bool isExtended = IsGuid(objectHead, WMA_Tags::ExtendedContentDescriptionGuid);
+    // The first of each is the file's tag, as a reader that searched would find it.
+    if (isContent && ContentDescriptionAt < 0) ContentDescriptionAt = pos;
+    if (isExtended && ExtendedDescriptionAt < 0) ExtendedDescriptionAt = pos;
+    const bool dropped = isContent || isExtended || IsGuid(objectHead, WMA_Guids::Padding);
     if (!dropped) {
       std::vector<uint8_t> object(static_cast<size_t>(objectSize));
       std::memcpy(object.data(), objectHead, sizeof objectHead);

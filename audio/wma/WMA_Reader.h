@@ -73,6 +73,8 @@ public:
 
   bool TagsFound = false;
   WMA_Tags Tags;
+  int64_t ContentDescriptionAt = -1;   // where the header walk met the tag objects; -1: not there
+  int64_t ExtendedDescriptionAt = -1;
   std::vector<uint8_t> FileProperties;    // the whole object
   std::vector<uint8_t> StreamProperties;  // the whole object
   std::vector<std::vector<uint8_t>> KeptObjects;

@@ -238,6 +238,17 @@ bool WMA_Tags::Read(CBinFileReader* file, TagRange* range, TagDirection directio
   ExtendedAt = -1;
   TagRange unused;
   Search(*file, direction, tries, [&] { return ReadAttempt(*file, unused); });
+  return ReadFound(*file, range);
+}
+
+bool WMA_Tags::ReadAt(CBinFileReader* file, int64_t contentAt, int64_t extendedAt, TagRange* range) {
+  if (file == nullptr || !file->IsOpen) return false;
+  ContentAt = contentAt;
+  ExtendedAt = extendedAt;
+  return ReadFound(*file, range);
+}
+
+bool WMA_Tags::ReadFound(CBinFileReader& file, TagRange* range) {
   Clear();
   if (ContentAt < 0 && ExtendedAt < 0) return false;
 
@@ -245,8 +256,8 @@ bool WMA_Tags::Read(CBinFileReader* file, TagRange* range, TagDirection directio
   int64_t contentEnd = ContentAt, extendedEnd = ExtendedAt;
   bool ok = true;
   try {
-    if (ContentAt >= 0) ok = ReadContentDescription(*file, ContentAt, contentEnd);
-    if (ok && ExtendedAt >= 0) ok = ReadExtendedContentDescription(*file, ExtendedAt, extendedEnd);
+    if (ContentAt >= 0) ok = ReadContentDescription(file, ContentAt, contentEnd);
+    if (ok && ExtendedAt >= 0) ok = ReadExtendedContentDescription(file, ExtendedAt, extendedEnd);
   } catch (const std::bad_alloc&) {
     ok = false;
   }

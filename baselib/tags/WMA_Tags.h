@@ -40,6 +40,9 @@ public:
   // True when at least one was found and read whole. A damaged object ends the read
   // with false and leaves what was read before it.
   bool Read(CBinFileReader* file, TagRange* range, TagDirection direction, int32_t tries) override;
+  // Reads the objects where a walk of the header found them (-1 for one that is not there),
+  // as Read does after its scan; a reader that walks the objects has no need to search.
+  bool ReadAt(CBinFileReader* file, int64_t contentAt, int64_t extendedAt, TagRange* range);
 
   void PrintInfo(TextLine* out) const override;
   void Clear() override;
@@ -73,6 +76,7 @@ protected:
   bool ReadAttempt(CBinFileReader& file, TagRange& range) override;
 
 private:
+  bool ReadFound(CBinFileReader& file, TagRange* range);
   bool ReadContentDescription(CBinFileReader& file, int64_t at, int64_t& end);
   bool ReadExtendedContentDescription(CBinFileReader& file, int64_t at, int64_t& end);
   void FreeAll();

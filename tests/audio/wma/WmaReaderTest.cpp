@@ -69,6 +69,21 @@ TEST(WmaReader, KeepsTheObjectsAnOutputCopiesAndReadsTheTags) {
   EXPECT_EQ(tags.Artist, u"Artist B");
 }
 
+// The tag objects are the header's own, not bytes inside another object's payload that
+// happen to read as their GUID.
+TEST(WmaReader, TagsAreTheHeadersObjectsNotLookalikeBytes) {
+  testsupport::TempDir dir;
+  std::vector<uint8_t> lookalike = GuidBytes(ContentDescriptionGuid);
+  lookalike.resize(40, 0xFF);
+  SynthAsf o;
+  o.ExtraObjects = {AsfObject("86D15240-311D-11D0-A3A4-00A0C90348F6", lookalike),
+                    ContentDescription(u"Title A", u"Artist B")};
+  auto reader = OpenBytes(dir, MakeAsf(o).Bytes);
+  ASSERT_TRUE(reader->IsOpen);
+  EXPECT_TRUE(reader->TagsFound);
+  EXPECT_EQ(reader->GetTags().Title, u"Title A");
+}
+
 TEST(WmaReader, PacketSizeComesFromTheDataObject) {
   testsupport::TempDir dir;
   SynthAsf o;
