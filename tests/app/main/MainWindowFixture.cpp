@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+
 #include "app/config/TCfg.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "platform/FilePaths.h"
@@ -55,6 +57,14 @@ MainWindowFixture::~MainWindowFixture() {
 
 std::unique_ptr<TMain> MainWindowFixture::Start(const QStringList& arguments) {
   return std::make_unique<TMain>(arguments, dir_.u16("program/"));
+}
+
+std::unique_ptr<TMain> MainWindowFixture::ShownWithSheet() {
+  auto window = Start();
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  OpenThreeTracks(*window);
+  return window;
 }
 
 std::u16string MainWindowFixture::WriteFile(const std::string& name, const std::string& text) {
