@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/config/TCfg.h"
+#include "app/settings/TMyRegistry.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "platform/FilePaths.h"
 
@@ -43,6 +44,9 @@ MainWindowFixture::MainWindowFixture() {
   }
   std::filesystem::create_directories(dir_ / "program");
   MarkBuildAsSeen();
+  // No test reaches out to the program's web site: a test that checks for updates names
+  // its own local server.
+  if (const auto store = OpenSettingsKey(u"Web")) store->TryWriteString(u"UpdateHost", u"");
 }
 
 MainWindowFixture::~MainWindowFixture() {

@@ -101,6 +101,8 @@ TEST_F(MainWindowMenus, EveryItemActsOrIsDisabled) {
     QAction* item;
     std::function<bool()> acted;
   };
+  window->Web.UpdateHost = u"127.0.0.1:9";
+  window->ApplyWebAddresses();
   const int runs = dialogs_.runs;
   const Case cases[] = {
       {window->MENU_File_Conf, [&] { return dialogs_.runs == runs + 1; }},
@@ -257,6 +259,8 @@ TEST_F(MainWindowMenus, WebAddressesComeFromTheSettingsAndEmptyOnesHideTheirItem
 
 TEST_F(MainWindowMenus, DefaultsShowNoBannerOfAnotherParty) {
   const auto window = Start();
+  window->Web = WebSettings{};  // the fixture keeps the update host empty
+  window->ApplyWebAddresses();
   EXPECT_FALSE(window->Sponsor->isVisibleTo(window->PAN_Cue));
   EXPECT_FALSE(window->SitePailwood->isVisibleTo(window->PAN_Cue));
   EXPECT_FALSE(window->Banner_Rotation->isActive());

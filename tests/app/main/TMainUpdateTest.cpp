@@ -5,12 +5,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QAction>
+#include <QCheckBox>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/config/TCfg.h"
+#include "app/config/TheConfig.h"
 #include "app/main/TMain.h"
 #include "app/main/UpdateReply.h"
 #include "app/program/QtText.h"
@@ -123,7 +126,7 @@ TEST_F(MainWindowUpdate, TheOwnVersionIsReportedOnlyToTheUser) {
   EXPECT_EQ(Boxes()[0].type, 64);
 }
 
-TEST_F(MainWindowUpdate, RepliesInPiecesAndEleventDigits) {
+TEST_F(MainWindowUpdate, RepliesInPiecesAndElevenDigits) {
   const auto window = Start();
   const std::string reply = OkReply("0000001549");
   // The header in two pieces, the body split inside the number: only the whole counts.
@@ -220,4 +223,23 @@ TEST_F(MainWindowUpdate, NoHostNoCheck) {
   window->RefreshActionStates();
   EXPECT_FALSE(window->MENU_Help_Updates->isEnabled());
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(MainWindowUpdate, TheFirstActivationChecksSilentlyWhenCheckUpdatesIsOn) {
+  for (bool on : {true, false}) {
+    const auto window = Start();
+    VersionServer server;
+    server.Serve({OkReply("0000001548")}, true);
+    window->Web.UpdateHost = server.Host();
+    Cfg->CHK_Updates->setChecked(on);
+    window->FormActivate();
+    EXPECT_EQ(window->UpdateRunning, on);
+    if (on) {
+      EXPECT_EQ(window->UpdateTag, 0);
+      ASSERT_TRUE(WaitUntil([&] { return !window->UpdateRunning; }));
+    }
+    window->FormActivate();  // later activations check nothing
+    EXPECT_FALSE(window->UpdateRunning);
+  }
+  EXPECT_TRUE(Boxes().empty()) << "the automatic check is silent about being up to date";
 }
