@@ -5,12 +5,15 @@
 #include "app/TApplication.h"
 #include "app/main/ExceptionDisplay.h"
 #include "app/main/TMain.h"
+#include "app/program/DisplayCheck.h"
 #include "app/program/UnhandledException.h"
 #include "app/services/QtMessageBoxService.h"
 #include "platform/MessageBoxService.h"
 
 int main(int argc, char** argv) {
+  BeginDisplayCheck();
   TApplication application(argc, argv);
+  EndDisplayCheck();
   SetMessageBoxService(&ProgramMessageBoxes());
   InstallExceptionDisplay();
   try {

@@ -139,6 +139,8 @@ void TMain::FormCreate() {
   Cfg = new TCfg(this);
   SelectMask(-1);
   LoadMainSettings();
+  LoadWebSettings(Web);
+  ApplyWebAddresses();
   EnableMaskControls(CHK_FileMask->isChecked());
 
   AudioFileFilter = ::AudioFileFilter();
@@ -261,7 +263,8 @@ void TMain::changeEvent(QEvent* event) {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
-  if (!FormCloseQuery()) {
+  // Unsaved edits are never lost without a word: the close box and Exit ask first.
+  if (!FormCloseQuery() || !SaveOrDiscardEdits()) {
     event->ignore();
     return;
   }

@@ -9,7 +9,8 @@
 // TMainGrid.cpp (the grid and the editing of the sheet), TMainSave.cpp (Save and Save as),
 // TMainStatus.cpp (the settings passes and the window place), TMainLanguage.cpp (language,
 // font, masks and genres at start), TMainTexts.cpp (the language's texts),
-// TMainCommands.cpp (the menu commands, opening, the split and the update check).
+// TMainCommands.cpp (the menu commands, the banners and the mask buttons),
+// TMainUpdate.cpp (the update check).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include "app/config/ConfigSnapshot.h"
+#include "app/settings/WebSettings.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "baselib/text/CTextFileWriter.h"
@@ -96,6 +98,8 @@ public:
   void PANCUE_Click();
   void EditDiscData();
   void EditTrackData(int track);
+  // The sheet holds unsaved edits from now on.
+  void MarkSheetModified();
   void SwapDiscPerformerTitle();
   void SwapTrackPerformerTitle(int track);
   void SwapAllTracks();
@@ -142,7 +146,13 @@ public:
   // --- commands of the opening, split, menu and update-check work (TMainCommands.cpp) ---
   void OpenSheet(const std::u16string& path, int codePage, TextEncoding encoding);
   void MENU_File_OpenClick();
+  // Asks first when the sheet holds unsaved edits.
   void MENU_File_CloseClick();
+  // Empties the window of the sheet, asking nothing.
+  void CloseSheet();
+  // With unsaved edits, asks whether to save them: true when the sheet may go (saved, or
+  // the user chose not to), false when it stays (Cancel, or the save did not happen).
+  bool SaveOrDiscardEdits();
   void MENU_File_ConfClick();
   void MENU_File_ExitClick();
   void MENU_ViewClick();
@@ -161,8 +171,19 @@ public:
   void SponsorClick();
   void SitePailwoodClick();
   void Banner_RotationTimer();
-  // tag 0 automatic (first activation), 1 asked for by the user.
+  // Hides the items and banners whose address is empty.
+  void ApplyWebAddresses();
+
+  // --- the update check (TMainUpdate.cpp) ---
+  // tag 0 automatic (first activation), 1 asked for by the user. Nothing while a check
+  // runs or while no host is set.
   void StartUpdateCheck(int tag);
+  void INET_VersionConnect();
+  void INET_VersionRead();
+  void INET_VersionClosed();
+  void INET_VersionError();
+  // Ends the check: a version read from the reply, or none for a failure.
+  void FinishUpdateCheck(std::optional<int> version);
   void BTN_AddMaskClick();
   void BTN_DelMaskClick();
   void BTN_ModMaskClick();
@@ -236,6 +257,14 @@ public:
   // True when the notification-area icon could be shown: only then does minimising hide
   // the window into it.
   bool HasTrayIcon = false;
+  // The web addresses and the update host (settings group "Web").
+  WebSettings Web;
+  // The running update check: its kind (the socket's tag), the reply so far, the host
+  // named in the request.
+  int UpdateTag = 0;
+  bool UpdateRunning = false;
+  std::string UpdateReplyText;
+  std::string UpdateHostHeader;
 
   // --- controls (object names as their member names) ---
   QWidget* PAN_Cue;
@@ -335,6 +364,7 @@ public:
   QAction* POPUPCUE_Swap;
 
   QTcpSocket* INET_Version;
+  QTimer* INET_VersionTimeout;  // single shot: a silent server fails the check
   QTimer* Banner_Rotation;
 
 protected:

@@ -45,11 +45,6 @@ void SetCell(QTableWidget* grid, int row, int column, const std::u16string& text
   item->setText(ToQString(text));
 }
 
-void CentreOn(QWidget* window, const QWidget* over) {
-  window->adjustSize();
-  window->move(over->geometry().center() - window->rect().center());
-}
-
 bool ShowCents() { return Cfg != nullptr && Cfg->CHK_Cent->isChecked(); }
 
 }  // namespace
@@ -218,14 +213,15 @@ void TMain::RefreshActionStates() {
   MENU_File_Close->setEnabled(on && file.Close);
   MENU_File_SaveAs->setEnabled(on && file.SaveAs);
   MENU_File_Save->setEnabled(on && file.Save);
-  for (QAction* item : {MENU_File_Exit, MENU_Lang_Translate, MENU_Lang_Refresh}) item->setEnabled(on);
+  for (QAction* item : {MENU_File_Exit, MENU_File_Conf, MENU_View_Font, MENU_View_FontDef, MENU_View_Log,
+                        MENU_Lang_Translate, MENU_Lang_Refresh, MENU_Help_Tutorial})
+    item->setEnabled(on);
+  // An item whose address or host is not set is hidden, and never enabled.
+  for (QAction* item : {MENU_Help_Online, MENU_Help_Updates, MENU_Help_Donation, MENU_Help_Homepage})
+    item->setEnabled(on && item->isVisible());
   // Commands whose windows and work are not built yet stay disabled, never a silent no-op:
-  // configuration, font and log (main-window menus), file report, genres and About.
-  for (QAction* item : {MENU_File_Conf, MENU_View_Font, MENU_View_FontDef, MENU_View_Log, MENU_Tool_Info,
-                        MENU_Tool_Genres, MENU_Help_Online, MENU_Help_Tutorial, MENU_Help_Updates,
-                        MENU_Help_Donation, MENU_Help_Homepage, MENU_Help_About}) {
-    item->setEnabled(false);
-  }
+  // file report, genres and About.
+  for (QAction* item : {MENU_Tool_Info, MENU_Tool_Genres, MENU_Help_About}) item->setEnabled(false);
   for (QAction* item : LanguageItems->actions()) item->setEnabled(on);
   for (QMenu* menu : {MENU_File, MENU_Edit, MENU_View, MENU_Tool, MENU_Lang, MENU_Help})
     menu->menuAction()->setEnabled(on);
@@ -249,12 +245,10 @@ void TMain::EditDiscData() {
   if (!IsLoaded() || !CanClose) return;
   ApplyTexts(DiscEditor);
   DiscEditor->setWindowTitle(ToQString(TopModifyText));
-  CentreOn(DiscEditor, this);
+  CentreOver(DiscEditor, this);
   if (DiscEditor->Execute(&SheetParser) != QDialog::Accepted || !DiscEditor->Modified) return;
   RefreshDiscLabels();
-  IsModified = true;
-  UpdateCaption();
-  RefreshActionStates();
+  MarkSheetModified();
 }
 
 void TMain::EditTrackData(int track) {
@@ -262,28 +256,43 @@ void TMain::EditTrackData(int track) {
   if (item == nullptr || !CanClose) return;
   ApplyTexts(TrackEditor);
   TrackEditor->setWindowTitle(ToQString(Format(GridModifyText, track + 1)));
-  CentreOn(TrackEditor, this);
+  CentreOver(TrackEditor, this);
   if (TrackEditor->Execute(item) != QDialog::Accepted || !TrackEditor->Modified) return;
   RefreshTrackRow(track);
+  MarkSheetModified();
+}
+
+void TMain::MarkSheetModified() {
   IsModified = true;
   UpdateCaption();
   RefreshActionStates();
 }
 
+// A swap is an edit like any other: the sheet is marked modified.
 void TMain::SwapDiscPerformerTitle() {
+  if (!IsLoaded() || !CanClose) return;
   std::swap(SheetParser.Title.Value, SheetParser.Performer.Value);
   RefreshDiscLabels();
+  MarkSheetModified();
 }
 
 void TMain::SwapTrackPerformerTitle(int track) {
   CUE_Track* item = SheetParser.GetTrack(track);
-  if (item == nullptr || track < 0 || track >= TrackCount) return;
+  if (item == nullptr || track < 0 || track >= TrackCount || !CanClose) return;
   std::swap(item->Title.Value, item->Performer.Value);
   RefreshTrackRow(track);
+  MarkSheetModified();
 }
 
 void TMain::SwapAllTracks() {
-  for (int track = 0; track < TrackCount; ++track) SwapTrackPerformerTitle(track);
+  if (TrackCount <= 0 || !CanClose) return;
+  for (int track = 0; track < TrackCount; ++track) {
+    if (CUE_Track* item = SheetParser.GetTrack(track)) {
+      std::swap(item->Title.Value, item->Performer.Value);
+      RefreshTrackRow(track);
+    }
+  }
+  MarkSheetModified();
 }
 
 // --- enabling, caption, columns ---

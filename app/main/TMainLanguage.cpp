@@ -151,10 +151,10 @@ void TMain::SelectMask(int index) {
 void TMain::EnableMaskControls(bool enabled) {
   CMB_Mask->setEnabled(enabled);
   CHK_Underscore->setEnabled(enabled);
-  // Adding, changing and deleting masks from here is not built yet: the buttons stay off.
-  BTN_AddMask->setEnabled(false);
-  BTN_ModMask->setEnabled(false);
-  BTN_DelMask->setEnabled(false);
+  BTN_AddMask->setEnabled(enabled);
+  BTN_ModMask->setEnabled(enabled);
+  // The last mask cannot be deleted.
+  BTN_DelMask->setEnabled(enabled && FileMasks.Count() > 1);
   // A disabled button shows no hint.
   for (QToolButton* button : {BTN_AddMask, BTN_ModMask, BTN_DelMask}) {
     button->setToolTip(button->isEnabled() ? button->property(MaskButtonHint).toString() : QString());

@@ -24,6 +24,7 @@
 #include "app/main/GridRules.h"
 #include "app/main/TMain.h"
 #include "app/main/TTrackGrid.h"
+#include "app/main/UpdateReply.h"
 #include "app/widgets/ClickableLabel.h"
 #include "app/widgets/NamedWidget.h"
 
@@ -126,6 +127,10 @@ void TMain::BuildLayout() {
 
   INET_Version = new QTcpSocket(this);
   INET_Version->setObjectName(u"INET_Version"_s);
+  INET_VersionTimeout = new QTimer(this);
+  INET_VersionTimeout->setObjectName(u"INET_VersionTimeout"_s);
+  INET_VersionTimeout->setSingleShot(true);
+  INET_VersionTimeout->setInterval(UpdateTimeoutMs);
   Banner_Rotation = new QTimer(this);
   Banner_Rotation->setObjectName(u"Banner_Rotation"_s);
   Banner_Rotation->setInterval(7500);
@@ -166,8 +171,6 @@ void TMain::BuildCuePanel() {
 
   Sponsor = MakeBanner(PAN_Cue, "Sponsor", BannerPicture(u"Sponsor"_s, QColor(0x2E, 0x5E, 0x9E)));
   SitePailwood = MakeBanner(PAN_Cue, "SitePailwood", BannerPicture(u"Pailwood"_s, QColor(0x3A, 0x7D, 0x44)));
-  // The banners' pages and rotation are not built yet.
-  for (ClickableLabel* banner : {Sponsor, SitePailwood}) banner->setEnabled(false);
   for (ClickableLabel* banner : {Sponsor, SitePailwood}) {
     banner->setCursor(Qt::PointingHandCursor);
     row->addWidget(banner, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -465,4 +468,10 @@ void TMain::ConnectControls() {
   connect(BTN_Split, &QPushButton::clicked, this, &TMain::BTN_SplitClick);
   connect(BTN_Stop, &QPushButton::clicked, this, &TMain::BTN_StopClick);
   connect(Banner_Rotation, &QTimer::timeout, this, &TMain::Banner_RotationTimer);
+  connect(INET_Version, &QTcpSocket::connected, this, &TMain::INET_VersionConnect);
+  connect(INET_Version, &QTcpSocket::readyRead, this, &TMain::INET_VersionRead);
+  connect(INET_Version, &QTcpSocket::disconnected, this, &TMain::INET_VersionClosed);
+  // Queued: a refused connection may be reported inside connectToHost itself.
+  connect(INET_Version, &QTcpSocket::errorOccurred, this, &TMain::INET_VersionError, Qt::QueuedConnection);
+  connect(INET_VersionTimeout, &QTimer::timeout, this, [this] { FinishUpdateCheck(std::nullopt); });
 }

@@ -46,7 +46,7 @@ const std::u16string* FirstCueSheet(const std::vector<std::u16string>& names) {
 }  // namespace
 
 void TMain::MENU_File_OpenClick() {
-  if (!CanClose) return;
+  if (!CanClose || !SaveOrDiscardEdits()) return;
   OpenDialog->SetEncoding(TE_Detect);
   OpenDialog->SetCodePage(Cfg != nullptr ? Cfg->SelectedCodePage : 0);
   OpenDialog->SetTitle(RemoveAmpersands(FromQString(MENU_File_Open->text())));
@@ -61,6 +61,7 @@ void TMain::OnDropFiles(const std::vector<std::u16string>& names) {
     if (TheLanguage) TheLanguage->ShowMessage(this, u"Can't find a .CUE file!", 16);
     return;
   }
+  if (!SaveOrDiscardEdits()) return;
   const int codePage = Cfg != nullptr ? Cfg->SelectedCodePage : 0;
   const std::u16string path = *sheet;
   OpenDialog->selectFile(ToQString(path));
@@ -70,7 +71,7 @@ void TMain::OnDropFiles(const std::vector<std::u16string>& names) {
 }
 
 void TMain::OpenSheet(const std::u16string& path, int codePage, TextEncoding encoding) {
-  MENU_File_CloseClick();
+  CloseSheet();
   SheetPath = path;
   DetectConfig = Cfg != nullptr ? Cfg->Snapshot() : ConfigSnapshot{};
 

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QCheckBox>
 
-#include "app/WebAddresses.h"
 #include "app/config/TCfg.h"
 #include "app/config/TheConfig.h"
 #include "app/dialogs/TTntSaveTextDialog.h"
@@ -27,7 +26,7 @@ constexpr std::u16string_view SaveFailedMessage = u"Unable to save the CUE sheet
 void TMain::MENU_FileClick() { RefreshActionStates(); }
 
 void TMain::WriteCueHeader(CTextFileWriter& writer) const {
-  ::WriteCueHeader(writer, Cfg != nullptr && Cfg->CHK_GenCueComment->isChecked(), HomePageAddress);
+  ::WriteCueHeader(writer, Cfg != nullptr && Cfg->CHK_GenCueComment->isChecked(), Web.HomePage);
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/WebAddresses.h"
 #include "app/config/ConfigChoices.h"
 #include "app/config/TCfg.h"
 #include "app/config/TheConfig.h"
@@ -37,7 +36,7 @@ SplitChoices TMain::CurrentSplitChoices() const {
   choices.Comment = FromQString(TXT_Comment->text());
   choices.Year = FromQString(TXT_Year->text());
   choices.Genre = FromQString(CMB_Genre->currentText());
-  choices.HomePage = std::u16string(HomePageAddress);
+  choices.HomePage = Web.HomePage;
   return choices;
 }
 

@@ -33,6 +33,12 @@ void ApplyUIFont(QWidget* control) {
   ForEachChildWidget(control, [](QWidget* child) { ApplyUIFont(child); });
 }
 
+void CentreOver(QWidget* window, const QWidget* over) {
+  if (window == nullptr || over == nullptr) return;
+  window->adjustSize();
+  window->move(over->geometry().center() - window->rect().center());
+}
+
 void MirrorControl(QWidget* control) {
   if (control == nullptr) return;
   // Children first: each then holds its own turned direction before the parent's

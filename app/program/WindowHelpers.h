@@ -9,6 +9,9 @@ class TextLine;
 // each one's other font attributes (bold stays bold). Nothing for null.
 void ApplyUIFont(QWidget* control);
 
+// Sizes a window to its contents and puts it in the middle of another.
+void CentreOver(QWidget* window, const QWidget* over);
+
 // Flips a widget for a change of reading direction, then every widget below it except
 // windows: a widget placed by hand moves to the mirrored place in its parent, and the
 // layout direction turns round (layouts, icon sides and the leading text alignment

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QTest>
+
 #include "app/config/TCfg.h"
+#include "app/settings/TMyRegistry.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "platform/FilePaths.h"
 
@@ -41,6 +44,9 @@ MainWindowFixture::MainWindowFixture() {
   }
   std::filesystem::create_directories(dir_ / "program");
   MarkBuildAsSeen();
+  // No test reaches out to the program's web site: a test that checks for updates names
+  // its own local server.
+  if (const auto store = OpenSettingsKey(u"Web")) store->TryWriteString(u"UpdateHost", u"");
 }
 
 MainWindowFixture::~MainWindowFixture() {
@@ -55,6 +61,14 @@ MainWindowFixture::~MainWindowFixture() {
 
 std::unique_ptr<TMain> MainWindowFixture::Start(const QStringList& arguments) {
   return std::make_unique<TMain>(arguments, dir_.u16("program/"));
+}
+
+std::unique_ptr<TMain> MainWindowFixture::ShownWithSheet() {
+  auto window = Start();
+  window->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  OpenThreeTracks(*window);
+  return window;
 }
 
 std::u16string MainWindowFixture::WriteFile(const std::string& name, const std::string& text) {

@@ -30,6 +30,8 @@ protected:
 
   // A new main window with this command line (the program alone by default).
   std::unique_ptr<TMain> Start(const QStringList& arguments = {QStringLiteral("korvalin")});
+  // A new main window, shown, with the three-track sheet opened in it.
+  std::unique_ptr<TMain> ShownWithSheet();
   // Writes a text file into the test's folder and returns its path.
   std::u16string WriteFile(const std::string& name, const std::string& text);
   // Writes ThreeTrackSheet as album.cue beside a silent album.wav of 30 seconds and opens

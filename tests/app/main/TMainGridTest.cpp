@@ -21,16 +21,7 @@ namespace {
 
 using testsupport::MainWindowFixture;
 
-class MainWindowGrid : public MainWindowFixture {
-protected:
-  std::unique_ptr<TMain> ShownWithSheet() {
-    auto window = Start();
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    OpenThreeTracks(*window);
-    return window;
-  }
-};
+class MainWindowGrid : public MainWindowFixture {};
 
 QPoint CellCentre(const TMain& window, int row, int column) {
   return window.Grid->visualRect(window.Grid->model()->index(row, column)).center();
@@ -142,7 +133,7 @@ TEST_F(MainWindowGrid, CaptionsDoubleTheSheetsAmpersandsAndShowQuestionMarksWhen
   EXPECT_FALSE(window->MENU_Edit_SelAll->isEnabled());
 }
 
-TEST_F(MainWindowGrid, SwapsChangeTheSheetWithoutMarkingItModified) {
+TEST_F(MainWindowGrid, SwapsChangeTheSheetAndMarkItModified) {
   const auto window = ShownWithSheet();
   window->POPUPCUE_Swap->trigger();
   EXPECT_EQ(window->SheetParser.Title.Value, u"Disc Artist");
@@ -155,11 +146,11 @@ TEST_F(MainWindowGrid, SwapsChangeTheSheetWithoutMarkingItModified) {
   window->MENU_Edit_SwapAllTrack->trigger();
   EXPECT_EQ(window->Grid->item(0, 2)->text(), QStringLiteral("One"));
   EXPECT_EQ(window->Grid->item(1, 2)->text(), QStringLiteral("C"));
-  EXPECT_FALSE(window->IsModified);
+  EXPECT_TRUE(window->IsModified);
   window->MENU_FileClick();
-  EXPECT_FALSE(window->MENU_File_Save->isEnabled());
+  EXPECT_TRUE(window->MENU_File_Save->isEnabled());
   EXPECT_TRUE(window->MENU_File_SaveAs->isEnabled());
-  EXPECT_FALSE(window->windowTitle().endsWith(QStringLiteral("*")));
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" *")));
 }
 
 TEST_F(MainWindowGrid, ShortcutsDoNothingWhileATaskRuns) {
