@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "app/about/TAbout.h"
 #include "app/log/TLogWindow.h"
 #include "app/main/TMain.h"
 #include "app/services/DialogRunner.h"
@@ -31,13 +32,17 @@ void TMain::MENU_View_FontClick() {}
 void TMain::MENU_View_FontDefClick() {}
 void TMain::MENU_View_LogClick() {}
 void TMain::MENU_Tool_InfoClick() {}
-void TMain::MENU_Tool_GenresClick() {}
+void TMain::MENU_Tool_GenresClick() { EditGenres(); }
 void TMain::MENU_Help_OnlineClick() {}
 void TMain::MENU_Help_TutorialClick() {}
 void TMain::MENU_Help_UpdatesClick() {}
 void TMain::MENU_Help_DonationClick() {}
 void TMain::MENU_Help_HomepageClick() {}
-void TMain::MENU_Help_AboutClick() {}
+void TMain::MENU_Help_AboutClick() {
+  TAbout about(this);
+  about.setWindowTitle(MENU_Help_About->text().remove(QLatin1Char('&')));
+  GetDialogRunner().Run(about);
+}
 void TMain::SponsorClick() {}
 void TMain::SitePailwoodClick() {}
 void TMain::Banner_RotationTimer() {}
@@ -47,7 +52,7 @@ void TMain::BTN_DelMaskClick() {}
 void TMain::BTN_ModMaskClick() {}
 void TMain::CHK_FileMaskClick() {}
 void TMain::CHK_AddGapsClick() {}
-void TMain::LBL_GenreClick() {}
+void TMain::LBL_GenreClick() { EditGenres(); }
 
 void TMain::MENU_Lang_TranslateClick() {
   TTranslate editor(this);
