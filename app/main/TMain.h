@@ -8,7 +8,8 @@
 // activation, minimise and restore, closing), TMainLayout.cpp (controls and menus),
 // TMainGrid.cpp (the grid and the editing of the sheet), TMainSave.cpp (Save and Save as),
 // TMainStatus.cpp (the settings passes and the window place), TMainLanguage.cpp (language,
-// font, masks and genres at start), TMainTexts.cpp (the language's texts),
+// font and masks at start), TMainGenres.cpp (the genre list and its editor),
+// TMainTexts.cpp (the language's texts),
 // TMainCommands.cpp (the menu commands, the banners and the mask buttons),
 // TMainUpdate.cpp (the update check).
 #include <array>
@@ -142,6 +143,7 @@ public:
   void SelectMask(int index);
   void EnableMaskControls(bool enabled);
   void FillGenreCombo();
+  void EditGenres();
 
   // --- commands of the opening, split, menu and update-check work (TMainCommands.cpp) ---
   void OpenSheet(const std::u16string& path, int codePage, TextEncoding encoding);
@@ -190,6 +192,8 @@ public:
   void CHK_FileMaskClick();
   void CHK_AddGapsClick();
   void LBL_GenreClick();
+  void LBL_GenreMouseEnter();
+  void LBL_GenreMouseLeave();
   void BTN_SplitClick();
   void BTN_StopClick();
   void OnDropFiles(const std::vector<std::u16string>& names);

@@ -1,7 +1,7 @@
 // The commands of the menus, the banners and the mask controls. Opening is in
 // TMainOpen.cpp, saving in TMainSave.cpp, the split in TMainSplit.cpp, the update check
-// in TMainUpdate.cpp; the file report, the genre editor and the About box are not
-// built yet, and their items stay disabled.
+// in TMainUpdate.cpp, the genre list in TMainGenres.cpp; the file report is not built
+// yet, and its item stays disabled.
 #include <algorithm>
 
 #include <QAction>
@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/about/TAbout.h"
 #include "app/config/FileMasks.h"
 #include "app/config/TCfg.h"
 #include "app/config/TheConfig.h"
@@ -121,9 +122,13 @@ void TMain::MENU_View_FontDefClick() {
 // --- Tools, Help and the banners ---
 
 void TMain::MENU_Tool_InfoClick() {}
-void TMain::MENU_Tool_GenresClick() {}
-void TMain::LBL_GenreClick() {}
-void TMain::MENU_Help_AboutClick() {}
+void TMain::MENU_Tool_GenresClick() { EditGenres(); }
+void TMain::LBL_GenreClick() { EditGenres(); }
+void TMain::MENU_Help_AboutClick() {
+  TAbout about(this);
+  about.setWindowTitle(MENU_Help_About->text().remove(QLatin1Char('&')));
+  GetDialogRunner().Run(about);
+}
 
 void TMain::MENU_Help_OnlineClick() { OpenUrl(Web.OnlineHelp); }
 void TMain::MENU_Help_TutorialClick() { ShowTutorialWindow(this); }

@@ -1,6 +1,5 @@
 // What the main window's creation builds from the language and the settings: the
-// language menu and the chosen language, the user-interface font, the file-mask list and
-// the genre list.
+// language menu and the chosen language, the user-interface font and the file-mask list.
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -32,7 +31,6 @@
 #include "app/program/WindowHelpers.h"
 #include "app/settings/MainSettings.h"
 #include "baselib/TrimText.h"
-#include "baselib/tags/GenreTable.h"
 #include "language/SystemLanguageName.h"
 #include "language/TheLanguage.h"
 #include "platform/TextCase.h"
@@ -159,14 +157,4 @@ void TMain::EnableMaskControls(bool enabled) {
   for (QToolButton* button : {BTN_AddMask, BTN_ModMask, BTN_DelMask}) {
     button->setToolTip(button->isEnabled() ? button->property(MaskButtonHint).toString() : QString());
   }
-}
-
-void TMain::FillGenreCombo() {
-  CMB_Genre->clear();
-  CMB_Genre->addItem(QString());
-  for (int number = 0; number < GenreCount; ++number) {
-    CMB_Genre->addItem(ToQString(GenreTable[static_cast<size_t>(number)]), number);
-  }
-  // The custom genres of Custom_Genres.txt join the list with the genre editor's work.
-  CMB_Genre->model()->sort(0);
 }

@@ -207,7 +207,6 @@ void TMain::BuildTagsPanel() {
   TXT_Year->setMaxLength(5);
   TXT_Year->setFixedWidth(60);
   LBL_Genre = MakeNamed<ClickableLabel>(PAN_Tags, "LBL_Genre");
-  LBL_Genre->setEnabled(false);  // the genre editor it opens is not built yet
   LBL_Genre->setText(u"Genre:"_s);
   QFont underlined = LBL_Genre->font();
   underlined.setUnderline(true);
@@ -460,6 +459,8 @@ void TMain::ConnectControls() {
   connect(Sponsor, &ClickableLabel::clicked, this, &TMain::SponsorClick);
   connect(SitePailwood, &ClickableLabel::clicked, this, &TMain::SitePailwoodClick);
   connect(LBL_Genre, &ClickableLabel::clicked, this, &TMain::LBL_GenreClick);
+  connect(LBL_Genre, &ClickableLabel::entered, this, &TMain::LBL_GenreMouseEnter);
+  connect(LBL_Genre, &ClickableLabel::left, this, &TMain::LBL_GenreMouseLeave);
   connect(BTN_AddMask, &QToolButton::clicked, this, &TMain::BTN_AddMaskClick);
   connect(BTN_DelMask, &QToolButton::clicked, this, &TMain::BTN_DelMaskClick);
   connect(BTN_ModMask, &QToolButton::clicked, this, &TMain::BTN_ModMaskClick);

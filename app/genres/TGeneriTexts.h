@@ -1,0 +1,5 @@
+#pragma once
+class TGeneri;
+
+// The custom genres editor's texts (section GenreForm).
+void ApplyTexts(TGeneri* window);
