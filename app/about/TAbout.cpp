@@ -116,6 +116,7 @@ TAbout::TAbout(QWidget* owner, std::function<int()> random)
   }
   FormCreate();
   Scorri->start(kFirstInterval);
+  SetDonationAddress(std::u16string(DonationAddress));
 }
 
 TAbout::~TAbout() {
@@ -154,7 +155,7 @@ void TAbout::BuildLayout() {
                                          LBL_Homepage->geometry().right() + 8, row(0));
   IMG_FixSoftware = PlacePicture(this, "IMG_FixSoftware", homeEnabled_, kPictureLeft, row(1));
   LBL_FixSofware = PlaceLabel<QLabel>(this, "LBL_FixSofware", AboutTexts::Software, kCaptionLeft, row(1));
-  LBL_Sofware = PlaceLabel<ClickableLabel>(this, "LBL_Sofware", ProductPageAddress, kValueLeft, row(1));
+  LBL_Sofware = PlaceLabel<ClickableLabel>(this, "LBL_Sofware", ProgramPageAddress, kValueLeft, row(1));
   IMG_FixCoder = PlacePicture(this, "IMG_FixCoder", CoderPicture(), kPictureLeft, row(2));
   LBL_FixCoder = PlaceLabel<QLabel>(this, "LBL_FixCoder", AboutTexts::Coder, kCaptionLeft, row(2));
   LBL_Coder = PlaceLabel<ClickableLabel>(this, "LBL_Coder", AboutTexts::CoderName, kValueLeft, row(2));
@@ -327,14 +328,21 @@ void TAbout::LinkLeave(ClickableLabel* label) {
   if (TagOf(label) != -1) SetUnderline(label, false);
 }
 
-void TAbout::LBL_TitleClick() { OpenAddress(ProductPageAddress); }
+void TAbout::LBL_TitleClick() { OpenAddress(ProgramPageAddress); }
 void TAbout::LBL_GPLClick() { OpenAddress(LicencePageAddress); }
 void TAbout::LBL_HomepageClick() { OpenAddress(HomePageAddress); }
 void TAbout::LBL_ForumClick() { OpenAddress(ForumAddress); }
-void TAbout::LBL_SofwareClick() { OpenAddress(ProductPageAddress); }
+void TAbout::LBL_SofwareClick() { OpenAddress(ProgramPageAddress); }
 void TAbout::LBL_CoderClick() { OpenAddress(MakerPageAddress); }
 void TAbout::LBL_EmailClick() { OpenMail(MakerMailAddress); }
-void TAbout::IMG_DonateClick() { OpenAddress(DonationPageAddress); }
+void TAbout::IMG_DonateClick() { OpenAddress(donation_); }
+
+void TAbout::SetDonationAddress(std::u16string address) {
+  donation_ = std::move(address);
+  const bool shown = OpenableUrl(donation_).isValid();
+  IMG_Donate->setVisible(shown);
+  for (ClickableLabel* image : CardImages) image->setVisible(shown);
+}
 
 void TAbout::FlagClick(int index) {
   Scorri->stop();

@@ -27,6 +27,8 @@ public:
   // from the clock.
   explicit TAbout(QWidget* owner, std::function<int()> random = {});
   ~TAbout() override;
+  // The page the donation pictures open; they are hidden while it is empty.
+  void SetDonationAddress(std::u16string address);
 
   void ShowGreeting(int index);
   void BuildFlagGrid();
@@ -95,6 +97,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  std::u16string donation_;
   void BuildLayout();
   void ConnectLinks();
   // One credit line of the card: the picture and the text, a link look when `tag` is not -1.

@@ -127,6 +127,7 @@ void TMain::LBL_GenreClick() { EditGenres(); }
 void TMain::MENU_Help_AboutClick() {
   TAbout about(this);
   about.setWindowTitle(MENU_Help_About->text().remove(QLatin1Char('&')));
+  about.SetDonationAddress(Web.Donation);
   GetDialogRunner().Run(about);
 }
 

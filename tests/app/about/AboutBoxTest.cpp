@@ -245,13 +245,16 @@ TEST_F(AboutBox, ThePointerOverTheTranslatorsLinksPausesTheRotation) {
 
 TEST_F(AboutBox, TheFixedLinksOpenTheirPages) {
   TAbout about(nullptr, [] { return 0; });
+  EXPECT_FALSE(about.IMG_Donate->isVisibleTo(&about)) << "no donation page by default";
+  const std::u16string donation = u"https://korvalin.example.org/donate/";
+  about.SetDonationAddress(donation);
   about.show();
   for (ClickableLabel* link : {about.LBL_Title, about.LBL_Homepage, about.LBL_Forum, about.LBL_Sofware, about.LBL_Coder,
                                about.LBL_Email, about.LBL_GPL, about.IMG_Donate, about.CardImages[3]})
     QTest::mouseClick(link, Qt::LeftButton);
   const std::vector<std::u16string_view> expected = {
-      ProductPageAddress, HomePageAddress,    ForumAddress,        ProductPageAddress,  MakerPageAddress,
-      u"mailto:morvane@korvalin.example.org", LicencePageAddress, DonationPageAddress, DonationPageAddress};
+      ProgramPageAddress, HomePageAddress,    ForumAddress,        ProgramPageAddress,  MakerPageAddress,
+      u"mailto:morvane@korvalin.example.org", LicencePageAddress, donation,          donation};
   ASSERT_EQ(Opened().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Opened()[i], QUrl(ToQString(expected[i]))) << i;
 

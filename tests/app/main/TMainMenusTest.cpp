@@ -91,8 +91,7 @@ TEST_F(MainWindowMenus, EveryItemActsOrIsDisabled) {
   const auto window = ShownWithSheet();
   window->RefreshActionStates();
   // Not built yet: disabled, never a silent no-op.
-  for (QAction* item : {window->MENU_Tool_Info, window->MENU_Tool_Genres, window->MENU_Help_About})
-    EXPECT_FALSE(item->isEnabled()) << item->objectName().toStdString();
+  EXPECT_FALSE(window->MENU_Tool_Info->isEnabled());
   // No default address for another party's page: the item is hidden and disabled.
   EXPECT_FALSE(window->MENU_Help_Donation->isVisible());
   EXPECT_FALSE(window->MENU_Help_Donation->isEnabled());
@@ -112,6 +111,8 @@ TEST_F(MainWindowMenus, EveryItemActsOrIsDisabled) {
       {window->MENU_Help_Homepage, [&] { return urls_.opened.size() == 2; }},
       {window->MENU_Help_Tutorial, [&] { return window->findChild<TShowTutorial*>() != nullptr; }},
       {window->MENU_Help_Updates, [&] { return window->UpdateRunning; }},
+      {window->MENU_Tool_Genres, [&] { return dialogs_.runs == runs + 3; }},
+      {window->MENU_Help_About, [&] { return dialogs_.runs == runs + 4; }},
   };
   for (const Case& c : cases) {
     window->RefreshActionStates();
