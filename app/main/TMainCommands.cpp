@@ -7,6 +7,8 @@
 
 #include "app/log/TLogWindow.h"
 #include "app/main/TMain.h"
+#include "app/report/TFileInfo.h"
+#include "app/report/TFileInfoTexts.h"
 #include "app/services/DialogRunner.h"
 #include "app/translate/TTranslate.h"
 
@@ -30,7 +32,12 @@ void TMain::MENU_ViewClick() {}
 void TMain::MENU_View_FontClick() {}
 void TMain::MENU_View_FontDefClick() {}
 void TMain::MENU_View_LogClick() {}
-void TMain::MENU_Tool_InfoClick() {}
+void TMain::MENU_Tool_InfoClick() {
+  TFileInfo report(this);
+  ApplyTexts(&report);
+  report.setWindowTitle(MENU_Tool_Info->text().remove(QLatin1Char('&')));
+  report.Execute();
+}
 void TMain::MENU_Tool_GenresClick() {}
 void TMain::MENU_Help_OnlineClick() {}
 void TMain::MENU_Help_TutorialClick() {}

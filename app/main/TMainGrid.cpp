@@ -218,10 +218,10 @@ void TMain::RefreshActionStates() {
   MENU_File_Close->setEnabled(on && file.Close);
   MENU_File_SaveAs->setEnabled(on && file.SaveAs);
   MENU_File_Save->setEnabled(on && file.Save);
-  for (QAction* item : {MENU_File_Exit, MENU_Lang_Translate, MENU_Lang_Refresh}) item->setEnabled(on);
+  for (QAction* item : {MENU_File_Exit, MENU_Tool_Info, MENU_Lang_Translate, MENU_Lang_Refresh}) item->setEnabled(on);
   // Commands whose windows and work are not built yet stay disabled, never a silent no-op:
-  // configuration, font and log (main-window menus), file report, genres and About.
-  for (QAction* item : {MENU_File_Conf, MENU_View_Font, MENU_View_FontDef, MENU_View_Log, MENU_Tool_Info,
+  // configuration, font and log (main-window menus), genres and About.
+  for (QAction* item : {MENU_File_Conf, MENU_View_Font, MENU_View_FontDef, MENU_View_Log,
                         MENU_Tool_Genres, MENU_Help_Online, MENU_Help_Tutorial, MENU_Help_Updates,
                         MENU_Help_Donation, MENU_Help_Homepage, MENU_Help_About}) {
     item->setEnabled(false);
