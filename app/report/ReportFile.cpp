@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/FileIdentity.h"
@@ -14,9 +13,8 @@
 
 namespace {
 
-// A summary larger than this was not written by a scan of ours (a report is recognised by
-// its first bytes alone).
-constexpr size_t MaxSummaryBytes = 64u << 20;
+// A file larger than this was not written by a scan of ours.
+constexpr size_t MaxReportBytes = 64u << 20;
 
 void AppendUnit(std::string& bytes, char16_t unit) {
   bytes.push_back(static_cast<char>(unit & 0xFF));
@@ -48,18 +46,17 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The first `limit` bytes of what the name holds now, when it is a regular file with that
-// identity (never through a link) and, with `whole`, no longer than `limit`.
-bool ReadExisting(const std::u16string& path, const FileIdentity& identity, size_t limit, bool whole,
-                  std::string& bytes) {
+// What the name holds now, when it is a regular file with that identity (never through a
+// link) and no longer than `limit`.
+bool ReadExisting(const std::u16string& path, const FileIdentity& identity, size_t limit, std::string& bytes) {
   const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_dev) == identity.Device &&
             static_cast<uint64_t>(info.st_ino) == identity.Inode && info.st_size >= 0 &&
-            (!whole || static_cast<uint64_t>(info.st_size) <= limit);
+            static_cast<uint64_t>(info.st_size) <= limit;
   if (ok) {
-    bytes.resize(std::min(static_cast<size_t>(info.st_size), limit));
+    bytes.resize(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (ok && done < bytes.size()) {
       const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
@@ -96,13 +93,13 @@ std::string ReportFileBytes(const std::vector<std::u16string>& lines) {
 bool IsReportOfOurs(std::string_view bytes, ReportKind kind) {
   const std::string& mark = ByteOrderMark();
   if (!bytes.starts_with(mark)) return false;
+  // A report holds at least one section title, which a reader's error lines may precede; a
+  // summary holds the "---" line before its totals. Either is a line of its own: at the
+  // start or after a line break, and (searched at even offsets only) where code units begin.
   const std::string_view text = bytes.substr(mark.size());
-  if (kind == ReportKind::FileReport) return text.starts_with(TextBytes(u"[---\u00BB "));
-  // The "---" line that comes before the totals, at the start or after a line break. The
-  // text is searched at even offsets only, where its code units begin.
-  const std::string line = TextBytes(u"---\r\n");
+  const std::string line = kind == ReportKind::FileReport ? TextBytes(u"[---\u00BB ") : TextBytes(u"---\r\n");
   if (text.starts_with(line)) return true;
-  const std::string afterBreak = TextBytes(u"\r\n---\r\n");
+  const std::string afterBreak = TextBytes(u"\r\n") + line;
   for (size_t at = text.find(afterBreak); at != std::string_view::npos; at = text.find(afterBreak, at + 1)) {
     if (at % 2 == 0) return true;
   }
@@ -119,10 +116,8 @@ bool WriteReportFile(const OutputDirectory& root, const std::u16string& path, co
   if (close(fd) != 0 || !written) return false;
   // What holds the name right before it is replaced must be one of ours.
   const auto notOurs = [&path, kind](const FileIdentity& identity) {
-    const bool summary = kind == ReportKind::Summary;
     std::string existing;
-    return !ReadExisting(path, identity, summary ? MaxSummaryBytes : 64, summary, existing) ||
-           !IsReportOfOurs(existing, kind);
+    return !ReadExisting(path, identity, MaxReportBytes, existing) || !IsReportOfOurs(existing, kind);
   };
   std::u16string placed;
   return file.Commit(false, placed, notOurs) == PlacedFile::Outcome::Placed;

@@ -11,7 +11,7 @@
 class OutputDirectory;
 
 enum class ReportKind {
-  FileReport,  // the lines of a reader's report; they begin with a section title
+  FileReport,  // the lines of a reader's report; they hold a section title
   Summary,     // the scan's lines; they hold the "---" line before the totals
 };
 

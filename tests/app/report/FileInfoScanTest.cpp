@@ -162,8 +162,10 @@ TEST_F(FileInfoScan, ReportsBesideEachFileAndTheSummaryOfWhatItShowed) {
   ASSERT_EQ(chooser_.asked.size(), 2u);
   EXPECT_EQ(chooser_.asked[0].title, u"Select a directory for recursive scan:");
   EXPECT_EQ(chooser_.asked[1].start, U16(root.string() + "/"));
-  EXPECT_TRUE(window.MemoLines().contains(UnwrittenLine(root / "good.wav.txt"))) << "an empty file is not ours";
-  EXPECT_FALSE(window.MemoLines().contains(UnwrittenLine(root / "sub" / "kept.wav.txt")));
+  // Every report of ours is replaced, also one whose reader's error lines come first; the
+  // empty file is not ours.
+  const QStringList unwritten = window.MemoLines().filter(u"Unable to write report file"_s);
+  EXPECT_EQ(unwritten, QStringList{UnwrittenLine(root / "good.wav.txt")});
   ExpectUtf16Lines(root / "sub" / "kept.wav.txt", Lines(testsupport::ReaderReport(root / "sub" / "kept.wav", true)));
 }
 

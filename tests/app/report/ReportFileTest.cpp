@@ -42,6 +42,9 @@ TEST(ReportFile, OnlyOurOwnFilesCountAsOurs) {
     bool Summary;
   } cases[] = {
       {report, true, false},
+      // A reader's error lines may come before its first section.
+      {ReportFileBytes({u"Frame 7 has an error.", u"", u"[---\u00BB FLAC FILE INFORMATIONS \u00AB---]"}), true, false},
+      {ReportFileBytes({u"x[---\u00BB "}), false, false},
       {summary, false, true},
       {ReportFileBytes({u"---"}), false, true},
       {"", false, false},
