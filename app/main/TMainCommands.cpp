@@ -1,7 +1,6 @@
 // The commands of the menus, the banners and the mask controls. Opening is in
 // TMainOpen.cpp, saving in TMainSave.cpp, the split in TMainSplit.cpp, the update check
-// in TMainUpdate.cpp, the genre list in TMainGenres.cpp; the file report is not built
-// yet, and its item stays disabled.
+// in TMainUpdate.cpp, the genre list in TMainGenres.cpp.
 #include <algorithm>
 
 #include <QAction>
@@ -22,6 +21,8 @@
 #include "app/program/AppValues.h"
 #include "app/program/QtText.h"
 #include "app/program/WindowHelpers.h"
+#include "app/report/TFileInfo.h"
+#include "app/report/TFileInfoTexts.h"
 #include "app/services/DialogRunner.h"
 #include "app/services/UrlOpener.h"
 #include "app/translate/TTranslate.h"
@@ -121,7 +122,12 @@ void TMain::MENU_View_FontDefClick() {
 
 // --- Tools, Help and the banners ---
 
-void TMain::MENU_Tool_InfoClick() {}
+void TMain::MENU_Tool_InfoClick() {
+  TFileInfo report(this);
+  ApplyTexts(&report);
+  report.setWindowTitle(MENU_Tool_Info->text().remove(QLatin1Char('&')));
+  report.Execute();
+}
 void TMain::MENU_Tool_GenresClick() { EditGenres(); }
 void TMain::LBL_GenreClick() { EditGenres(); }
 void TMain::MENU_Help_AboutClick() {

@@ -214,14 +214,12 @@ void TMain::RefreshActionStates() {
   MENU_File_SaveAs->setEnabled(on && file.SaveAs);
   MENU_File_Save->setEnabled(on && file.Save);
   for (QAction* item : {MENU_File_Exit, MENU_File_Conf, MENU_View_Font, MENU_View_FontDef, MENU_View_Log,
-                        MENU_Lang_Translate, MENU_Lang_Refresh, MENU_Help_Tutorial, MENU_Tool_Genres, MENU_Help_About})
+                        MENU_Lang_Translate, MENU_Lang_Refresh, MENU_Help_Tutorial, MENU_Tool_Info, MENU_Tool_Genres,
+                        MENU_Help_About})
     item->setEnabled(on);
   // An item whose address or host is not set is hidden, and never enabled.
   for (QAction* item : {MENU_Help_Online, MENU_Help_Updates, MENU_Help_Donation, MENU_Help_Homepage})
     item->setEnabled(on && item->isVisible());
-  // Commands whose windows and work are not built yet stay disabled, never a silent no-op:
-  // file report.
-  MENU_Tool_Info->setEnabled(false);
   for (QAction* item : LanguageItems->actions()) item->setEnabled(on);
   for (QMenu* menu : {MENU_File, MENU_Edit, MENU_View, MENU_Tool, MENU_Lang, MENU_Help})
     menu->menuAction()->setEnabled(on);

@@ -15,6 +15,7 @@ namespace {
 struct FolderEntries {
   std::vector<std::u16string> files;    // every entry that is not a folder
   std::vector<std::u16string> folders;  // real subfolders, links to folders excluded
+  bool complete = true;                 // false when the listing failed or broke off
 };
 
 std::vector<std::u16string> SplitLines(const std::u16string& text) {
@@ -62,6 +63,7 @@ FolderEntries ListFolder(const std::u16string& folder) {
       entries.files.push_back(std::move(name));
     }
   }
+  entries.complete = !error;
   SortAsWindows(entries.files);
   SortAsWindows(entries.folders);
   return entries;
@@ -75,7 +77,7 @@ bool HasExtension(const std::u16string& name, const std::u16string& extension) {
 }  // namespace
 
 int ScanFolderFiles(const std::u16string& extensions, const std::u16string& folder,
-                    std::vector<std::u16string>* result) {
+                    std::vector<std::u16string>* result, std::vector<std::u16string>* unreadable) {
   if (result == nullptr || folder.empty() || extensions.empty()) return 0;
   const std::vector<std::u16string> wanted = SplitLines(extensions);
   std::u16string root = folder;
@@ -88,6 +90,7 @@ int ScanFolderFiles(const std::u16string& extensions, const std::u16string& fold
     const std::u16string current = std::move(pending.back());
     pending.pop_back();
     FolderEntries entries = ListFolder(current);
+    if (!entries.complete && unreadable != nullptr) unreadable->push_back(current);
     for (const std::u16string& extension : wanted) {
       for (const std::u16string& name : entries.files) {
         if (!HasExtension(name, extension)) continue;

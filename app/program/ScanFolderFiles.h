@@ -5,10 +5,11 @@
 // Order: the folder's own files first, then each subfolder in turn, depth first; within
 // one folder all files of the first extension, then those of the second, and so on;
 // names in the case-insensitive order Windows lists them in. Links to folders are not
-// followed, so a link loop ends; a folder that cannot be listed is passed over.
+// followed, so a link loop ends; a folder that cannot be listed (wholly or in part) is
+// passed over and, when `unreadable` is given, its path (ending with "/") appended there.
 // 0, appending nothing, when an argument is missing.
 #include <string>
 #include <vector>
 
 int ScanFolderFiles(const std::u16string& extensions, const std::u16string& folder,
-                    std::vector<std::u16string>* result);
+                    std::vector<std::u16string>* result, std::vector<std::u16string>* unreadable = nullptr);

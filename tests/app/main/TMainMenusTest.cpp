@@ -90,8 +90,6 @@ TEST_F(MainWindowMenus, TreeAndShortcuts) {
 TEST_F(MainWindowMenus, EveryItemActsOrIsDisabled) {
   const auto window = ShownWithSheet();
   window->RefreshActionStates();
-  // Not built yet: disabled, never a silent no-op.
-  EXPECT_FALSE(window->MENU_Tool_Info->isEnabled());
   // No default address for another party's page: the item is hidden and disabled.
   EXPECT_FALSE(window->MENU_Help_Donation->isVisible());
   EXPECT_FALSE(window->MENU_Help_Donation->isEnabled());
@@ -113,6 +111,7 @@ TEST_F(MainWindowMenus, EveryItemActsOrIsDisabled) {
       {window->MENU_Help_Updates, [&] { return window->UpdateRunning; }},
       {window->MENU_Tool_Genres, [&] { return dialogs_.runs == runs + 3; }},
       {window->MENU_Help_About, [&] { return dialogs_.runs == runs + 4; }},
+      {window->MENU_Tool_Info, [&] { return dialogs_.runs == runs + 5; }},
   };
   for (const Case& c : cases) {
     window->RefreshActionStates();

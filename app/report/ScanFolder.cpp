@@ -1,0 +1,3 @@
+#include "app/report/ScanFolder.h"
+
+std::u16string ScanFolder;
