@@ -1,0 +1,103 @@
+#include "apecodec/ApePredictor.h"
+
+#include <algorithm>
+
+namespace apecodec {
+
+namespace {
+
+// Slots in the shared history of each channel's stage A (its own past) and stage B (the
+// other channel's past), and of the signs that adapt their coefficients.
+constexpr int DelayA[2] = {50, 34};
+constexpr int DelayB[2] = {42, 26};
+constexpr int AdaptA[2] = {18, 14};
+constexpr int AdaptB[2] = {10, 5};
+constexpr int64_t InitialCoeffsA[4] = {360, 317, -109, 98};
+
+int64_t InverseSign(int64_t value) { return (value < 0) - (value > 0); }
+
+// The decoders' (x * 31) >> 5, with the product wrapping as theirs does.
+int64_t Decay(int64_t value) {
+  return static_cast<int64_t>(static_cast<uint64_t>(value) * 31u) >> 5;
+}
+
+int64_t Wrap(uint64_t value) { return static_cast<int64_t>(value); }
+
+}  // namespace
+
+void ApePredictor::Reset() {
+  Buffer.fill(0);
+  Position = 0;
+  for (int c = 0; c < 2; ++c) {
+    LastA[c] = FilterA[c] = FilterB[c] = 0;
+    std::copy(InitialCoeffsA, InitialCoeffsA + 4, CoeffsA[c]);
+    std::fill(CoeffsB[c], CoeffsB[c] + 5, 0);
+  }
+}
+
+void ApePredictor::Advance() {
+  if (++Position == History) {
+    std::copy(Buffer.begin() + History, Buffer.end(), Buffer.begin());
+    Position = 0;
+  }
+}
+
+int32_t ApePredictor::CompressChannel(int32_t sample, int c) {
+  const int dA = DelayA[c], dB = DelayB[c], aA = AdaptA[c], aB = AdaptB[c];
+  At(dA) = LastA[c];
+  At(aA) = InverseSign(At(dA));
+  At(dA - 1) = Wrap(static_cast<uint64_t>(At(dA)) - static_cast<uint64_t>(At(dA - 1)));
+  At(aA - 1) = InverseSign(At(dA - 1));
+  uint64_t predictionA = 0;
+  for (int k = 0; k < 4; ++k) predictionA += static_cast<uint64_t>(At(dA - k)) * static_cast<uint64_t>(CoeffsA[c][k]);
+
+  At(dB) = Wrap(static_cast<uint64_t>(FilterA[c ^ 1]) - static_cast<uint64_t>(Decay(FilterB[c])));
+  At(aB) = InverseSign(At(dB));
+  At(dB - 1) = Wrap(static_cast<uint64_t>(At(dB)) - static_cast<uint64_t>(At(dB - 1)));
+  At(aB - 1) = InverseSign(At(dB - 1));
+  FilterB[c] = FilterA[c ^ 1];
+  uint64_t predictionB = 0;
+  for (int k = 0; k < 5; ++k) predictionB += static_cast<uint64_t>(At(dB - k)) * static_cast<uint64_t>(CoeffsB[c][k]);
+
+  // The decoder: LastA = residual + prediction; FilterA = LastA + Decay(FilterA) = sample.
+  const int64_t lastA = Wrap(static_cast<uint64_t>(int64_t{sample}) - static_cast<uint64_t>(Decay(FilterA[c])));
+  const int64_t prediction = Wrap(predictionA + static_cast<uint64_t>(Wrap(predictionB) >> 1)) >> 10;
+  const auto residual = static_cast<int32_t>(static_cast<uint64_t>(lastA) - static_cast<uint64_t>(prediction));
+  LastA[c] = Wrap(static_cast<uint64_t>(int64_t{residual}) + static_cast<uint64_t>(prediction));
+  FilterA[c] = Wrap(static_cast<uint64_t>(LastA[c]) + static_cast<uint64_t>(Decay(FilterA[c])));
+
+  const int64_t sign = InverseSign(residual);
+  for (int k = 0; k < 4; ++k) CoeffsA[c][k] += At(aA - k) * sign;
+  for (int k = 0; k < 5; ++k) CoeffsB[c][k] += At(aB - k) * sign;
+  return residual;
+}
+
+void ApePredictor::CompressStereo(int32_t first, int32_t second, int32_t& firstResidual, int32_t& secondResidual) {
+  firstResidual = CompressChannel(first, 0);
+  secondResidual = CompressChannel(second, 1);
+  Advance();
+}
+
+int32_t ApePredictor::CompressMono(int32_t sample) {
+  constexpr int dA = 50, aA = 18;
+  At(dA) = LastA[0];
+  At(dA - 1) = Wrap(static_cast<uint64_t>(At(dA)) - static_cast<uint64_t>(At(dA - 1)));
+  uint64_t predictionA = 0;
+  for (int k = 0; k < 4; ++k) predictionA += static_cast<uint64_t>(At(dA - k)) * static_cast<uint64_t>(CoeffsA[0][k]);
+  const int64_t prediction = Wrap(predictionA) >> 10;
+
+  const int64_t current = Wrap(static_cast<uint64_t>(int64_t{sample}) - static_cast<uint64_t>(Decay(FilterA[0])));
+  const auto residual = static_cast<int32_t>(static_cast<uint64_t>(current) - static_cast<uint64_t>(prediction));
+  const int64_t rebuilt = Wrap(static_cast<uint64_t>(int64_t{residual}) + static_cast<uint64_t>(prediction));
+
+  At(aA) = InverseSign(At(dA));
+  At(aA - 1) = InverseSign(At(dA - 1));
+  const int64_t sign = InverseSign(residual);
+  for (int k = 0; k < 4; ++k) CoeffsA[0][k] += At(aA - k) * sign;
+  Advance();
+  FilterA[0] = Wrap(static_cast<uint64_t>(rebuilt) + static_cast<uint64_t>(Decay(FilterA[0])));
+  LastA[0] = rebuilt;
+  return residual;
+}
+
+}  // namespace apecodec
