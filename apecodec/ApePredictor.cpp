@@ -84,11 +84,12 @@ int32_t ApePredictor::CompressMono(int32_t sample) {
   At(dA - 1) = Wrap(static_cast<uint64_t>(At(dA)) - static_cast<uint64_t>(At(dA - 1)));
   uint64_t predictionA = 0;
   for (int k = 0; k < 4; ++k) predictionA += static_cast<uint64_t>(At(dA - k)) * static_cast<uint64_t>(CoeffsA[0][k]);
-  const int64_t prediction = Wrap(predictionA) >> 10;
-
-  const int64_t current = Wrap(static_cast<uint64_t>(int64_t{sample}) - static_cast<uint64_t>(Decay(FilterA[0])));
-  const auto residual = static_cast<int32_t>(static_cast<uint64_t>(current) - static_cast<uint64_t>(prediction));
-  const int64_t rebuilt = Wrap(static_cast<uint64_t>(int64_t{residual}) + static_cast<uint64_t>(prediction));
+  // Mono keeps its prediction and its rebuilt value in 32 bits, as the decoders do.
+  const int32_t prediction = static_cast<int32_t>(static_cast<uint32_t>(predictionA)) >> 10;
+  const uint32_t current = static_cast<uint32_t>(static_cast<uint64_t>(int64_t{sample}) -
+                                                 static_cast<uint64_t>(Decay(FilterA[0])));
+  const auto residual = static_cast<int32_t>(current - static_cast<uint32_t>(prediction));
+  const int64_t rebuilt = static_cast<int32_t>(static_cast<uint32_t>(residual) + static_cast<uint32_t>(prediction));
 
   At(aA) = InverseSign(At(dA));
   At(aA - 1) = InverseSign(At(dA - 1));
