@@ -32,8 +32,7 @@ int32_t ApeNeuralFilter::Compress(int32_t value) {
   const int16_t* adapt = Adapt.data() + Position - Order;
   uint32_t dot = 0;
   for (int i = 0; i < Order; ++i) dot += static_cast<uint32_t>(static_cast<int32_t>(Coefficients[i]) * delay[i]);
-  const int64_t prediction =
-      (static_cast<int64_t>(static_cast<int32_t>(dot)) + (int64_t{1} << (FractionBits - 1))) >> FractionBits;
+  const int32_t prediction = static_cast<int32_t>(dot + (1u << (FractionBits - 1))) >> FractionBits;
   const auto residual = static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(prediction));
 
   // The decoder adapts with the sign of what it reads, the residual.

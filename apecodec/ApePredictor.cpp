@@ -16,12 +16,11 @@ constexpr int64_t InitialCoeffsA[4] = {360, 317, -109, 98};
 
 int64_t InverseSign(int64_t value) { return (value < 0) - (value > 0); }
 
-// The decoders' (x * 31) >> 5, with the product wrapping as theirs does.
-int64_t Decay(int64_t value) {
-  return static_cast<int64_t>(static_cast<uint64_t>(value) * 31u) >> 5;
-}
+// A value as a 32-bit int holds it: every sum and product of the stage wraps there.
+int64_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
 
-int64_t Wrap(uint64_t value) { return static_cast<int64_t>(value); }
+// The decoders' (x * 31) >> 5 in 32 bits.
+int64_t Decay(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) * 31u) >> 5; }
 
 }  // namespace
 
@@ -46,29 +45,30 @@ int32_t ApePredictor::CompressChannel(int32_t sample, int c) {
   const int dA = DelayA[c], dB = DelayB[c], aA = AdaptA[c], aB = AdaptB[c];
   At(dA) = LastA[c];
   At(aA) = InverseSign(At(dA));
-  At(dA - 1) = Wrap(static_cast<uint64_t>(At(dA)) - static_cast<uint64_t>(At(dA - 1)));
+  At(dA - 1) = Wrap32(At(dA) - At(dA - 1));
   At(aA - 1) = InverseSign(At(dA - 1));
-  uint64_t predictionA = 0;
-  for (int k = 0; k < 4; ++k) predictionA += static_cast<uint64_t>(At(dA - k)) * static_cast<uint64_t>(CoeffsA[c][k]);
+  uint32_t predictionA = 0;
+  for (int k = 0; k < 4; ++k) predictionA += static_cast<uint32_t>(At(dA - k)) * static_cast<uint32_t>(CoeffsA[c][k]);
 
-  At(dB) = Wrap(static_cast<uint64_t>(FilterA[c ^ 1]) - static_cast<uint64_t>(Decay(FilterB[c])));
+  At(dB) = Wrap32(FilterA[c ^ 1] - Decay(FilterB[c]));
   At(aB) = InverseSign(At(dB));
-  At(dB - 1) = Wrap(static_cast<uint64_t>(At(dB)) - static_cast<uint64_t>(At(dB - 1)));
+  At(dB - 1) = Wrap32(At(dB) - At(dB - 1));
   At(aB - 1) = InverseSign(At(dB - 1));
   FilterB[c] = FilterA[c ^ 1];
-  uint64_t predictionB = 0;
-  for (int k = 0; k < 5; ++k) predictionB += static_cast<uint64_t>(At(dB - k)) * static_cast<uint64_t>(CoeffsB[c][k]);
+  uint32_t predictionB = 0;
+  for (int k = 0; k < 5; ++k) predictionB += static_cast<uint32_t>(At(dB - k)) * static_cast<uint32_t>(CoeffsB[c][k]);
 
   // The decoder: LastA = residual + prediction; FilterA = LastA + Decay(FilterA) = sample.
-  const int64_t lastA = Wrap(static_cast<uint64_t>(int64_t{sample}) - static_cast<uint64_t>(Decay(FilterA[c])));
-  const int64_t prediction = Wrap(predictionA + static_cast<uint64_t>(Wrap(predictionB) >> 1)) >> 10;
-  const auto residual = static_cast<int32_t>(static_cast<uint64_t>(lastA) - static_cast<uint64_t>(prediction));
-  LastA[c] = Wrap(static_cast<uint64_t>(int64_t{residual}) + static_cast<uint64_t>(prediction));
-  FilterA[c] = Wrap(static_cast<uint64_t>(LastA[c]) + static_cast<uint64_t>(Decay(FilterA[c])));
+  const int32_t prediction =
+      static_cast<int32_t>(predictionA + static_cast<uint32_t>(static_cast<int32_t>(predictionB) >> 1)) >> 10;
+  const int64_t lastA = Wrap32(int64_t{sample} - Decay(FilterA[c]));
+  const auto residual = static_cast<int32_t>(Wrap32(lastA - prediction));
+  LastA[c] = Wrap32(int64_t{residual} + prediction);
+  FilterA[c] = Wrap32(LastA[c] + Decay(FilterA[c]));
 
   const int64_t sign = InverseSign(residual);
-  for (int k = 0; k < 4; ++k) CoeffsA[c][k] += At(aA - k) * sign;
-  for (int k = 0; k < 5; ++k) CoeffsB[c][k] += At(aB - k) * sign;
+  for (int k = 0; k < 4; ++k) CoeffsA[c][k] = Wrap32(CoeffsA[c][k] + At(aA - k) * sign);
+  for (int k = 0; k < 5; ++k) CoeffsB[c][k] = Wrap32(CoeffsB[c][k] + At(aB - k) * sign);
   return residual;
 }
 
@@ -81,22 +81,20 @@ void ApePredictor::CompressStereo(int32_t first, int32_t second, int32_t& firstR
 int32_t ApePredictor::CompressMono(int32_t sample) {
   constexpr int dA = 50, aA = 18;
   At(dA) = LastA[0];
-  At(dA - 1) = Wrap(static_cast<uint64_t>(At(dA)) - static_cast<uint64_t>(At(dA - 1)));
-  uint64_t predictionA = 0;
-  for (int k = 0; k < 4; ++k) predictionA += static_cast<uint64_t>(At(dA - k)) * static_cast<uint64_t>(CoeffsA[0][k]);
-  // Mono keeps its prediction and its rebuilt value in 32 bits, as the decoders do.
-  const int32_t prediction = static_cast<int32_t>(static_cast<uint32_t>(predictionA)) >> 10;
-  const uint32_t current = static_cast<uint32_t>(static_cast<uint64_t>(int64_t{sample}) -
-                                                 static_cast<uint64_t>(Decay(FilterA[0])));
-  const auto residual = static_cast<int32_t>(current - static_cast<uint32_t>(prediction));
-  const int64_t rebuilt = static_cast<int32_t>(static_cast<uint32_t>(residual) + static_cast<uint32_t>(prediction));
+  At(dA - 1) = Wrap32(At(dA) - At(dA - 1));
+  uint32_t predictionA = 0;
+  for (int k = 0; k < 4; ++k) predictionA += static_cast<uint32_t>(At(dA - k)) * static_cast<uint32_t>(CoeffsA[0][k]);
+  const int32_t prediction = static_cast<int32_t>(predictionA) >> 10;
+  const int64_t current = Wrap32(int64_t{sample} - Decay(FilterA[0]));
+  const auto residual = static_cast<int32_t>(Wrap32(current - prediction));
+  const int64_t rebuilt = Wrap32(int64_t{residual} + prediction);
 
   At(aA) = InverseSign(At(dA));
   At(aA - 1) = InverseSign(At(dA - 1));
   const int64_t sign = InverseSign(residual);
-  for (int k = 0; k < 4; ++k) CoeffsA[0][k] += At(aA - k) * sign;
+  for (int k = 0; k < 4; ++k) CoeffsA[0][k] = Wrap32(CoeffsA[0][k] + At(aA - k) * sign);
   Advance();
-  FilterA[0] = Wrap(static_cast<uint64_t>(rebuilt) + static_cast<uint64_t>(Decay(FilterA[0])));
+  FilterA[0] = Wrap32(rebuilt + Decay(FilterA[0]));
   LastA[0] = rebuilt;
   return residual;
 }

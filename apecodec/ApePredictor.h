@@ -2,8 +2,8 @@
 // The last stage of APE prediction (files of version 3.95 and later): per channel, an
 // adaptive 4-tap predictor over the channel's own past and, in stereo, a 5-tap one over the
 // other channel, with a first-order filter around both. The encoder runs it backwards: it
-// turns each sample into the residual from which the decoder rebuilds the sample. The
-// arithmetic is 64-bit, as in the decoders that keep 24-bit files exact.
+// turns each sample into the residual from which the decoder rebuilds the sample. Every
+// value wraps at 32 bits, as in the decoders of version 3.99 files (24-bit audio does wrap).
 #include <array>
 #include <cstddef>
 #include <cstdint>
