@@ -25,8 +25,10 @@ enum class Versus {
   // JMAC keeps the WAVE's pad byte after odd-sized data as terminating data (descriptor
   // bytes 32 to 35, then the RIFF size and the MD5); the frames are the same.
   PadByte,
-  // JMAC codes 16-bit mono frames differently (and several times larger); header, WAV
-  // header and the first frame's CRC are the same.
+  // JMAC reads 16-bit mono samples without their sign (a negative sample enters its
+  // predictor 65536 too high); decoders keep the low 16 bits, so its files decode right but
+  // are several times larger. The first differing byte is in the first frame holding a
+  // negative sample; header, WAV header and the first frame's CRC are the same.
   Mono16Frames,
   // JMAC marks a frame of at most three blocks with frame flags (the CRC's top bit and a
   // flags word after it), where the frame holds no silence to skip; we write none. The
