@@ -184,7 +184,7 @@ struct Sheet4 {
 };
 
 Outcome SplitAlong(const testsupport::TempDir& dir, const fs::path& source, const Sheet4& plan, bool addGaps,
-                   APE_Splitter& splitter) {
+                   APE_Splitter& splitter, bool titled = true) {
   CUE_Sheet sheet;
   CUE_File* file = sheet.AddFile(U16(source.string()), CUE_FT_Wave);
   for (size_t i = 0; i < plan.Indexes.size(); ++i) {
@@ -196,7 +196,7 @@ Outcome SplitAlong(const testsupport::TempDir& dir, const fs::path& source, cons
   fs::create_directories(dir / "out");
   splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags& tags) {
     path = U16((dir / "out" / (std::to_string(overall) + ".ape")).string());
-    tags.Title = u"Track " + U16(std::to_string(overall));
+    if (titled) tags.Title = u"Track " + U16(std::to_string(overall));
     tags.WriteApe = 1;
     return true;
   };
@@ -300,6 +300,22 @@ TEST_F(ApeSplitOurLibrary, TracksOfRealWorldFilesVerifyDecodeToTheirSlicesAndKee
     const auto level = static_cast<int>(ApeLibrary().c_APEDecompress_GetInfo(d, 1001, 0, 0));
     ApeLibrary().c_APEDecompress_Destroy(d);
     SplitAndCheck(f.Ape, f.Pcm, level, static_cast<int>(f.ProbedRate), 4);
+  }
+}
+
+TEST_F(ApeSplitOurLibrary, TracksWithoutTagTextsAreWrittenWithoutATag) {
+  testsupport::TempDir dir;
+  APE_Splitter splitter(FileIO_PosixBuffered, APE_Splitter::BufferSize, FileIO_PosixBuffered,
+                        APE_Splitter::BufferSize);
+  const Outcome outcome =
+      SplitAlong(dir, apetest::Fixture("s16_stereo_c2000").Ape, Sheet4(375), false, splitter, false);
+  EXPECT_EQ(outcome.Statuses, std::vector<SplitStatus>(4, SplitStatus::Ok));
+  for (int t = 0; t < 4; ++t) {
+    const fs::path out = dir / "out" / (std::to_string(t) + ".ape");
+    EXPECT_EQ(ApeLibrary().VerifyFile(out.c_str(), nullptr, nullptr, nullptr, 0), 0);
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(out);
+    ASSERT_GT(bytes.size(), 32u);
+    EXPECT_NE(std::string(bytes.end() - 32, bytes.end() - 24), "APETAGEX");
   }
 }
 
