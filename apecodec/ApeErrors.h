@@ -12,7 +12,9 @@ enum ApeError : int {
   ApeErrorBadParameter = 1005,    // a null handle, a bad path or a block outside the file
   ApeErrorOutOfMemory = 1006,
   ApeErrorUserStopped = 1007,     // the kill flag was set
-  ApeErrorNotAvailable = 1008,    // encoding: not built into this version of the library
+  ApeErrorNotAvailable = 1008,    // a function this version of the library does not have
+  ApeErrorWritingFile = 1009,     // the output file cannot be created or written
+  ApeErrorTooMuchData = 1010,     // more audio than the file or the caller's size allows
 };
 
 }  // namespace apecodec

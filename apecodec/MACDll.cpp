@@ -1,16 +1,17 @@
 // The library's C interface: the 19 functions the program resolves by name, and nothing
-// else (libMACDll.map hides every other symbol). Decoding and verification are built; the
-// encoder's functions answer that encoding is not available until the encoder joins.
+// else (libMACDll.map hides every other symbol): decoding, verification and encoding.
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "apecodec/ApeDecoder.h"
+#include "apecodec/ApeEncoder.h"
 #include "apecodec/ApeErrors.h"
 #include "apecodec/ApeVerify.h"
 #include "apecodec/ApeWidePath.h"
 
 using apecodec::ApeDecoder;
+using apecodec::ApeEncoder;
 
 namespace {
 
@@ -57,6 +58,26 @@ intptr_t AverageBitrate(const apecodec::ApeFileInfo& info) {
   if (info.TotalBlocks <= 0 || info.SampleRate <= 0) return 0;
   const double milliseconds = static_cast<double>(info.TotalBlocks) * 1000.0 / info.SampleRate;
   return static_cast<intptr_t>(static_cast<double>(info.FileBytes) * 8.0 / milliseconds);
+}
+
+// An encoder call whose memory ran out fails; the encoder is then unusable.
+template <typename Call>
+int Guarded(Call call) {
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return apecodec::ApeErrorOutOfMemory;
+  }
+}
+
+int StartEncoder(void* encoder, const std::string& path, const void* waveFormat, int maxAudioBytes, int level,
+                 const void* header, int headerBytes) {
+  apecodec::ApeEncoderFormat format;
+  if (!encoder || !ApeEncoder::ReadWaveFormat(waveFormat, format)) return apecodec::ApeErrorBadParameter;
+  return Guarded([&] {
+    return static_cast<ApeEncoder*>(encoder)->Start(path, format, maxAudioBytes, level,
+                                                    static_cast<const uint8_t*>(header), headerBytes);
+  });
 }
 
 }  // namespace
@@ -147,36 +168,63 @@ APE_EXPORT intptr_t c_APEDecompress_GetInfo(void* decoder, int field, intptr_t, 
   }
 }
 
-// ---- Encoding: not in this version of the library. Each call fails cleanly.
+// ---- Encoding.
 
 APE_EXPORT void* c_APECompress_Create(int* errorCode) {
-  SetError(errorCode, apecodec::ApeErrorNotAvailable);
-  return nullptr;
+  auto* encoder = new (std::nothrow) ApeEncoder();
+  SetError(errorCode, encoder ? apecodec::ApeSuccess : apecodec::ApeErrorOutOfMemory);
+  return encoder;
 }
 
-APE_EXPORT void c_APECompress_Destroy(void*) {}
+APE_EXPORT void c_APECompress_Destroy(void* encoder) { delete static_cast<ApeEncoder*>(encoder); }
 
-APE_EXPORT int c_APECompress_Start(void*, const char*, const void*, int, int, const void*, int) {
-  return apecodec::ApeErrorNotAvailable;
+APE_EXPORT int c_APECompress_Start(void* encoder, const char* path, const void* waveFormat, int maxAudioBytes,
+                                   int level, const void* header, int headerBytes) {
+  if (!path) return apecodec::ApeErrorBadParameter;
+  return StartEncoder(encoder, path, waveFormat, maxAudioBytes, level, header, headerBytes);
 }
 
-APE_EXPORT int c_APECompress_StartW(void*, const wchar_t*, const void*, int, int, const void*, int) {
-  return apecodec::ApeErrorNotAvailable;
+APE_EXPORT int c_APECompress_StartW(void* encoder, const wchar_t* path, const void* waveFormat, int maxAudioBytes,
+                                    int level, const void* header, int headerBytes) {
+  const auto utf8 = apecodec::WidePathToUtf8(path);
+  if (!utf8) return apecodec::ApeErrorBadParameter;
+  return StartEncoder(encoder, *utf8, waveFormat, maxAudioBytes, level, header, headerBytes);
 }
 
-APE_EXPORT int c_APECompress_AddData(void*, unsigned char*, int) { return apecodec::ApeErrorNotAvailable; }
-
-APE_EXPORT int c_APECompress_GetBufferBytesAvailable(void*) { return 0; }
-
-APE_EXPORT unsigned char* c_APECompress_LockBuffer(void*, int* bytesAvailable) {
-  if (bytesAvailable) *bytesAvailable = 0;
-  return nullptr;
+APE_EXPORT int c_APECompress_AddData(void* encoder, unsigned char* data, int bytes) {
+  if (!encoder) return apecodec::ApeErrorBadParameter;
+  return Guarded([&] { return static_cast<ApeEncoder*>(encoder)->AddData(data, bytes); });
 }
 
-APE_EXPORT int c_APECompress_UnlockBuffer(void*, int, int) { return apecodec::ApeErrorNotAvailable; }
+APE_EXPORT int c_APECompress_GetBufferBytesAvailable(void* encoder) {
+  if (!encoder) return 0;
+  return static_cast<int>(static_cast<ApeEncoder*>(encoder)->BufferBytesAvailable());
+}
 
-APE_EXPORT int c_APECompress_Finish(void*, unsigned char*, int, int) { return apecodec::ApeErrorNotAvailable; }
+APE_EXPORT unsigned char* c_APECompress_LockBuffer(void* encoder, int* bytesAvailable) {
+  int64_t available = 0;
+  unsigned char* buffer = encoder ? static_cast<ApeEncoder*>(encoder)->LockBuffer(available) : nullptr;
+  if (bytesAvailable) *bytesAvailable = static_cast<int>(available);
+  return buffer;
+}
 
-APE_EXPORT int c_APECompress_Kill(void*) { return apecodec::ApeErrorNotAvailable; }
+APE_EXPORT int c_APECompress_UnlockBuffer(void* encoder, int bytesAdded, int process) {
+  if (!encoder) return apecodec::ApeErrorBadParameter;
+  return Guarded([&] { return static_cast<ApeEncoder*>(encoder)->UnlockBuffer(bytesAdded, process != 0); });
+}
+
+APE_EXPORT int c_APECompress_Finish(void* encoder, unsigned char* terminating, int terminatingBytes,
+                                    int wavTerminatingBytes) {
+  if (!encoder) return apecodec::ApeErrorBadParameter;
+  return Guarded([&] {
+    return static_cast<ApeEncoder*>(encoder)->Finish(terminating, terminatingBytes, wavTerminatingBytes);
+  });
+}
+
+APE_EXPORT int c_APECompress_Kill(void* encoder) {
+  if (!encoder) return apecodec::ApeErrorBadParameter;
+  static_cast<ApeEncoder*>(encoder)->Kill();
+  return apecodec::ApeSuccess;
+}
 
 }  // extern "C"

@@ -4,10 +4,12 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "audio/AudioSplitterFactory.h"
+#include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "platform/FilePaths.h"
 #include "platform/Unicode.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read the sheet %s\n", argv[1]);
     return 1;
   }
+  // The APE codec library, from the folder bench/run.sh names (absolute, as the loader wants).
+  if (const char* folder = std::getenv("KORVALIN_BENCH_APE_FOLDER")) LoadApeLibraryFrom(FromUtf8(folder), u"");
   const FileIOMode mode = FileIO_PosixBuffered;
   for (int f = 0; f < sheet.FileCount(); ++f) {
     CUE_File* file = sheet.GetFile(f);
@@ -51,10 +55,12 @@ int main(int argc, char** argv) {
   int written = 0;
   int failed = 0;
   splitter->OnSplitReport = [&](const Audio_SplitReport& report) {
-    if (report.Status == SplitStatus::Ok)
+    if (report.Status == SplitStatus::Ok) {
       ++written;
-    else
+    } else {
       ++failed;
+      std::fprintf(stderr, "track %d: status %d\n", report.OverallIndex + 1, static_cast<int>(report.Status));
+    }
   };
   splitter->Split(sheet, addGaps);
 

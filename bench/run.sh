@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
-# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta, wv)
+# Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta, wv, ape)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
@@ -11,7 +11,7 @@ format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
-usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tta, wv)" >&2; exit 2; }
+usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tta, wv, ape)" >&2; exit 2; }
 [ -n "$format" ] || usage
 
 build_bench() {
@@ -319,6 +319,57 @@ bench_wv() {
   compare pipeline
 }
 
+# APE: our split decodes each track and encodes it again at the source's level, so its floor
+# is our own codec: a decode of the whole file plus an encode of its whole PCM, measured
+# apart in the same run. Then our encoder alone at each level against flac -8 on the same
+# 5 minutes of PCM.
+bench_ape() {
+  need sox flac
+  local dir="$root/$build/ape"
+  local source="$dir/source-60min.ape"
+  local pcm="$dir/source-60min.pcm"
+  local short="$dir/source-5min.pcm"
+  local codec="$build/bench/korvalin_bench_ape_codec"
+  mkdir -p "$dir"
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_ape_codec MACDll >/dev/null
+  if [ ! -s "$pcm" ]; then
+    echo "generating $pcm and $source at Normal (once)"
+    sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw "$pcm.part" synth 3600 pinknoise vol 0.5
+    mv "$pcm.part" "$pcm"
+    rm -f "$source"
+  fi
+  if [ ! -s "$source" ]; then
+    "$codec" encode "$pcm" 2 44100 2000 "$source.part"
+    mv "$source.part" "$source"
+  fi
+  [ -s "$short" ] || head -c $((300 * 44100 * 4)) "$pcm" >"$short"
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+  cat "$source" "$pcm" >/dev/null  # every run reads from the page cache
+  export KORVALIN_BENCH_APE_FOLDER="$root/$build/bin"
+
+  bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  bench_codec-floor() {
+    "$codec" decode "$source"
+    "$codec" encode "$pcm" 2 44100 2000 "$dir/floor.ape"
+  }
+  clean_outputs() { rm -rf "$dir/ours" "$dir/floor.ape"; }
+
+  "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  compare codec-floor
+
+  local level
+  for level in 1000 2000 3000 4000 5000; do
+    echo "encoder alone at level $level, 5 minutes of the same PCM:"
+    bench_ours() { "$codec" encode "$short" 2 44100 "$level" "$dir/encoded.ape"; }
+    bench_flac-8() {
+      flac -s -f -8 --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 --sample-rate=44100 \
+        "$short" -o "$dir/encoded.flac"
+    }
+    clean_outputs() { rm -f "$dir/encoded.ape" "$dir/encoded.flac"; }
+    compare flac-8
+  done
+}
+
 build_bench
 case "$format" in
   wave) bench_wave ;;
@@ -328,6 +379,7 @@ case "$format" in
   ogg) bench_ogg ;;
   wma) bench_wma ;;
   tta) bench_tta ;;
+  ape) bench_ape ;;
   wv) bench_wv ;;
   *) usage ;;
 esac

@@ -84,7 +84,8 @@ SplitStatus APE_Splitter::FinishTrack() {
   library.c_APECompress_Destroy(Encoder);
   Encoder = nullptr;
   if (finished != 0) return SplitStatus::OutputFailed;
-  if (WriteTags) {
+  // A track without tag texts gets no tag: there is nothing to append.
+  if (WriteTags && !OutputTags.IsEmpty()) {
     CBinFileWriter* out = Output();
     if (!out || !out->Open(TrackPath, true) || !OutputTags.WritePrepared(out, nullptr)) return SplitStatus::OutputFailed;
   }

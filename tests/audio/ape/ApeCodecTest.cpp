@@ -218,19 +218,6 @@ TEST_F(ApeCodec, BadPathsAndHandlesFailCleanly) {
   Lib().c_APEDecompress_Destroy(nullptr);
 }
 
-TEST_F(ApeCodec, EncoderCallsFailCleanlyUntilTheEncoderIsBuilt) {
-  int error = 0;
-  EXPECT_EQ(Lib().c_APECompress_Create(&error), nullptr);
-  EXPECT_NE(error, 0);
-  EXPECT_NE(Lib().c_APECompress_StartW(nullptr, L"/tmp/x.ape", nullptr, -1, 2000, nullptr, -1), 0);
-  EXPECT_NE(Lib().c_APECompress_AddData(nullptr, nullptr, 0), 0);
-  EXPECT_NE(Lib().c_APECompress_Finish(nullptr, nullptr, 0, 0), 0);
-  int available = 5;
-  EXPECT_EQ(Lib().c_APECompress_LockBuffer(nullptr, &available), nullptr);
-  EXPECT_EQ(available, 0);
-  Lib().c_APECompress_Destroy(nullptr);
-}
-
 TEST_F(ApeCodec, WaveFormatIsPlainPcm) {
   uint8_t format[32] = {};
   ASSERT_EQ(Lib().FillWaveFormatEx(format, 48000, 24, 2), 0);

@@ -1,0 +1,65 @@
+#include "apecodec/ApeNeuralFilter.h"
+
+#include <algorithm>
+
+namespace apecodec {
+
+namespace {
+
+// -1 for positive values, 1 for negative ones and 0 for zero: the decoders' sign.
+int32_t InverseSign(int64_t value) { return (value < 0) - (value > 0); }
+
+int16_t Saturate16(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); }
+
+}  // namespace
+
+ApeNeuralFilter::ApeNeuralFilter(int order, int fractionBits)
+    : Order(order), FractionBits(fractionBits), Coefficients(static_cast<size_t>(order)),
+      Delay(static_cast<size_t>(order + Window)), Adapt(static_cast<size_t>(order + Window)) {
+  Reset();
+}
+
+void ApeNeuralFilter::Reset() {
+  std::fill(Coefficients.begin(), Coefficients.end(), 0);
+  std::fill(Delay.begin(), Delay.end(), 0);
+  std::fill(Adapt.begin(), Adapt.end(), 0);
+  Position = Order;
+  Average = 0;
+}
+
+int32_t ApeNeuralFilter::Compress(int32_t value) {
+  const int16_t* delay = Delay.data() + Position - Order;
+  const int16_t* adapt = Adapt.data() + Position - Order;
+  uint32_t dot = 0;
+  for (int i = 0; i < Order; ++i) dot += static_cast<uint32_t>(static_cast<int32_t>(Coefficients[i]) * delay[i]);
+  const int32_t prediction = static_cast<int32_t>(dot + (1u << (FractionBits - 1))) >> FractionBits;
+  const auto residual = static_cast<int32_t>(static_cast<uint32_t>(value) - static_cast<uint32_t>(prediction));
+
+  // The decoder adapts with the sign of what it reads, the residual.
+  const int32_t direction = InverseSign(residual);
+  if (direction != 0)
+    for (int i = 0; i < Order; ++i)
+      Coefficients[i] = static_cast<int16_t>(Coefficients[i] + direction * adapt[i]);
+
+  Delay[Position] = Saturate16(value);
+  const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  if (magnitude == 0) {
+    Adapt[Position] = 0;
+  } else {
+    const int steps = (magnitude > static_cast<uint64_t>(Average) * 3) + (magnitude > Average + Average / 3);
+    Adapt[Position] = static_cast<int16_t>(InverseSign(value) * (8 << steps));
+  }
+  Average += static_cast<uint32_t>(static_cast<int32_t>(magnitude - Average) / 16);
+  Adapt[Position - 1] = static_cast<int16_t>(Adapt[Position - 1] >> 1);
+  Adapt[Position - 2] = static_cast<int16_t>(Adapt[Position - 2] >> 1);
+  Adapt[Position - 8] = static_cast<int16_t>(Adapt[Position - 8] >> 1);
+
+  if (++Position == Order + Window) {
+    std::copy(Delay.end() - Order, Delay.end(), Delay.begin());
+    std::copy(Adapt.end() - Order, Adapt.end(), Adapt.begin());
+    Position = Order;
+  }
+  return residual;
+}
+
+}  // namespace apecodec
