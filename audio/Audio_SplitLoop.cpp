@@ -116,6 +116,7 @@ void Audio_SplitLoop::RunUnits() {
         if (Current && Current->Writing && position >= first && position < end) {
           const SplitStatus written = S.WriteUnit();
           if (written != SplitStatus::Ok) FailTrack(written);
+          else NoteWritten(position, position + std::max<int64_t>(0, samples));
         }
         position += std::max<int64_t>(0, samples);
       }
@@ -152,6 +153,7 @@ bool Audio_SplitLoop::OpenFile(int f) {
   }
   if (S.DecodesLossy()) ReportFile(SplitStatus::DecodedLossy, f);
   Params = S.GetStreamParameters();
+  OpenIndex = f;
   if (Current && Current->Params != Params) CompleteTrack();
   S.ResetProgress();
   return true;
@@ -259,6 +261,21 @@ void Audio_SplitLoop::CopyStretch(int64_t first, int64_t end, int64_t total) {
   if (!Current || !Current->Writing || end <= first) return;
   const SplitStatus status = S.CopyRange(first, end);
   if (status != SplitStatus::Ok) FailTrack(status);
+  else NoteWritten(first, end);
+}
+
+void Audio_SplitLoop::NoteWritten(int64_t first, int64_t end) {
+  if (!Current || Params.SampleRate == 0) return;
+  double base = 0;
+  if (OpenIndex != Current->FileIndex) {
+    // The track runs on here from its own FILE, whose length comes first.
+    const CUE_File* own = Sheet.GetFile(Current->FileIndex);
+    if (!own || !own->Length.IsSet()) return;
+    base = static_cast<double>(own->Length.GetMs());
+  }
+  const double rate = static_cast<double>(Params.SampleRate);
+  if (Current->StartMs < 0) Current->StartMs = base + static_cast<double>(first) * 1000.0 / rate;
+  Current->EndMs = base + static_cast<double>(end) * 1000.0 / rate;
 }
 
 void Audio_SplitLoop::StopRun() {
@@ -286,7 +303,12 @@ bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
 
 void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
   if (!S.OnSplitReport) return;
-  S.OnSplitReport(Audio_SplitReport{status, track.FileIndex, track.TrackIndex, track.OverallIndex, track.Path});
+  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, track.Path};
+  if (status == SplitStatus::Ok) {
+    report.StartMs = track.StartMs;
+    report.EndMs = track.EndMs;
+  }
+  S.OnSplitReport(report);
 }
 
 void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex) {

@@ -50,6 +50,8 @@ private:
     Audio_StreamParameters Params;
     Window Where;
     bool Writing = false;  // its output is open
+    double StartMs = -1;   // what has been written of it (see Audio_SplitReport)
+    double EndMs = -1;
   };
 
   bool OpenFile(int f);
@@ -61,6 +63,8 @@ private:
   void FailTrack(SplitStatus status);
   void DropOutput();
   void CopyStretch(int64_t first, int64_t end, int64_t total);
+  // Samples [first, end) of the open FILE have gone to the current track's output.
+  void NoteWritten(int64_t first, int64_t end);
   void StopRun();
   void FinishRun();
   bool IsSource(const std::u16string& path) const;
@@ -75,6 +79,7 @@ private:
   std::vector<int> OverallBase;  // tracks of all earlier FILE entries
   std::vector<FileIdentity> Sources;
   Audio_StreamParameters Params;  // of the open FILE
+  int OpenIndex = -1;             // the open FILE's position
   std::optional<Track> Current;
   Audio_TrackOutput Output;
 };

@@ -25,6 +25,12 @@ struct Audio_SplitReport {
   int TrackIndex = -1;    // position of the track in its FILE; -1 for a FILE outcome
   int OverallIndex = -1;  // position of the track over the whole sheet; -1 for a FILE outcome
   std::u16string OutputPath;  // the track's output path; empty for a FILE outcome
+  // Where the audio of a written track lies, in milliseconds from the start of the track's
+  // own FILE (past its length where the track runs on into the next FILE): from the first
+  // sample of the output to the end of its last. Formats that cut on frame starts begin
+  // and end on the frames' own starts, not on the sheet's times. -1 when nothing was written.
+  double StartMs = -1;
+  double EndMs = -1;
 
   bool IsTrack() const { return Status <= SplitStatus::Stopped; }
 };

@@ -31,6 +31,7 @@
 #include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
 #include "app/services/Clock.h"
+#include "app/tasks/TAnyThread.h"
 #include "app/tasks/TaskProgress.h"
 #include "app/texts/ReadingOrder.h"
 #include "app/widgets/ClickableLabel.h"
@@ -177,7 +178,8 @@ void TMain::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   // A window that goes while a task's work runs (the session ends) lets it end first:
-  // the work uses the sheet and the window's choices.
+  // the work uses the sheet and the window's choices. A detection is not waited for.
+  if (Detector != nullptr) Detector->RequestStop();
   while (Worker != nullptr || Detector != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   SaveWindowStatus();
   SaveMainSettings();

@@ -21,6 +21,7 @@
 #include "app/services/DialogRunner.h"
 #include "app/services/FileChooser.h"
 #include "app/tasks/RunTask.h"
+#include "app/tasks/TAnyThread.h"
 #include "app/tasks/TaskProgress.h"
 #include "language/TheLanguage.h"
 #include "platform/FilePaths.h"
@@ -120,6 +121,7 @@ void TMain::DetectTask() {
   options.Owner = this;
   options.OnReaderProgress = [this](int64_t position, int64_t total) { OnReaderProgress(position, total); };
   options.OnTotalProgress = [this](int64_t done, int64_t total) { OnTotalProgress(done, total); };
+  options.StopRequested = [] { return TaskStopRequested(); };
   DetectAudioFiles(SheetParser, DiscTags, options);
 }
 

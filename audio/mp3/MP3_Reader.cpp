@@ -199,6 +199,8 @@ bool MP3_Reader::Scan(bool) {
     count(frame);
     const int64_t next = at + frame.FrameSize;
     if (next >= AudioEnd || !InputFile->Seek(next, 0)) break;
+    // A long run of frames can be stopped too (asked now and then: it costs a call).
+    if ((FrameCount & 1023) == 0 && ReadStopRequested()) break;
     StepProgress(false);
     expected = next;
   }

@@ -41,16 +41,17 @@ bool MP3_Splitter::StartTrack(const std::u16string& path) {
   if (!out || path.empty() || !out->Open(path, false)) return false;
   // A failed tag write shows when the output is closed.
   if (withID3v2) TrackID3v2.WritePrepared(out, nullptr);
-  if (WantsXing()) {
-    Xing = BuildXingFrame(FirstFrame, true, true, true, false);
-    if (Xing && !Xing->Data.empty()) {
-      XingPosition = out->Tell();
-      if (out->Write(Xing->Data.data(), Xing->Size) != Xing->Size) return false;
-      FrameCounter = 1;
-      StreamBytes = static_cast<uint64_t>(Xing->Size);
-    } else {
-      FreeXingFrame(Xing);  // no memory: the track goes without one
-    }
+  // A constant-bit-rate Layer III track gets the same frame tagged "Info", so that players
+  // know its exact length too (decoders of the other layers know no such frame).
+  if (WantsXing() || FirstFrame.Layer() == MP3FrameInfo::LayerIII)
+    Xing = BuildXingFrame(FirstFrame, true, true, true, false, !WantsXing());
+  if (Xing && !Xing->Data.empty()) {
+    XingPosition = out->Tell();
+    if (out->Write(Xing->Data.data(), Xing->Size) != Xing->Size) return false;
+    FrameCounter = 1;
+    StreamBytes = static_cast<uint64_t>(Xing->Size);
+  } else {
+    FreeXingFrame(Xing);  // no memory: the track goes without one
   }
   return true;
 }

@@ -35,20 +35,21 @@ MP3_Writer::MP3_Writer(FileIOMode readMode, int readBufferSize, FileIOMode write
 MP3_Writer::~MP3_Writer() = default;
 
 std::unique_ptr<XingFrame> MP3_Writer::BuildXingFrame(const MP3FrameInfo& first, bool frames, bool bytes, bool toc,
-                                                      bool quality) {
+                                                      bool quality, bool constantRate) {
   const int tagAt = XingTagOffset(first);
   const int needed = tagAt + 8 + (frames ? 4 : 0) + (bytes ? 4 : 0) + (toc ? XingFrame::TocSize : 0) + (quality ? 4 : 0);
+  auto bytesAt = [&first](int i) {
+    return FrameBytes(first.Layer(), first.SamplesPerFrame, FrameBitRate(first.Version(), first.Layer(), i),
+                      first.SampleRate, 0);
+  };
   int index = 0;
-  int size = 0;
-  for (int i = 1; i <= 14; ++i) {
-    const int bitRate = FrameBitRate(first.Version(), first.Layer(), i);
-    size = FrameBytes(first.Layer(), first.SamplesPerFrame, bitRate, first.SampleRate, 0);
-    if (size >= needed) {
-      index = i;
-      break;
-    }
+  const int ownIndex = static_cast<int>((first.Header & BitRateIndexMask) >> 12);
+  if (constantRate && ownIndex >= 1 && ownIndex <= 14 && bytesAt(ownIndex) >= needed) index = ownIndex;
+  for (int i = 1; i <= 14 && index == 0; ++i) {
+    if (bytesAt(i) >= needed) index = i;
   }
   if (index == 0) return nullptr;
+  const int size = bytesAt(index);
 
   std::unique_ptr<XingFrame> xing(new (std::nothrow) XingFrame);
   if (!xing) return nullptr;
@@ -66,7 +67,7 @@ std::unique_ptr<XingFrame> MP3_Writer::BuildXingFrame(const MP3FrameInfo& first,
     return xing;  // a record without Data writes nothing
   }
   PutBe32(xing->Data.data(), xing->Header);
-  std::memcpy(xing->Data.data() + tagAt, "Xing", 4);
+  std::memcpy(xing->Data.data() + tagAt, constantRate ? "Info" : "Xing", 4);
   const uint32_t flags = (frames ? XingFrame::FramesFlag : 0) | (bytes ? XingFrame::BytesFlag : 0) |
                          (toc ? XingFrame::TocFlag : 0) | (quality ? XingFrame::QualityFlag : 0);
   PutBe32(xing->Data.data() + tagAt + 4, flags);

@@ -77,10 +77,11 @@ public:
   // describes a split's output names each track by its path relative to that sheet.
   bool WritePath = false;
 
-private:
   // The time of an index counted from the start of this FILE; -1 when it is missing, or
   // lies in the next FILE while this FILE's length is unknown.
   long double IndexMs(const CUE_Index* index) const;
+
+private:
   const CUE_File* NextFile() const;
   const CUE_File* PreviousFile() const;
 };

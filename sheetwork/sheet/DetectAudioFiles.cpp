@@ -16,11 +16,15 @@ bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& option
                      static_cast<FileIOMode>(options.WriteMode), &libraryAvailable);
   if (!libraryAvailable) WarnApeLibraryMissing(options.Owner);
   if (!splitter) return false;
+  // The search for frames after a lost sync asks it too, however long the file.
+  splitter->OnStopRequest = options.StopRequested;
+  const auto stopping = [&options] { return options.StopRequested && options.StopRequested(); };
   try {
-    if (!splitter->Open(file.Name.Path)) return false;
+    if (!splitter->Open(file.Name.Path) || stopping()) return false;
     splitter->OnProgress = options.OnReaderProgress;
     splitter->Scan(true);
     splitter->OnProgress = nullptr;
+    if (stopping()) return false;
     if (tags) *tags = splitter->GetTags();
     file.Length.SetMs(splitter->GetDuration());
   } catch (const TagError& error) {
@@ -34,6 +38,7 @@ bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& option
 void DetectAudioFiles(CUE_Sheet& sheet, ANY_Tags& discTags, const DetectOptions& options) {
   const int count = sheet.FileCount();
   for (int i = 0; i < count; ++i) {
+    if (options.StopRequested && options.StopRequested()) return;
     ANY_Tags tags;
     if (DetectAudioFile(*sheet.GetFile(i), &tags, options) && discTags.IsEmpty()) discTags = tags;
     if (options.OnTotalProgress) options.OnTotalProgress(i + 1, count);

@@ -4,6 +4,7 @@
 // while the disc tags are still empty, its tags become the disc tags. A FILE that cannot be
 // opened keeps its length unset.
 #include <cstdint>
+#include <functional>
 
 #include "audio/Audio_Events.h"
 
@@ -17,6 +18,9 @@ struct DetectOptions {
   void* Owner = nullptr;           // of the message boxes
   ProgressEvent OnReaderProgress;  // the current file: bytes read of its size
   ProgressEvent OnTotalProgress;   // FILE entries done of all
+  // Asked while a file is read: true ends the detection at once (the file being read, and
+  // those after it, keep their lengths unset).
+  std::function<bool()> StopRequested;
 };
 
 // One FILE: its length set when it could be opened, and its tags into `tags` when given.
@@ -24,5 +28,6 @@ struct DetectOptions {
 // the file could not be opened.
 bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& options);
 
-// Every FILE in turn; `discTags` takes the tags of the first file that has any.
+// Every FILE in turn, until a stop is requested; `discTags` takes the tags of the first
+// file that has any.
 void DetectAudioFiles(CUE_Sheet& sheet, ANY_Tags& discTags, const DetectOptions& options);

@@ -1,16 +1,41 @@
 #pragma once
 // The entry of the sheet that describes a split's output for one written track: a FILE
 // naming the track's file by its path relative to that sheet, of the source FILE's type,
-// holding a copy of the track whose indexes are rebuilt for the track's own file. With
-// the gaps added (the pregap is inside the file) a pregap g gives INDEX 00 at 0 and
-// INDEX 01 at g; without them INDEX 01 at 0 and, for a pregap, PREGAP g.
+// holding a copy of the track whose indexes say where its audio lies in the outputs.
+//
+// Times are those of the source sheet's time line (its FILEs one after another). Where the
+// output's audio is known, INDEX 01 is the track's start inside its file (the pregap the
+// file really holds, after INDEX 00 00:00:00), and INDEX 02 and later move by the same
+// amount; a pregap that went to the end of the output written just before becomes an
+// INDEX 00 in that output's FILE, with INDEX 01 00:00:00 after this output's FILE line;
+// a pregap held by no output is a PREGAP. Without the output's place, the sheet's own
+// pregap g gives INDEX 00 at 0 and INDEX 01 at g when the gaps were added, else INDEX 01
+// at 0 and PREGAP g.
 #include <string_view>
 
 class CUE_File;
+class CUE_Index;
 class CUE_Sheet;
 
+// Where an output's audio lies on its source sheet's time line, in milliseconds.
+struct OutputStretch {
+  long double StartMs = -1;
+  long double EndMs = -1;
+  bool IsKnown() const { return StartMs >= 0 && EndMs >= StartMs; }
+};
+
+// The time of an index of a FILE on its sheet's time line; -1 when unknown (a FILE before
+// it, or the index's own FILE when the index lies past it, has no length).
+long double SheetTimeMs(const CUE_File& file, const CUE_Index* index);
+// Milliseconds from the start of a FILE on its sheet's time line to a time counted from that
+// FILE's start; -1 when unknown.
+long double SheetTimeMs(const CUE_File& file, long double msInFile);
+
+// source: the track's FILE in the source sheet (before any inversion of the gaps);
+// written: where this output lies; previous: where the output listed just before it lies
+// (null for the first).
 void AddNewSheetEntry(CUE_Sheet& newSheet, std::u16string_view relativePath, const CUE_File& source, int indexInFile,
-                      bool addGaps);
+                      bool addGaps, const OutputStretch& written, const OutputStretch* previous);
 
 // The disc data the output's sheet takes from the working sheet: REM lines, TITLE,
 // PERFORMER, SONGWRITER, CATALOG and CDTEXTFILE (the FILE entries are added per track).

@@ -26,7 +26,7 @@
 #include "sheetwork/split/TrackNaming.h"
 #include "sheetwork/split/TrackTagging.h"
 
-SplitJob::SplitJob(CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
+SplitJob::SplitJob(const CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
                    SplitChoices choices)
     : sheet_(sheet),
       sheetPath_(std::move(sheetPath)),
@@ -98,17 +98,16 @@ std::u16string SplitJob::DiscFilePath(bool useMask, const std::u16string& mask, 
 }
 
 void SplitJob::Start() {
-  if (choices_.AddGaps && choices_.InvertGaps) {
-    gapBackup_ = sheet_;
-    sheet_.InvertGaps();
-    gapsInverted_ = true;
-  }
+  split_ = sheet_;
+  // Each pregap is then cut at the end of the track before.
+  if (choices_.AddGaps && choices_.InvertGaps) split_.InvertGaps();
   newSheet_.Clear(true);
+  lastListed_ = OutputStretch();
   if (choices_.NewCue) SeedNewSheet(newSheet_, sheet_);
 }
 
 void SplitJob::Work() {
-  const CUE_File* first = sheet_.GetFile(0);
+  const CUE_File* first = split_.GetFile(0);
   if (!first) return;
   bool libraryAvailable = true;
   std::unique_ptr<Audio_Splitter> splitter =
@@ -128,7 +127,7 @@ void SplitJob::Work() {
   splitter->OnSplitReport = [this](const Audio_SplitReport& report) { OnSplitReport(report); };
   splitter->OnStopRequest = [this] { return Stopping(); };
   try {
-    splitter->Split(sheet_, choices_.AddGaps);
+    splitter->Split(split_, choices_.AddGaps);
     stopped_ = splitter->WasStopped() || Stopping();
   } catch (const TagError& error) {
     if (MessageBoxService* boxes = GetMessageBoxService())
@@ -168,7 +167,7 @@ bool SplitJob::OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int o
 }
 
 void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
-  AddSplitFailure(failures_, report, sheet_);
+  AddSplitFailure(failures_, report, split_);
   if (!report.IsTrack()) return;
   const auto it = pending_.find(report.OverallIndex);
   if (it == pending_.end()) return;
@@ -179,11 +178,25 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
   const std::u16string& path = report.OutputPath.empty() ? done.Path : report.OutputPath;
   written_.push_back(path);
   playlist_.AddTrack(path);
-  if (choices_.NewCue && !newSheetPath_.empty()) {
-    if (const CUE_File* source = sheet_.GetFile(done.FileIndex))
-      AddNewSheetEntry(newSheet_, RelativeOutputPath(path, FolderOf(newSheetPath_)), *source, done.IndexInFile,
-                       choices_.AddGaps);
+  if (choices_.NewCue && !newSheetPath_.empty()) ListInNewSheet(report, done, path);
+}
+
+void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& done, const std::u16string& path) {
+  // The output's place on the sheet's time line; the track's indexes are read from the
+  // working sheet, where inverted gaps have not moved them. Tracks keep their order.
+  const CUE_File* cut = split_.GetFile(done.FileIndex);
+  const CUE_Track* track = sheet_.GetTrack(report.OverallIndex);
+  const CUE_File* source = track ? track->File : nullptr;
+  if (!cut || !source) return;
+  OutputStretch written;
+  if (report.StartMs >= 0 && report.EndMs >= report.StartMs) {
+    written.StartMs = SheetTimeMs(*cut, static_cast<long double>(report.StartMs));
+    written.EndMs = SheetTimeMs(*cut, static_cast<long double>(report.EndMs));
   }
+  const bool listed = newSheet_.FileCount() > 0;
+  AddNewSheetEntry(newSheet_, RelativeOutputPath(path, FolderOf(newSheetPath_)), *source, source->IndexOfTrack(track),
+                   choices_.AddGaps, written, listed ? &lastListed_ : nullptr);
+  lastListed_ = written;
 }
 
 void SplitJob::End() {
@@ -200,13 +213,9 @@ void SplitJob::End() {
     else AddOutputFileFailure(failures_, OutputFileKind::NewSheet, newSheetPath_);
   }
   newSheet_.Clear(true);
+  split_.Clear(true);
   if (choices_.M3U) {
     if (playlist_.Close() && !playlistPath_.empty()) playlistPath_ = playlist_.GetPath();
     else AddOutputFileFailure(failures_, OutputFileKind::Playlist, playlistPath_);
-  }
-  if (gapsInverted_) {
-    sheet_ = gapBackup_;
-    gapBackup_.Clear(true);
-    gapsInverted_ = false;
   }
 }

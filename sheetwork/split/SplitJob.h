@@ -1,11 +1,12 @@
 #pragma once
 // One split of the working sheet: the checks of the split button once the output folder
-// is known, and the data side of the three task steps. Start inverts the gaps when asked
-// and seeds the output's sheet; Work cuts every ticked track with one splitter, naming
-// and tagging each; End writes the output's sheet, closes the playlist and gives the
-// working sheet its gaps back. The window does the rest (its controls, the messages of
-// the end). Work runs on the task's worker; the window touches neither the working sheet
-// nor this object between Start and End.
+// is known, and the data side of the three task steps. Start takes the split's own copy
+// of the working sheet (its gaps inverted when asked) and seeds the output's sheet; Work
+// cuts every ticked track of that copy with one splitter, naming and tagging each; End
+// writes the output's sheet and closes the playlist. The working sheet is only read. The
+// window does the rest (its controls, the messages of the end). Work runs on the task's
+// worker; the window touches neither the working sheet nor this object between Start and
+// End.
 //
 // Each track is written under a temporary name and renamed when complete, so a stop
 // leaves the finished tracks and nothing of the one being written; the playlist and the
@@ -28,6 +29,7 @@
 #include "baselib/text/TextLineLog.h"
 #include "platform/OutputDirectory.h"
 #include "sheetwork/split/M3UPlaylist.h"
+#include "sheetwork/split/NewSheetEntry.h"
 #include "sheetwork/split/OutputNameGuard.h"
 #include "sheetwork/split/SplitChoices.h"
 
@@ -49,7 +51,7 @@ class SplitJob {
 public:
   // selection: one flag per track of the sheet in sheet order (1: split it); sheetPath:
   // the file the sheet was opened from (a cue sheet or an xmcd description).
-  SplitJob(CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
+  SplitJob(const CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
            SplitChoices choices);
 
   // Creates the output folder and checks that the sheet has tracks, that a mask is
@@ -103,8 +105,11 @@ private:
   std::u16string DiscFilePath(bool useMask, const std::u16string& mask, std::u16string_view extension);
   std::u16string TrackPath(const CUE_File& file, const CUE_Track& track) const;
   bool Stopping() const { return StopRequested && StopRequested(); }
+  // Adds the finished track's entry to the output's sheet.
+  void ListInNewSheet(const Audio_SplitReport& report, const Pending& done, const std::u16string& path);
 
-  CUE_SheetParser& sheet_;
+  const CUE_SheetParser& sheet_;  // the working sheet, as the window shows it
+  CUE_SheetParser split_;          // what is cut: a copy, its gaps inverted when asked
   const std::u16string sheetPath_;
   const std::vector<uint8_t> selection_;
   const int trackCount_;
@@ -117,8 +122,7 @@ private:
   std::u16string playlistPath_;
   std::u16string newSheetPath_;
   CUE_Sheet newSheet_;
-  CUE_SheetParser gapBackup_;
-  bool gapsInverted_ = false;
+  OutputStretch lastListed_;  // where the output listed last in newSheet_ lies
   bool newSheetWritten_ = false;
   bool stopped_ = false;
   std::map<int, Pending> pending_;  // by overall index, while being written

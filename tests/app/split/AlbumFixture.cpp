@@ -34,6 +34,7 @@ const char* ExtensionOf(Format format) {
     case Format::Flac:
       return "flac";
     case Format::Mp3:
+    case Format::Mp3Vbr:
       return "mp3";
   }
   return "";
@@ -47,6 +48,8 @@ const char* NameOf(Format format) {
       return "Flac";
     case Format::Mp3:
       return "Mp3";
+    case Format::Mp3Vbr:
+      return "Mp3Vbr";
   }
   return "";
 }
@@ -88,13 +91,13 @@ std::string Quoted(const std::vector<fs::path>& files) {
   return out;
 }
 
-bool Encode(const fs::path& wav, const fs::path& out) {
+bool Encode(const fs::path& wav, const fs::path& out, bool variableRate = false) {
   const std::string ext = out.extension().string();
   if (ext == ".flac")
     return Run("flac -s -f -5 --blocksize=4096 -o " + ShellQuote(out.string()) + " " + ShellQuote(wav.string()))
                .exitCode == 0;
   if (ext == ".mp3")
-    return Run("lame --quiet -b 128 " + ShellQuote(wav.string()) + " " + ShellQuote(out.string())).exitCode == 0;
+    return Run(std::string("lame --quiet ") + (variableRate ? "-V 4 " : "-b 128 ") + ShellQuote(wav.string()) + " " + ShellQuote(out.string())).exitCode == 0;
   std::error_code error;
   return fs::copy_file(wav, out, fs::copy_options::overwrite_existing, error);
 }
@@ -156,7 +159,7 @@ Album MakeAlbum(const fs::path& folder, Format format, const std::string& sheetT
   album.Pcm = TonePcm(12.0);
   const fs::path wav = folder / ".source.wav";
   testsupport::WriteBytes(wav, WaveFile(album.Pcm));
-  if (!Encode(wav, album.Audio)) return album;
+  if (!Encode(wav, album.Audio, format == Format::Mp3Vbr)) return album;
   std::error_code error;
   fs::remove(wav, error);
   testsupport::WriteText(album.Sheet, ReplaceAll(sheetText, "%AUDIO%", album.Audio.filename().string()));

@@ -15,7 +15,8 @@ namespace albumtest {
 
 namespace fs = std::filesystem;
 
-enum class Format { Wave, Flac, Mp3 };
+// Mp3 is encoded at a constant bit rate, Mp3Vbr at a variable one.
+enum class Format { Wave, Flac, Mp3, Mp3Vbr };
 
 const char* ExtensionOf(Format format);  // "wav", "flac", "mp3"
 const char* NameOf(Format format);       // for test names

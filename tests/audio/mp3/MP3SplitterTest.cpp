@@ -80,11 +80,11 @@ TEST(MP3Splitter, HeaderAndFrameRulesOfTheCopy) {
   struct Case {
     const char* what;
     std::vector<uint8_t> source;
-    std::vector<uint8_t> expected;  // the output without tags
+    std::vector<uint8_t> expected;  // the output without tags, after its Info frame
   };
   const Case cases[] = {
-      {"constant bit rate without a header: no Xing frame", cbr, cbr},
-      {"an Info frame is not copied and asks for no Xing frame",
+      {"constant bit rate without a header: an Info frame", cbr, cbr},
+      {"an Info frame is not copied and gives a new Info frame",
        Join({[] {
                auto info = XingHeaderFrame(Mpeg1L3_128k_44100, 36);
                std::copy_n("Info", 4, info.begin() + 36);
@@ -110,7 +110,16 @@ TEST(MP3Splitter, HeaderAndFrameRulesOfTheCopy) {
     testsupport::WriteBytes(dir / "src.mp3", c.source);
     const SplitResult result = SplitWhole(dir / "src.mp3", out, false);
     ASSERT_FALSE(result.Outputs[0].empty());
-    EXPECT_EQ(testsupport::ReadBytes(result.Outputs[0]), c.expected);
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(result.Outputs[0]);
+    // The Info frame keeps the stream's bit rate and counts its eight frames and its bytes.
+    MP3FrameInfo info;
+    ASSERT_GT(bytes.size(), 60u);
+    ASSERT_TRUE(DecodeFrameHeader(Be32(bytes, 0), info));
+    EXPECT_EQ(Be32(bytes, 0) & 0xFFFFF000u, Mpeg1L3_128k_44100 & 0xFFFFF000u | 0x10000u);
+    EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "Info");
+    EXPECT_EQ(Be32(bytes, 44), 8u);
+    EXPECT_EQ(Be32(bytes, 48), bytes.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + info.FrameSize, bytes.end()), c.expected);
   }
 }
 

@@ -77,18 +77,20 @@ int FirstReliableFrame(const fs::path& file) {
   return first + before;
 }
 
-// The frame count of the output's Xing frame; -1 when it has none.
-int64_t XingFrameCount(const fs::path& file) {
+// The frame count of the output's Xing frame (an Info frame for `kind` VbrInfo); -1 when it
+// has none of that kind.
+int64_t XingFrameCount(const fs::path& file, int kind = MP3_Reader::VbrXing) {
   auto reader = OpenMp3(file, false);
-  if (!reader->IsOpen || reader->VbrKind != MP3_Reader::VbrXing) return -1;
+  if (!reader->IsOpen || reader->VbrKind != kind) return -1;
   const auto bytes = testsupport::ReadBytes(file);
   const size_t at = static_cast<size_t>(reader->VbrFramePosition + XingTagOffset(reader->VbrFrame) + 8);
   return static_cast<int64_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
 }
 
-// Checks one output against its expected run [first, end) of the source's frames.
+// Checks one output against its expected run [first, end) of the source's frames; `header`
+// is the kind of frame that should count them (VbrXing, VbrInfo, or VbrNone for none).
 void ExpectRun(const fs::path& output, const std::vector<Packet>& source, int first, int end, int samplesPerFrame,
-               int rate, bool xing) {
+               int rate, int header) {
   SCOPED_TRACE(output.filename().string());
   const auto packets = ProbePackets(output);
   ASSERT_EQ(static_cast<int>(packets.size()), end - first);
@@ -98,8 +100,8 @@ void ExpectRun(const fs::path& output, const std::vector<Packet>& source, int fi
   // mp3val checks Layer III streams only and says so of every other.
   std::erase_if(check.Problems, [](const std::string& line) { return line.find("Non-layer-III") != std::string::npos; });
   EXPECT_TRUE(check.Problems.empty()) << check.Problems.front();
-  if (xing) {
-    EXPECT_EQ(XingFrameCount(output), end - first);
+  if (header != MP3_Reader::VbrNone) {
+    EXPECT_EQ(XingFrameCount(output, header), end - first);
     EXPECT_NEAR(ProbeDuration(output), static_cast<double>(end - first) * samplesPerFrame / rate, 1e-5);
     EXPECT_EQ(check.Frames, end - first + 1);
   } else {
@@ -126,7 +128,10 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
   ASSERT_TRUE(reader->IsOpen);
   const int spf = reader->FirstFrame.SamplesPerFrame, rate = reader->FirstFrame.SampleRate;
   const int channels = reader->FirstFrame.Channels();
-  const bool xing = reader->VbrKind == MP3_Reader::VbrXing;
+  // A constant-bit-rate Layer III track gets an Info frame.
+  const int header = reader->VbrKind == MP3_Reader::VbrXing                 ? MP3_Reader::VbrXing
+                     : reader->FirstFrame.Layer() == MP3FrameInfo::LayerIII ? MP3_Reader::VbrInfo
+                                                                             : MP3_Reader::VbrNone;
   const int total = reader->FrameCount;
   const auto sourcePackets = ProbePackets(source);
   ASSERT_EQ(static_cast<int>(sourcePackets.size()), total);
@@ -149,7 +154,7 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
   for (int i = 0; i < 4; ++i) {
     ASSERT_FALSE(result.Outputs[static_cast<size_t>(i)].empty()) << i;
     const fs::path& output = result.Outputs[static_cast<size_t>(i)];
-    ExpectRun(output, sourcePackets, starts[i], ends[i], spf, rate, xing);
+    ExpectRun(output, sourcePackets, starts[i], ends[i], spf, rate, header);
     if (c.addGaps && i > 0) {
       EXPECT_EQ(starts[i], ends[i - 1]);  // no overlap, no hole
     }
@@ -245,8 +250,9 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
     EXPECT_NEAR(ProbeDuration(two), static_cast<double>(expected.size()) * spfA / rateA, 1e-5);
 
     // Track 3 starts at its first index with add-gaps, else at INDEX 01; track 4 runs to b's end.
-    ExpectRun(result.Outputs[2], packetsB, frameB(addGaps ? t3gap : t3), frameB(t4), spfB, rateB, true);
-    ExpectRun(result.Outputs[3], packetsB, frameB(t4), static_cast<int>(packetsB.size()), spfB, rateB, true);
+    ExpectRun(result.Outputs[2], packetsB, frameB(addGaps ? t3gap : t3), frameB(t4), spfB, rateB, MP3_Reader::VbrXing);
+    ExpectRun(result.Outputs[3], packetsB, frameB(t4), static_cast<int>(packetsB.size()), spfB, rateB,
+              MP3_Reader::VbrXing);
   }
 }
 

@@ -1,0 +1,57 @@
+// A stop request ends the detection: the file being measured (here an MP3 whose frames are
+// followed by a long run of zeros, which the search for the next frame reads through) and
+// the files after it keep their lengths unset.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_Sheet.h"
+#include "baselib/tags/ANY_Tags.h"
+#include "platform/Unicode.h"
+#include "sheetwork/sheet/DetectAudioFiles.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Twenty silent MPEG-1 Layer III frames at 128 kbit/s, 44100 Hz, then zeros.
+std::vector<uint8_t> FramesThenZeros(size_t zeros) {
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 20; ++i) {
+    const size_t at = bytes.size();
+    bytes.resize(at + 417, 0);
+    bytes[at] = 0xFF;
+    bytes[at + 1] = 0xFB;
+    bytes[at + 2] = 0x90;
+  }
+  bytes.resize(bytes.size() + zeros, 0);
+  return bytes;
+}
+
+TEST(DetectStop, AStopLeavesTheFileAndThoseAfterItUnmeasured) {
+  testsupport::TempDir dir;
+  testsupport::WriteBytes(dir / "a.mp3", FramesThenZeros(4 << 20));
+  testsupport::WriteBytes(dir / "b.mp3", FramesThenZeros(0));
+  CUE_Sheet sheet;
+  sheet.AddFile(FromUtf8((dir / "a.mp3").string()), CUE_FT_Mp3);
+  sheet.AddFile(FromUtf8((dir / "b.mp3").string()), CUE_FT_Mp3);
+
+  ANY_Tags tags;
+  DetectAudioFiles(sheet, tags, DetectOptions{});
+  ASSERT_TRUE(sheet.GetFile(0)->Length.IsSet());
+  ASSERT_TRUE(sheet.GetFile(1)->Length.IsSet());
+
+  // The stop comes once the first file is open, while its frames are read.
+  for (int f = 0; f < 2; ++f) sheet.GetFile(f)->Length.Reset();
+  int asked = 0;
+  DetectOptions options;
+  options.StopRequested = [&asked] { return ++asked > 2; };
+  DetectAudioFiles(sheet, tags, options);
+  EXPECT_FALSE(sheet.GetFile(0)->Length.IsSet());
+  EXPECT_FALSE(sheet.GetFile(1)->Length.IsSet());
+  EXPECT_LE(asked, 6);
+}
+
+}  // namespace
