@@ -41,6 +41,11 @@ int CheckMd5(const ApeFileInfo& info, std::FILE* file, const int* killFlag) {
   std::unique_ptr<AVMD5, Md5Deleter> md5(av_md5_alloc());
   if (!md5) return ApeErrorOutOfMemory;
   av_md5_init(md5.get());
+  // Sizes a damaged descriptor states beyond the file cannot be read; checked before they
+  // are added up, so a crafted one cannot overflow the sum.
+  const auto withinFile = [&info](int64_t bytes) { return bytes >= 0 && bytes <= info.FileBytes; };
+  if (!withinFile(info.WaveHeaderBytes) || !withinFile(info.FrameDataBytes) || !withinFile(info.TerminatingBytes))
+    return ApeErrorReadingFile;
   const int64_t dataBytes = info.WaveHeaderBytes + info.FrameDataBytes + info.TerminatingBytes;
   // The decoder reads the same file through a buffer of its own: its position is kept.
   const off_t decoderPosition = ftello(file);
