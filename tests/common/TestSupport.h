@@ -10,8 +10,7 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the build tree's tmp/ (see TempBase in TestSupport.cpp for a tree
-// other users cannot reach), removed with the object.
+// A fresh folder under the build tree's tmp/, removed with the object.
 class TempDir {
 public:
   TempDir();
