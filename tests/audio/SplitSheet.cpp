@@ -76,7 +76,7 @@ SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, 
       sheet.FileCount() > 0 ? ToFsPath(sheet.GetFile(0)->Name.Path) : std::filesystem::path("x.mp3");
   auto splitter = CreateSplitter(FromFsPath(first), options.Mode, options.Mode, nullptr);
   if (!splitter) return outcome;
-  std::filesystem::create_directories(folder);
+  if (options.MakeFolder) std::filesystem::create_directories(folder);
   splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
                           ANY_Tags& tags) {
     char name[16];

@@ -47,6 +47,7 @@ struct SplitOptions {
   FileIOMode Mode = FileIO_PosixBuffered;  // of the inputs and the outputs
   std::function<void(int overall, ANY_Tags& tags)> Tags;  // none: the tags the split starts from
   StopRequest Stop;
+  bool MakeFolder = false;  // make the output folder first (else a missing one fails every track)
 };
 
 struct SplitOutcome {
@@ -55,8 +56,7 @@ struct SplitOutcome {
   std::vector<Audio_SplitReport> Reports;
 };
 
-// Splits the sheet into folder/NN.<ext of the first FILE> (NN the overall index + 1), the
-// folder made when missing.
+// Splits the sheet into folder/NN.<ext of the first FILE> (NN the overall index + 1).
 SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, const SplitOptions& options);
 
 // A sheet of the FILEs (see AddFiles), split.

@@ -136,7 +136,9 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
   // Every split first, then each tool once over the source and all outputs.
   std::vector<fs::path> files{source};
   for (const bool addGaps : c.gapModes) {
-    const SplitOutcome result = SplitSheet({sheet}, dir / (addGaps ? "gaps" : "plain"), addGaps);
+    const fs::path out = dir / (addGaps ? "gaps" : "plain");
+    fs::create_directories(out);
+    const SplitOutcome result = SplitSheet({sheet}, out, addGaps);
     for (int i = 0; i < 4; ++i) {
       ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty()) << i;
       files.push_back(result.ByTrack[static_cast<size_t>(i)]);
@@ -235,6 +237,7 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
   std::vector<fs::path> files{a, b};
   for (bool addGaps : {false, true}) {
     const fs::path out = dir / (addGaps ? "gaps" : "plain");
+    fs::create_directories(out);
     const SplitOutcome result =
         SplitSheet({{a, {{{1, 0}}, {{1, t2}}}}, {b, {{{0, t3gap}, {1, t3}}, {{1, t4}}}}}, out, addGaps);
     for (int i = 0; i < 4; ++i) ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty()) << i;

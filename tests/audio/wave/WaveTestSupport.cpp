@@ -67,6 +67,7 @@ long long SoxInfo(const fs::path& file, char flag) {
 SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps) {
   splitsheet::SplitOptions options;
   options.AddGaps = addGaps;
+  options.MakeFolder = true;
   return splitsheet::SplitSheetFile(cue, out, options, false);
 }
 

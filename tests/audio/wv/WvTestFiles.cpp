@@ -111,6 +111,7 @@ std::vector<std::vector<uint8_t>> DecodeRaw(const std::vector<fs::path>& files, 
 SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop) {
   splitsheet::SplitOptions options;
   options.AddGaps = addGaps;
+  options.MakeFolder = true;
   options.Stop = std::move(stop);
   options.Tags = [](int overall, ANY_Tags& tags) {
     tags.Title = testsupport::U16("Track " + std::to_string(overall + 1));
