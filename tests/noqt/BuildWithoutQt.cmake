@@ -2,7 +2,8 @@
 # and pass their tests on a machine without Qt: configures the source in a folder of its
 # own with Qt hidden from CMake and without the application, builds the sheetwork tests
 # (and with them every library they link) and runs them. The folder is kept, so later runs
-# only rebuild what changed. Plain flags (no sanitizers, no optimisation, no debug
+# only rebuild what changed. Without the application nothing asks for Qt, so the hint that
+# the Qt switches went unused is left out. Plain flags (no sanitizers, no optimisation, no debug
 # information) keep the first build short.
 #   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DGENERATOR=... [-DLAUNCHER=...] [-DJOBS=2] -P BuildWithoutQt.cmake
 foreach(required SOURCE_DIR BINARY_DIR GENERATOR)
@@ -25,7 +26,7 @@ set(launcher "")
 if(LAUNCHER)
   set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER} -DCMAKE_C_COMPILER_LAUNCHER=${LAUNCHER})
 endif()
-run("Configuring" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR}
+run("Configuring" ${CMAKE_COMMAND} --no-warn-unused-cli -S ${SOURCE_DIR} -B ${BINARY_DIR} -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE= -DKORVALIN_BUILD_APP=OFF -DKORVALIN_SANITIZE=OFF -DKORVALIN_BUILD_TESTS=ON
     -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON ${launcher})
 run("Building" ${CMAKE_COMMAND} --build ${BINARY_DIR} --target korvalin_sheetwork_tests -j ${JOBS})
