@@ -8,7 +8,7 @@
 #include "baselib/StringHelpers.h"
 #include "baselib/tags/APE_Tags.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/MemoryReader.h"
+#include "tests/common/MemoryReader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "audio/flac/FLAC_FrameReader.h"
 #include "audio/flac/FLAC_FrameSync.h"
-#include "fuzz/MemoryReader.h"
+#include "tests/common/MemoryReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -6,7 +6,7 @@
 
 #include "baselib/tags/ID3v1_Tags.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/MemoryReader.h"
+#include "tests/common/MemoryReader.h"
 
 namespace {
 

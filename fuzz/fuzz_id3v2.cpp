@@ -7,7 +7,7 @@
 #include "baselib/tags/ID3v2_Tags.h"
 #include "baselib/tags/TagError.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/MemoryReader.h"
+#include "tests/common/MemoryReader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "baselib/tags/Lyrics_Tags.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/MemoryReader.h"
+#include "tests/common/MemoryReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryReader file(data, size);

@@ -8,7 +8,7 @@
 #include "baselib/tags/LittleEndian.h"
 #include "baselib/tags/Vorbis_Tags.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/MemoryReader.h"
+#include "tests/common/MemoryReader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "baselib/tags/WMA_Tags.h"
 #include "baselib/text/TextLine.h"
-#include "fuzz/MemoryReader.h"
+#include "tests/common/MemoryReader.h"
 
 namespace {
 

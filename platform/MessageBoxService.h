@@ -5,6 +5,15 @@
 // 52 and 68 Yes/No questions (warning, information); answers 1 OK, 6 Yes, 7 No.
 #include <string>
 
+// A box type adds one button set, one icon and the flags.
+constexpr int MB_OK = 0;
+constexpr int MB_YESNO = 4;
+constexpr int MB_ICONERROR = 16;
+constexpr int MB_ICONQUESTION = 32;
+constexpr int MB_ICONWARNING = 48;
+constexpr int MB_ICONINFORMATION = 64;
+constexpr int MB_SYSTEMMODAL = 0x1000;
+
 constexpr int MB_ANSWER_OK = 1;
 constexpr int MB_ANSWER_YES = 6;
 constexpr int MB_ANSWER_NO = 7;

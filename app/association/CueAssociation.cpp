@@ -155,9 +155,9 @@ bool RegisterCueAssociation() { return RegisterCueAssociation(AppExecutable()); 
 void ShowCueRegisterResult(void* owner, bool registered) {
   if (!TheLanguage) return;
   if (registered) {
-    TheLanguage->ShowMessage(owner, u"RegisterCueOK", 64);
+    TheLanguage->ShowMessage(owner, u"RegisterCueOK", MB_ICONINFORMATION);
   } else {
-    TheLanguage->ShowMessage(owner, u"RegisterCueERR", 16);
+    TheLanguage->ShowMessage(owner, u"RegisterCueERR", MB_ICONERROR);
   }
 }
 
@@ -169,11 +169,11 @@ void AskCueAssociation(void* owner, const CueAssociationState& state) {
   };
   std::optional<Question> question;
   switch (state.State) {
-    case 1: question = Question{u"CueAssocNothing", 68}; break;
-    case 2: question = Question{u"CueAssocProgram", 68}; break;
-    case 3: question = Question{u"CueAssocVersion", 52}; break;
-    case 4: question = Question{u"CueAssocPath", 52}; break;
-    case -1: TheLanguage->ShowMessage(owner, u"CueAssocError", 16); return;
+    case 1: question = Question{u"CueAssocNothing", MB_YESNO | MB_ICONINFORMATION}; break;
+    case 2: question = Question{u"CueAssocProgram", MB_YESNO | MB_ICONINFORMATION}; break;
+    case 3: question = Question{u"CueAssocVersion", MB_YESNO | MB_ICONWARNING}; break;
+    case 4: question = Question{u"CueAssocPath", MB_YESNO | MB_ICONWARNING}; break;
+    case -1: TheLanguage->ShowMessage(owner, u"CueAssocError", MB_ICONERROR); return;
     default: return;
   }
   if (TheLanguage->ShowMessage(owner, question->key, question->type, {state.Text}) != MB_ANSWER_YES) return;

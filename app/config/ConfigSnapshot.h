@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/config/ConfigValues.h"
+#include "baselib/files/CBinFile.h"
 #include "baselib/text/CTextFile.h"
 #include "sheetwork/TaskStep.h"
 
@@ -14,8 +15,8 @@ struct ConfigSnapshot {
   int HiddenSeconds = 20;
   // The new sheet's encoding: the list's index plus one (TE_Detect without a choice).
   TextEncoding NewCueEncoding = TE_Utf8;
-  uint8_t ReadMode = 4;  // FileIOMode values; outside 0..4 no file object is made
-  uint8_t WriteMode = 4;
+  FileIOMode ReadMode = FileIO_PosixBuffered;  // a value outside the enum makes no file object
+  FileIOMode WriteMode = FileIO_PosixBuffered;
   int CodePage = 0;  // the number of the code page of ANSI text files
   TaskOptions Thread;
 };

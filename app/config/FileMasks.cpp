@@ -17,7 +17,6 @@
 namespace {
 
 constexpr std::u16string_view kGroup = u"FileMask";
-constexpr int kQuestionYesNo = 36;
 
 std::u16string NameKey(int i) { return Format(u"Name_%d", i); }
 std::u16string TextKey(int i) { return Format(u"Text_%d", i); }
@@ -98,7 +97,7 @@ bool DeleteFileMask(QWidget* owner, int index) {
   if (!IsMaskIndex(index) || !TheLanguage) return false;
   const auto i = static_cast<size_t>(index);
   const int answer =
-      TheLanguage->ShowMessage(owner, u"MaskDel", kQuestionYesNo, {FileMasks.Names[i], FileMasks.Texts[i]});
+      TheLanguage->ShowMessage(owner, u"MaskDel", MB_YESNO | MB_ICONQUESTION, {FileMasks.Names[i], FileMasks.Texts[i]});
   if (answer != MB_ANSWER_YES) return false;
   FileMasks.Names.erase(FileMasks.Names.begin() + index);
   FileMasks.Texts.erase(FileMasks.Texts.begin() + index);

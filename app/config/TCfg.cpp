@@ -130,9 +130,9 @@ TCfg::TCfg(QWidget* owner) : QDialog(owner) {
   connect(BTN_NewCueMask, &QToolButton::clicked, this, [this] { EditDiscMask(CHK_NewCueMask, TXT_NewCueMask); });
   connect(BTN_DirPath, &QToolButton::clicked, this, &TCfg::BTN_DirPathClick);
   connect(CMB_ReadMode, &QComboBox::currentIndexChanged, this,
-          [this](int index) { SelectedReadMode = static_cast<uint8_t>(index); });
+          [this](int index) { SelectedReadMode = static_cast<FileIOMode>(index); });
   connect(CMB_WriteMode, &QComboBox::currentIndexChanged, this,
-          [this](int index) { SelectedWriteMode = static_cast<uint8_t>(index); });
+          [this](int index) { SelectedWriteMode = static_cast<FileIOMode>(index); });
   connect(BTN_Ok, &QPushButton::clicked, this, &TCfg::BTN_OkClick);
   connect(BTN_Cancel, &QPushButton::clicked, this, &TCfg::reject);
   connect(BTN_Default, &QPushButton::clicked, this, &TCfg::BTN_DefaultClick);
@@ -366,8 +366,8 @@ void TCfg::SetConfigDefaults() { PutControlValues(ConfigValues()); }
 
 void TCfg::RefreshConfigControls() {
   if (CMB_CodePage->currentIndex() < 0 && CMB_CodePage->count() > 0) CMB_CodePage->setCurrentIndex(0);
-  SelectedReadMode = static_cast<uint8_t>(CMB_ReadMode->currentIndex());
-  SelectedWriteMode = static_cast<uint8_t>(CMB_WriteMode->currentIndex());
+  SelectedReadMode = static_cast<FileIOMode>(CMB_ReadMode->currentIndex());
+  SelectedWriteMode = static_cast<FileIOMode>(CMB_WriteMode->currentIndex());
   if (const CodePageEntry* entry = CodePages().GetItem(CMB_CodePage->currentIndex()))
     SelectedCodePage = entry->CodePage;
   ApplyEnableRules();

@@ -52,8 +52,8 @@ public:
   // The same for a given size (-1: the file could not be read).
   static bool IsFirstRunOfSize(int64_t size);
 
-  uint8_t SelectedReadMode = 0;
-  uint8_t SelectedWriteMode = 0;
+  FileIOMode SelectedReadMode = FileIO_None;
+  FileIOMode SelectedWriteMode = FileIO_None;
   int SelectedCodePage = 0;
 
   QTabWidget* Page;

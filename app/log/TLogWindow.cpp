@@ -368,7 +368,7 @@ void TLogWindow::POP_SaveClick() {
 
 void TLogWindow::ShowSaveFailure(const std::u16string& path) {
   if (TheLanguage) {
-    TheLanguage->ShowMessage(this, kSaveFailedKey, 16, {path});
+    TheLanguage->ShowMessage(this, kSaveFailedKey, MB_ICONERROR, {path});
     return;
   }
   std::u16string text = kSaveFailedKey;

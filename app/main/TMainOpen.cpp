@@ -25,6 +25,7 @@
 #include "app/tasks/TaskProgress.h"
 #include "language/TheLanguage.h"
 #include "platform/FilePaths.h"
+#include "platform/MessageBoxService.h"
 #include "platform/TextCase.h"
 #include "sheetwork/sheet/DetectAudioFiles.h"
 #include "sheetwork/sheet/OpenSheetFile.h"
@@ -59,7 +60,7 @@ void TMain::OnDropFiles(const std::vector<std::u16string>& names) {
   if (!CanClose) return;  // no opening while a task runs
   const std::u16string* sheet = FirstCueSheet(names);
   if (sheet == nullptr) {
-    if (TheLanguage) TheLanguage->ShowMessage(this, u"Can't find a .CUE file!", 16);
+    if (TheLanguage) TheLanguage->ShowMessage(this, u"Can't find a .CUE file!", MB_ICONERROR);
     return;
   }
   if (!SaveOrDiscardEdits()) return;

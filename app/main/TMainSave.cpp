@@ -14,6 +14,7 @@
 #include "app/program/QtText.h"
 #include "baselib/text/ReplaceTextFile.h"
 #include "language/TheLanguage.h"
+#include "platform/MessageBoxService.h"
 #include "sheetwork/split/CueCommentHeader.h"
 
 namespace {
@@ -41,7 +42,7 @@ ReplaceTextResult WriteSheet(const TMain& window, const std::u16string& path, in
 }
 
 void ShowSaveFailure(QWidget* owner, const std::u16string& path) {
-  if (TheLanguage) TheLanguage->ShowMessage(owner, SaveFailedMessage, 16, {path});
+  if (TheLanguage) TheLanguage->ShowMessage(owner, SaveFailedMessage, MB_ICONERROR, {path});
 }
 
 }  // namespace

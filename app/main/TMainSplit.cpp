@@ -18,6 +18,7 @@
 #include "app/tasks/TAnyThread.h"
 #include "app/tasks/TaskProgress.h"
 #include "language/TheLanguage.h"
+#include "platform/MessageBoxService.h"
 #include "sheetwork/split/SplitChoices.h"
 #include "sheetwork/split/SplitJob.h"
 #include "sheetwork/split/SplitOutputFolder.h"
@@ -44,7 +45,7 @@ void TMain::BTN_SplitClick() {
   if (!CanClose || Job) return;
   // Nothing is asked and nothing is written when no track is ticked.
   if (!AnyTrackTicked(Selection)) {
-    if (TheLanguage) TheLanguage->ShowMessage(this, NoTrackTickedMessage, 48);
+    if (TheLanguage) TheLanguage->ShowMessage(this, NoTrackTickedMessage, MB_ICONWARNING);
     return;
   }
   const SplitChoices choices = CurrentSplitChoices();
@@ -108,6 +109,6 @@ void TMain::SplitEnd() {
   TrayIconReset();
   if (failures.Count() > 0) LogWindow->ShowLog(&failures);
   // After a stop the message says so, with what was written, never "Split completed!".
-  if (TheLanguage) TheLanguage->ShowMessage(this, endMessage, endMessage == u"SplitEnd" ? 4160 : 4144);
+  if (TheLanguage) TheLanguage->ShowMessage(this, endMessage, endMessage == u"SplitEnd" ? MB_SYSTEMMODAL | MB_ICONINFORMATION : MB_SYSTEMMODAL | MB_ICONWARNING);
   if (isMinimized()) MyOnRestore();
 }

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 namespace {
-constexpr int MB_SYSTEMMODAL = 0x1000;
 constexpr int MB_ANSWER_CANCEL = 2;
 constexpr int MB_ANSWER_RETRY = 4;
 

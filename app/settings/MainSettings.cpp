@@ -1,43 +1,37 @@
 #include "app/settings/MainSettings.h"
 
-#include "app/settings/TMyRegistry.h"
+#include "app/settings/SettingsFields.h"
 
 namespace {
+
 int CaseModeOf(int stored) { return stored >= 0 && stored < MainSettings::CaseModes ? stored : 0; }
 int FontSizeOf(int stored) {
   return stored >= MainSettings::MinFontSize && stored <= MainSettings::MaxFontSize ? stored : -1;
 }
+
+using Field = SettingsField<MainSettings>;
+const Field Fields[] = {
+    {u"Lang_Pos", &MainSettings::LanguageIndex, -1},
+    {u"Lang_Txt", &MainSettings::LanguageName, u""},
+    {u"Font_Size", &MainSettings::SavedFontSize, -1, FontSizeOf},
+    {u"Font_Name", &MainSettings::SavedFontName, u""},
+    {u"FileMask", &MainSettings::FileMask, true},
+    {u"FileMaskIndex", &MainSettings::FileMaskIndex, 0},
+    {u"ReplaceUnderscore", &MainSettings::ReplaceUnderscore, false},
+    {u"CaseFile", &MainSettings::CaseFile, 0, CaseModeOf},
+    {u"CaseTags", &MainSettings::CaseTags, 0, CaseModeOf},
+    {u"AddGaps", &MainSettings::AddGaps, false},
+    {u"InvertGaps", &MainSettings::InvertGaps, false},
+    {u"LastDir", &MainSettings::LastDir, u""},
+};
+
 }  // namespace
 
-void MainSettings::Read(const TMyRegistry& store) {
-  LanguageIndex = store.ReadIntegerDef(u"Lang_Pos", -1);
-  LanguageName = store.ReadStringDef(u"Lang_Txt", u"");
-  SavedFontSize = FontSizeOf(store.ReadIntegerDef(u"Font_Size", -1));
-  SavedFontName = store.ReadStringDef(u"Font_Name", u"");
-  FileMask = store.ReadBoolDef(u"FileMask", true);
-  FileMaskIndex = store.ReadIntegerDef(u"FileMaskIndex", 0);
-  ReplaceUnderscore = store.ReadBoolDef(u"ReplaceUnderscore", false);
-  CaseFile = CaseModeOf(store.ReadIntegerDef(u"CaseFile", 0));
-  CaseTags = CaseModeOf(store.ReadIntegerDef(u"CaseTags", 0));
-  AddGaps = store.ReadBoolDef(u"AddGaps", false);
-  InvertGaps = store.ReadBoolDef(u"InvertGaps", false);
-  LastDir = store.ReadStringDef(u"LastDir", u"");
-}
+MainSettings::MainSettings() { SetDefaults<MainSettings>(Fields, *this); }
 
-void MainSettings::Write(TMyRegistry& store) const {
-  store.TryWriteInteger(u"Lang_Pos", LanguageIndex);
-  store.TryWriteString(u"Lang_Txt", LanguageName);
-  store.TryWriteInteger(u"Font_Size", SavedFontSize);
-  store.TryWriteString(u"Font_Name", SavedFontName);
-  store.TryWriteBool(u"FileMask", FileMask);
-  store.TryWriteInteger(u"FileMaskIndex", FileMaskIndex);
-  store.TryWriteBool(u"ReplaceUnderscore", ReplaceUnderscore);
-  store.TryWriteInteger(u"CaseFile", CaseFile);
-  store.TryWriteInteger(u"CaseTags", CaseTags);
-  store.TryWriteBool(u"AddGaps", AddGaps);
-  store.TryWriteBool(u"InvertGaps", InvertGaps);
-  store.TryWriteString(u"LastDir", LastDir);
-}
+void MainSettings::Read(const TMyRegistry& store) { ReadFields<MainSettings>(store, Fields, *this); }
+
+void MainSettings::Write(TMyRegistry& store) const { WriteFields<MainSettings>(store, Fields, *this); }
 
 bool LoadMainSettings(MainSettings& settings) { return ReadSettingsPass(u"Main", settings); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's choices, kept in the settings group "Main". The window copies its
-// controls into this struct and back; the defaults are those of a first start.
+// controls into this struct and back.
 #include <string>
 
 class TMyRegistry;
@@ -11,19 +11,21 @@ struct MainSettings {
   static constexpr int MinFontSize = 4;
   static constexpr int MaxFontSize = 72;
 
-  int LanguageIndex = -1;        // Lang_Pos
+  // The stored values; their keys and first-start defaults are the rows of MainSettings.cpp.
+  int LanguageIndex;             // Lang_Pos
   std::u16string LanguageName;   // Lang_Txt
-  int SavedFontSize = -1;        // Font_Size
+  int SavedFontSize;             // Font_Size; -1 for none
   std::u16string SavedFontName;  // Font_Name
-  bool FileMask = true;          // name the tracks by a mask
-  int FileMaskIndex = 0;         // selected mask; -1 when none is selected
-  bool ReplaceUnderscore = false;
-  int CaseFile = 0;  // 0..4, else 0
-  int CaseTags = 0;  // 0..4, else 0
-  bool AddGaps = false;
-  bool InvertGaps = false;
+  bool FileMask;                 // name the tracks by a mask
+  int FileMaskIndex;             // selected mask; -1 when none is selected
+  bool ReplaceUnderscore;
+  int CaseFile;  // 0..4, else 0
+  int CaseTags;  // 0..4, else 0
+  bool AddGaps;
+  bool InvertGaps;
   std::u16string LastDir;  // the output folder; empty leaves the window's alone
 
+  MainSettings();  // the defaults of a first start
   void Read(const TMyRegistry& store);
   void Write(TMyRegistry& store) const;  // every value, whatever a failed one did
 };

@@ -12,8 +12,7 @@
 bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& options) {
   bool libraryAvailable = true;
   std::unique_ptr<Audio_Splitter> splitter =
-      CreateSplitter(file.Name.Path, static_cast<FileIOMode>(options.ReadMode),
-                     static_cast<FileIOMode>(options.WriteMode), &libraryAvailable);
+      CreateSplitter(file.Name.Path, options.ReadMode, options.WriteMode, &libraryAvailable);
   if (!libraryAvailable) WarnApeLibraryMissing(options.Owner);
   if (!splitter) return false;
   // The search for frames after a lost sync asks it too, however long the file.
@@ -29,7 +28,7 @@ bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& option
     file.Length.SetMs(splitter->GetDuration());
   } catch (const TagError& error) {
     if (MessageBoxService* boxes = GetMessageBoxService())
-      boxes->Show(options.Owner, file.Name.Name, FromUtf8(error.what()), 16);
+      boxes->Show(options.Owner, file.Name.Name, FromUtf8(error.what()), MB_ICONERROR);
     return false;
   }
   return true;

@@ -7,14 +7,15 @@
 #include <functional>
 
 #include "audio/Audio_Events.h"
+#include "baselib/files/CBinFile.h"
 
 class ANY_Tags;
 class CUE_File;
 class CUE_Sheet;
 
 struct DetectOptions {
-  uint8_t ReadMode = 4;
-  uint8_t WriteMode = 4;
+  FileIOMode ReadMode = FileIO_PosixBuffered;
+  FileIOMode WriteMode = FileIO_PosixBuffered;
   void* Owner = nullptr;           // of the message boxes
   ProgressEvent OnReaderProgress;  // the current file: bytes read of its size
   ProgressEvent OnTotalProgress;   // FILE entries done of all

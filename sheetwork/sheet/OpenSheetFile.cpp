@@ -93,10 +93,10 @@ OpenSheetResult OpenSheetFile(CUE_SheetParser& sheet, const std::u16string& give
   CopyDiscPerformerToTracks(sheet);
   MeasureFilesEndingInPregaps(sheet, options);
   SplitHiddenTracks(sheet, options.HiddenSeconds * 1000.0, [&](const CUE_Track& track, double limitSeconds) {
-    return Show(options, u"HiddenTrack", 52, {track.GetNumberText(), limitSeconds}) == MB_ANSWER_YES;
+    return Show(options, u"HiddenTrack", MB_YESNO | MB_ICONWARNING, {track.GetNumberText(), limitSeconds}) == MB_ANSWER_YES;
   });
   SplitSubIndexTracks(sheet, [&](const CUE_Track& track) {
-    return Show(options, u"SubIndexTrack", 52, {track.GetNumberText()}) == MB_ANSWER_YES;
+    return Show(options, u"SubIndexTrack", MB_YESNO | MB_ICONWARNING, {track.GetNumberText()}) == MB_ANSWER_YES;
   });
   ShowLogWhenAny(sheet, services);
   result.Loaded = true;

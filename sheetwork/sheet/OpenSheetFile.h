@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "baselib/files/CBinFile.h"
 #include "baselib/text/CTextFile.h"
 #include "sheetwork/sheet/SheetAudioFiles.h"
 
@@ -18,8 +19,8 @@ class TextLineLog;
 
 struct OpenSheetOptions {
   int HiddenSeconds = 20;  // a pregap longer than this is asked about as a hidden track
-  uint8_t ReadMode = 4;    // of the files measured for a pregap that ends a FILE
-  uint8_t WriteMode = 4;
+  FileIOMode ReadMode = FileIO_PosixBuffered;  // of the files measured for a pregap that ends a FILE
+  FileIOMode WriteMode = FileIO_PosixBuffered;
   void* Owner = nullptr;  // of the message boxes
 };
 

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include <gtest/gtest.h>
+
+#include "audio/AudioSplitterFactory.h"
 #include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/cue/CUE_Track.h"
+#include "platform/FilePaths.h"
 #include "tests/common/TestSupport.h"
 
 namespace splitsheet {
@@ -36,6 +42,80 @@ int StatusOf(const std::vector<Audio_SplitReport>& reports, int overall) {
     if (r.IsTrack() && r.OverallIndex == overall) return static_cast<int>(r.Status);
   }
   return -1;
+}
+
+void AddFiles(CUE_Sheet& sheet, const std::vector<SheetFile>& files) {
+  int number = 0;
+  for (int f = 0; f < sheet.FileCount(); ++f) number += sheet.GetFile(f)->TrackCount();
+  for (const SheetFile& spec : files) {
+    CUE_File* file = sheet.AddFile(FromFsPath(spec.Path), CUE_FT_Wave);
+    for (const auto& indexes : spec.Tracks) {
+      CUE_Track* track = file->AddTrack(++number, CUE_TT_Audio);
+      for (auto [index, frames] : indexes) track->AddIndex(index, frames);
+    }
+  }
+  MeasureFiles(sheet);
+}
+
+void MeasureFiles(CUE_Sheet& sheet, bool scan) {
+  for (int f = 0; f < sheet.FileCount(); ++f) {
+    CUE_File* file = sheet.GetFile(f);
+    auto reader = CreateSplitter(file->Name.Path, FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr);
+    if (!reader || !reader->Open(file->Name.Path)) continue;
+    if (scan) reader->Scan(true);
+    file->Length.SetMs(reader->GetDuration());
+  }
+}
+
+SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, const SplitOptions& options) {
+  SplitOutcome outcome;
+  int tracks = 0;
+  for (int f = 0; f < sheet.FileCount(); ++f) tracks += sheet.GetFile(f)->TrackCount();
+  outcome.ByTrack.resize(static_cast<size_t>(tracks));
+  const std::filesystem::path first =
+      sheet.FileCount() > 0 ? ToFsPath(sheet.GetFile(0)->Name.Path) : std::filesystem::path("x.mp3");
+  auto splitter = CreateSplitter(FromFsPath(first), options.Mode, options.Mode, nullptr);
+  if (!splitter) return outcome;
+  if (options.MakeFolder) std::filesystem::create_directories(folder);
+  splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
+                          ANY_Tags& tags) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d", overall + 1);
+    const std::filesystem::path out = folder / (name + first.extension().string());
+    path = FromFsPath(out);
+    if (options.Tags) options.Tags(overall, tags);
+    if (overall >= 0 && overall < tracks) outcome.ByTrack[static_cast<size_t>(overall)] = out;
+    return true;
+  };
+  splitter->OnSplitReport = [&](const Audio_SplitReport& report) {
+    outcome.Reports.push_back(report);
+    if (report.IsTrack() && report.Status == SplitStatus::Ok) outcome.Written.push_back(ToFsPath(report.OutputPath));
+  };
+  splitter->OnStopRequest = options.Stop;
+  splitter->Split(sheet, options.AddGaps);
+  // Only the outputs that were completed count.
+  for (auto& out : outcome.ByTrack) {
+    if (!out.empty() && !std::filesystem::exists(out)) out.clear();
+  }
+  return outcome;
+}
+
+SplitOutcome SplitFiles(const std::vector<SheetFile>& files, const std::filesystem::path& folder,
+                        const SplitOptions& options) {
+  CUE_Sheet sheet;
+  AddFiles(sheet, files);
+  return Split(sheet, folder, options);
+}
+
+SplitOutcome SplitSheetFile(const std::filesystem::path& cue, const std::filesystem::path& folder,
+                            const SplitOptions& options, bool scan) {
+  CUE_SheetParser sheet;
+  if (!sheet.Parse(FromFsPath(cue), 0, TE_Detect)) {
+    ADD_FAILURE() << "sheet not parsed: " << cue;
+    return {};
+  }
+  MeasureFiles(sheet, scan);
+  return Split(sheet, folder, options);
 }
 
 }  // namespace splitsheet

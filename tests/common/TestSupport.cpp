@@ -1,6 +1,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -17,11 +19,47 @@
 
 namespace testsupport {
 
+namespace {
+
+// True when every folder from the root down to `folder` lets other users pass through, as
+// the checks that run as an ordinary user need.
+bool OthersCanReach(const fs::path& folder) {
+  for (fs::path at = folder;; at = at.parent_path()) {
+    struct stat st {};
+    if (stat(at.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+    if (at == at.parent_path()) return true;
+  }
+}
+
+// The folder the test folders are made in: the build tree's tmp/. When the tests run as
+// root from a tree an ordinary user cannot reach (one below /root), the checks that drop
+// their privileges could not even find their folders, so a private folder in the
+// system's temporary folder serves instead, removed when the tests end.
+const fs::path& TempBase() {
+  static const fs::path base = [] {
+    const fs::path inTree = fs::absolute(fs::path(KORVALIN_BINARY_DIR) / "tmp");
+    fs::create_directories(inTree);
+    if (geteuid() != 0 || OthersCanReach(inTree)) return inTree;
+    for (const fs::path& system : {fs::temp_directory_path(), fs::path("/tmp")}) {
+      if (!OthersCanReach(system)) continue;
+      std::string name = (system / "korvalin-tests-XXXXXX").string();
+      if (!mkdtemp(name.data())) continue;
+      chmod(name.c_str(), 0755);
+      static std::string made = name;
+      std::atexit([] { rmdir(made.c_str()); });
+      return fs::path(name);
+    }
+    return inTree;
+  }();
+  return base;
+}
+
+}  // namespace
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   std::random_device rd;
-  fs::path base = fs::path(KORVALIN_BINARY_DIR) / "tmp";
-  fs::create_directories(base);
+  const fs::path& base = TempBase();
   for (;;) {
     path_ = base / ("t" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000));
     std::error_code ec;

@@ -33,7 +33,7 @@ void NoTags(int, ANY_Tags& tags) {
 }
 
 // One track over the whole file.
-SplitResult SplitWhole(const fs::path& source, const fs::path& folder, bool tags,
+SplitOutcome SplitWhole(const fs::path& source, const fs::path& folder, bool tags,
                        FileIOMode mode = FileIO_PosixBuffered) {
   return SplitSheet({{source, {{{1, 0}}}}}, folder, false,
                     tags ? std::function<void(int, ANY_Tags&)>() : std::function<void(int, ANY_Tags&)>(NoTags), mode);
@@ -47,9 +47,9 @@ TEST_P(MP3SplitterModes, OutputIsId3v2XingFramesId3v1) {
   const auto frames = Frames(Mpeg1L3_128k_44100, 20);
   testsupport::WriteBytes(dir / "src.mp3", Join({Id3v2Tag(3, "Source"), XingHeaderFrame(Mpeg1L3_128k_44100, 36),
                                                  frames, Id3v1Tag("Source")}));
-  const SplitResult result = SplitWhole(dir / "src.mp3", dir.path(), true, GetParam());
-  ASSERT_FALSE(result.Outputs[0].empty());
-  const std::vector<uint8_t> out = testsupport::ReadBytes(result.Outputs[0]);
+  const SplitOutcome result = SplitWhole(dir / "src.mp3", dir.path(), true, GetParam());
+  ASSERT_FALSE(result.ByTrack[0].empty());
+  const std::vector<uint8_t> out = testsupport::ReadBytes(result.ByTrack[0]);
 
   ASSERT_GT(out.size(), 10u);
   ASSERT_EQ(std::string(out.begin(), out.begin() + 3), "ID3");
@@ -108,9 +108,9 @@ TEST(MP3Splitter, HeaderAndFrameRulesOfTheCopy) {
     fs::remove_all(out);
     fs::create_directories(out);
     testsupport::WriteBytes(dir / "src.mp3", c.source);
-    const SplitResult result = SplitWhole(dir / "src.mp3", out, false);
-    ASSERT_FALSE(result.Outputs[0].empty());
-    const std::vector<uint8_t> bytes = testsupport::ReadBytes(result.Outputs[0]);
+    const SplitOutcome result = SplitWhole(dir / "src.mp3", out, false);
+    ASSERT_FALSE(result.ByTrack[0].empty());
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(result.ByTrack[0]);
     // The Info frame keeps the stream's bit rate and counts its eight frames and its bytes.
     MP3FrameInfo info;
     ASSERT_GT(bytes.size(), 60u);
@@ -129,9 +129,9 @@ TEST(MP3Splitter, XingFrameClaimsNoCrcAndKeepsTheSourceMode) {
   const uint32_t crcMono = 0xFFF260C4;
   const auto frames = Frames(crcMono, 10);
   testsupport::WriteBytes(dir / "src.mp3", Join({XingHeaderFrame(crcMono, 13), frames}));
-  const SplitResult result = SplitWhole(dir / "src.mp3", dir.path(), false);
-  ASSERT_FALSE(result.Outputs[0].empty());
-  const auto out = testsupport::ReadBytes(result.Outputs[0]);
+  const SplitOutcome result = SplitWhole(dir / "src.mp3", dir.path(), false);
+  ASSERT_FALSE(result.ByTrack[0].empty());
+  const auto out = testsupport::ReadBytes(result.ByTrack[0]);
   MP3FrameInfo xing;
   ASSERT_TRUE(DecodeFrameHeader(Be32(out, 0), xing));
   EXPECT_EQ(xing.ProtectionBit(), 1);
@@ -156,11 +156,11 @@ TEST(MP3Splitter, AnOutputThatCannotBeMadeIsSkipped) {
   TempDir dir;
   testsupport::WriteBytes(dir / "src.mp3", Frames(Mpeg1L3_128k_44100, 40));
   const fs::path missing = dir / "no" / "such" / "folder";
-  SplitResult result = SplitSheet({{dir / "src.mp3", {{{1, 0}}, {{1, 30}}}}}, missing, false);
+  SplitOutcome result = SplitSheet({{dir / "src.mp3", {{{1, 0}}, {{1, 30}}}}}, missing, false);
   ASSERT_EQ(result.Reports.size(), 2u);
   EXPECT_EQ(result.Reports[0].Status, SplitStatus::OutputFailed);
   EXPECT_EQ(result.Reports[1].Status, SplitStatus::OutputFailed);
-  EXPECT_TRUE(result.Outputs[0].empty());
+  EXPECT_TRUE(result.ByTrack[0].empty());
   // The same sheet into a folder that exists.
   result = SplitSheet({{dir / "src.mp3", {{{1, 0}}, {{1, 30}}}}}, dir.path(), false);
   ASSERT_EQ(result.Reports.size(), 2u);

@@ -87,22 +87,23 @@ int64_t XingFrameCount(const fs::path& file, int kind = MP3_Reader::VbrXing) {
   return static_cast<int64_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
 }
 
-// Checks one output against its expected run [first, end) of the source's frames; `header`
-// is the kind of frame that should count them (VbrXing, VbrInfo, or VbrNone for none).
-void ExpectRun(const fs::path& output, const std::vector<Packet>& source, int first, int end, int samplesPerFrame,
-               int rate, int header) {
+// Checks one output, by what the tools said of it, against its expected run [first, end)
+// of the source's frames; `header` is the kind of frame that should count them (VbrXing,
+// VbrInfo, or VbrNone for none).
+void ExpectRun(const fs::path& output, const ToolReport& tools, const std::vector<Packet>& source, int first, int end,
+               int samplesPerFrame, int rate, int header) {
   SCOPED_TRACE(output.filename().string());
-  const auto packets = ProbePackets(output);
+  const auto& packets = tools.Packets;
   ASSERT_EQ(static_cast<int>(packets.size()), end - first);
   EXPECT_EQ(RunStart(source, packets), first);
 
-  Mp3valReport check = Mp3val(output);
+  Mp3valReport check = tools.Check;
   // mp3val checks Layer III streams only and says so of every other.
   std::erase_if(check.Problems, [](const std::string& line) { return line.find("Non-layer-III") != std::string::npos; });
   EXPECT_TRUE(check.Problems.empty()) << check.Problems.front();
   if (header != MP3_Reader::VbrNone) {
     EXPECT_EQ(XingFrameCount(output, header), end - first);
-    EXPECT_NEAR(ProbeDuration(output), static_cast<double>(end - first) * samplesPerFrame / rate, 1e-5);
+    EXPECT_NEAR(tools.Duration, static_cast<double>(end - first) * samplesPerFrame / rate, 1e-5);
     EXPECT_EQ(check.Frames, end - first + 1);
   } else {
     EXPECT_EQ(XingFrameCount(output), -1);
@@ -112,7 +113,7 @@ void ExpectRun(const fs::path& output, const std::vector<Packet>& source, int fi
 
 struct SplitCase {
   Kind kind;
-  bool addGaps;
+  std::vector<bool> gapModes;  // one source, split once per mode
 };
 
 class MP3SplitterTools : public ::testing::TestWithParam<SplitCase> {};
@@ -133,66 +134,77 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
                      : reader->FirstFrame.Layer() == MP3FrameInfo::LayerIII ? MP3_Reader::VbrInfo
                                                                              : MP3_Reader::VbrNone;
   const int total = reader->FrameCount;
-  const auto sourcePackets = ProbePackets(source);
-  ASSERT_EQ(static_cast<int>(sourcePackets.size()), total);
-  const auto sourcePcm = Decode(source);
-  const size_t frameBytes = static_cast<size_t>(spf * channels * 2);
-  ASSERT_EQ(sourcePcm.size(), frameBytes * static_cast<size_t>(total));
 
   const auto cue = [&](double seconds) { return MidFrameCdFrame(seconds, rate, spf); };
   const int t2gap = cue(2.6), t2 = cue(3.1), t3 = cue(6.3), t4gap = cue(8.5), t4 = cue(9.0);
   const SheetFile sheet{source, {{{1, 0}}, {{0, t2gap}, {1, t2}}, {{1, t3}}, {{0, t4gap}, {1, t4}}}};
-  const fs::path out = dir / "out";
-  fs::create_directories(out);
-  const SplitResult result = SplitSheet({sheet}, out, c.addGaps);
-
-  // Track starts and ends in frames: a track starts with the first frame at or after its
-  // cue start and ends where the next begins at its first index.
-  const auto frameAt = [&](int cdFrames) { return FirstFrameAtOrAfter(CueSample(cdFrames, rate), spf); };
-  const int starts[4] = {0, frameAt(c.addGaps ? t2gap : t2), frameAt(t3), frameAt(c.addGaps ? t4gap : t4)};
-  const int ends[4] = {frameAt(t2gap), frameAt(t3), frameAt(t4gap), total};
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_FALSE(result.Outputs[static_cast<size_t>(i)].empty()) << i;
-    const fs::path& output = result.Outputs[static_cast<size_t>(i)];
-    ExpectRun(output, sourcePackets, starts[i], ends[i], spf, rate, header);
-    if (c.addGaps && i > 0) {
-      EXPECT_EQ(starts[i], ends[i - 1]);  // no overlap, no hole
+  // Every split first, then each tool once over the source and all outputs.
+  std::vector<fs::path> files{source};
+  for (const bool addGaps : c.gapModes) {
+    const fs::path out = dir / (addGaps ? "gaps" : "plain");
+    fs::create_directories(out);
+    const SplitOutcome result = SplitSheet({sheet}, out, addGaps);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty()) << i;
+      files.push_back(result.ByTrack[static_cast<size_t>(i)]);
     }
-
-    // Once a frame's data lies wholly in the output, the decoded audio is the source's at the
-    // same offset.
-    const auto pcm = Decode(output);
-    const int frames = ends[i] - starts[i];
-    ASSERT_EQ(pcm.size(), frameBytes * static_cast<size_t>(frames));
-    const auto from = sourcePcm.cbegin() + static_cast<long>(frameBytes * static_cast<size_t>(starts[i]));
-    const int reliable = FirstReliableFrame(output);
-    EXPECT_LE(reliable, 6);
-    EXPECT_EQ(FirstDifferentFrame(pcm, from, frameBytes, reliable), -1) << "track " << i + 1;
-
-    const auto tags = MutagenTags(output);
-    const std::string title = std::string("Track 0") + std::to_string(i + 1);
-    EXPECT_EQ(tags.count("v2.title") ? tags.at("v2.title") : "", title);
-    EXPECT_EQ(tags.count("v2.artist") ? tags.at("v2.artist") : "", "Korvalin Test");
-    EXPECT_EQ(std::atoi(tags.count("v2.track") ? tags.at("v2.track").c_str() : "0"), i + 1);
-    EXPECT_EQ(tags.count("v1.title") ? tags.at("v1.title") : "", title);
-    EXPECT_EQ(tags.count("v1.year") ? tags.at("v1.year") : "", "2024");
   }
-  if (c.addGaps) {
-    EXPECT_EQ(starts[0], 0);
+  const std::vector<ToolReport> tools = ProbeAll(files, {.Durations = header != MP3_Reader::VbrNone});
+  const auto& sourcePackets = tools[0].Packets;
+  ASSERT_EQ(static_cast<int>(sourcePackets.size()), total);
+  const auto& sourcePcm = tools[0].Pcm;
+  const size_t frameBytes = static_cast<size_t>(spf * channels * 2);
+  ASSERT_EQ(sourcePcm.size(), frameBytes * static_cast<size_t>(total));
+
+  for (size_t mode = 0; mode < c.gapModes.size(); ++mode) {
+    const bool addGaps = c.gapModes[mode];
+    SCOPED_TRACE(addGaps ? "add gaps" : "no gaps");
+    // Track starts and ends in frames: a track starts with the first frame at or after its
+    // cue start and ends where the next begins at its first index.
+    const auto frameAt = [&](int cdFrames) { return FirstFrameAtOrAfter(CueSample(cdFrames, rate), spf); };
+    const int starts[4] = {0, frameAt(addGaps ? t2gap : t2), frameAt(t3), frameAt(addGaps ? t4gap : t4)};
+    const int ends[4] = {frameAt(t2gap), frameAt(t3), frameAt(t4gap), total};
+    for (int i = 0; i < 4; ++i) {
+      const size_t at = 1 + 4 * mode + static_cast<size_t>(i);
+      const fs::path& output = files[at];
+      ExpectRun(output, tools[at], sourcePackets, starts[i], ends[i], spf, rate, header);
+      if (addGaps && i > 0) {
+        EXPECT_EQ(starts[i], ends[i - 1]);  // no overlap, no hole
+      }
+
+      // Once a frame's data lies wholly in the output, the decoded audio is the source's at the
+      // same offset.
+      const auto& pcm = tools[at].Pcm;
+      const int frames = ends[i] - starts[i];
+      ASSERT_EQ(pcm.size(), frameBytes * static_cast<size_t>(frames));
+      const auto from = sourcePcm.cbegin() + static_cast<long>(frameBytes * static_cast<size_t>(starts[i]));
+      const int reliable = FirstReliableFrame(output);
+      EXPECT_LE(reliable, 6);
+      EXPECT_EQ(FirstDifferentFrame(pcm, from, frameBytes, reliable), -1) << "track " << i + 1;
+
+      const auto& tags = tools[at].Tags;
+      const std::string title = std::string("Track 0") + std::to_string(i + 1);
+      EXPECT_EQ(tags.count("v2.title") ? tags.at("v2.title") : "", title);
+      EXPECT_EQ(tags.count("v2.artist") ? tags.at("v2.artist") : "", "Korvalin Test");
+      EXPECT_EQ(std::atoi(tags.count("v2.track") ? tags.at("v2.track").c_str() : "0"), i + 1);
+      EXPECT_EQ(tags.count("v1.title") ? tags.at("v1.title") : "", title);
+      EXPECT_EQ(tags.count("v1.year") ? tags.at("v1.year") : "", "2024");
+    }
+    if (addGaps) {
+      EXPECT_EQ(starts[0], 0);
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MP3SplitterTools,
-                         ::testing::Values(SplitCase{Kind::VbrXing, false}, SplitCase{Kind::VbrXing, true},
-                                           SplitCase{Kind::CbrInfo, false}, SplitCase{Kind::CbrInfo, true},
-                                           SplitCase{Kind::VbrCrc, true}, SplitCase{Kind::Mpeg2Mono, false},
-                                           SplitCase{Kind::Mpeg2Mono, true}, SplitCase{Kind::Mpeg25, true},
-                                           SplitCase{Kind::LayerII, false}, SplitCase{Kind::LayerII, true},
-                                           SplitCase{Kind::Id3v2AndV1, true}),
+                         ::testing::Values(SplitCase{Kind::VbrXing, {false, true}}, SplitCase{Kind::CbrInfo, {false, true}},
+                                           SplitCase{Kind::VbrCrc, {true}}, SplitCase{Kind::Mpeg2Mono, {false, true}},
+                                           SplitCase{Kind::Mpeg25, {true}}, SplitCase{Kind::LayerII, {false, true}},
+                                           SplitCase{Kind::Id3v2AndV1, {true}}),
                          [](const ::testing::TestParamInfo<SplitCase>& info) {
                            std::string name = KindName(info.param.kind);
                            for (char& ch : name) if (ch == '-') ch = '_';
-                           return name + (info.param.addGaps ? "_gaps" : "_no_gaps");
+                           return name;
                          });
 
 }  // namespace
@@ -223,35 +235,45 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
   const int t2 = MidFrameCdFrame(2.2, rateA, spfA);
   const int t3gap = MidFrameCdFrame(1.1, rateB, spfB), t3 = MidFrameCdFrame(1.6, rateB, spfB);
   const int t4 = MidFrameCdFrame(3.3, rateB, spfB);
-  const auto packetsA = ProbePackets(a), packetsB = ProbePackets(b);
   const auto frameA = [&](int cd) { return FirstFrameAtOrAfter(CueSample(cd, rateA), spfA); };
   const auto frameB = [&](int cd) { return FirstFrameAtOrAfter(CueSample(cd, rateB), spfB); };
 
+  // Both splits first, then each tool once over the sources and the outputs of tracks 2 to 4.
+  std::vector<fs::path> files{a, b};
   for (bool addGaps : {false, true}) {
-    SCOPED_TRACE(addGaps ? "add gaps" : "no gaps");
     const fs::path out = dir / (addGaps ? "gaps" : "plain");
     fs::create_directories(out);
-    const SplitResult result =
+    const SplitOutcome result =
         SplitSheet({{a, {{{1, 0}}, {{1, t2}}}}, {b, {{{0, t3gap}, {1, t3}}, {{1, t4}}}}}, out, addGaps);
-    for (int i = 0; i < 4; ++i) ASSERT_FALSE(result.Outputs[static_cast<size_t>(i)].empty()) << i;
+    for (int i = 0; i < 4; ++i) ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty()) << i;
+    files.insert(files.end(), result.ByTrack.begin() + 1, result.ByTrack.end());
+  }
+  const std::vector<ToolReport> tools = ProbeAll(files, {.Decode = false, .Tags = false});
+  const auto& packetsA = tools[0].Packets;
+  const auto& packetsB = tools[1].Packets;
+
+  for (bool addGaps : {false, true}) {
+    SCOPED_TRACE(addGaps ? "add gaps" : "no gaps");
+    const size_t at = addGaps ? 5 : 2;  // track 2's output; tracks 3 and 4 follow
 
     // Track 2: the rest of a, then (when b matches) b up to track 3's first index.
     std::vector<Packet> expected(packetsA.begin() + frameA(t2), packetsA.end());
     const int intoB = c.continues ? frameB(t3gap) : 0;
     expected.insert(expected.end(), packetsB.begin(), packetsB.begin() + intoB);
-    const fs::path& two = result.Outputs[1];
-    const auto got = ProbePackets(two);
+    const fs::path& two = files[at];
+    const auto& got = tools[at].Packets;
     ASSERT_EQ(got.size(), expected.size());
     for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k].Hash, expected[k].Hash) << k;
-    Mp3valReport check = Mp3val(two);
+    const Mp3valReport& check = tools[at].Check;
     EXPECT_TRUE(check.Problems.empty()) << check.Problems.front();
     // The Xing frame of a's first frame counts the frames of both FILEs.
     EXPECT_EQ(XingFrameCount(two), static_cast<int64_t>(expected.size()));
-    EXPECT_NEAR(ProbeDuration(two), static_cast<double>(expected.size()) * spfA / rateA, 1e-5);
+    EXPECT_NEAR(tools[at].Duration, static_cast<double>(expected.size()) * spfA / rateA, 1e-5);
 
     // Track 3 starts at its first index with add-gaps, else at INDEX 01; track 4 runs to b's end.
-    ExpectRun(result.Outputs[2], packetsB, frameB(addGaps ? t3gap : t3), frameB(t4), spfB, rateB, MP3_Reader::VbrXing);
-    ExpectRun(result.Outputs[3], packetsB, frameB(t4), static_cast<int>(packetsB.size()), spfB, rateB,
+    ExpectRun(files[at + 1], tools[at + 1], packetsB, frameB(addGaps ? t3gap : t3), frameB(t4), spfB, rateB,
+              MP3_Reader::VbrXing);
+    ExpectRun(files[at + 2], tools[at + 2], packetsB, frameB(t4), static_cast<int>(packetsB.size()), spfB, rateB,
               MP3_Reader::VbrXing);
   }
 }

@@ -3,12 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "audio/AudioSplitterFactory.h"
-#include "baselib/cue/CUE_File.h"
-#include "baselib/cue/CUE_Sheet.h"
-#include "baselib/cue/CUE_Track.h"
-#include "platform/FilePaths.h"
-
 namespace mp3test {
 
 void TestTrackTags(int overallIndex, ANY_Tags& tags) {
@@ -21,49 +15,14 @@ void TestTrackTags(int overallIndex, ANY_Tags& tags) {
   tags.Track = overallIndex + 1;
 }
 
-SplitResult SplitSheet(const std::vector<SheetFile>& files, const std::filesystem::path& folder, bool addGaps,
-                       const std::function<void(int, ANY_Tags&)>& tags, FileIOMode mode) {
-  CUE_Sheet sheet;
-  int number = 0;
-  for (const SheetFile& spec : files) {
-    CUE_File* file = sheet.AddFile(FromFsPath(spec.Path), CUE_FT_Mp3);
-    // Measured by the reader of the FILE's own format, as the detection does.
-    auto reader = CreateSplitter(FromFsPath(spec.Path), FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr);
-    if (reader && reader->Open(FromFsPath(spec.Path))) {
-      reader->Scan(true);
-      file->Length.SetMs(reader->GetDuration());
-    }
-    for (const auto& indexes : spec.Tracks) {
-      CUE_Track* track = file->AddTrack(++number, CUE_TT_Audio);
-      for (auto [index, frames] : indexes) track->AddIndex(index, frames);
-    }
-  }
-  SplitResult result;
-  result.Outputs.resize(static_cast<size_t>(number));
-  const std::filesystem::path first = files.empty() ? std::filesystem::path("x.mp3") : files.front().Path;
-  bool available = true;
-  auto splitter = CreateSplitter(FromFsPath(first), mode, mode, &available);
-  if (!splitter) return result;
-  splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
-                          ANY_Tags& trackTags) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d", overall + 1);
-    const std::filesystem::path out = folder / (name + first.extension().string());
-    path = FromFsPath(out);
-    if (tags)
-      tags(overall, trackTags);
-    else
-      TestTrackTags(overall, trackTags);
-    result.Outputs[static_cast<size_t>(overall)] = out;
-    return true;
-  };
-  splitter->OnSplitReport = [&](const Audio_SplitReport& report) { result.Reports.push_back(report); };
-  splitter->Split(sheet, addGaps);
-  // Only the outputs that were completed count.
-  for (auto& out : result.Outputs) {
-    if (!out.empty() && !std::filesystem::exists(out)) out.clear();
-  }
-  return result;
+SplitOutcome SplitSheet(const std::vector<SheetFile>& files, const std::filesystem::path& folder, bool addGaps,
+                        const std::function<void(int, ANY_Tags&)>& tags, FileIOMode mode) {
+  splitsheet::SplitOptions options;
+  options.AddGaps = addGaps;
+  options.Mode = mode;
+  options.Tags = tags;
+  if (!options.Tags) options.Tags = TestTrackTags;
+  return splitsheet::SplitFiles(files, folder, options);
 }
 
 int64_t CueSample(int cdFrames, int rate) {

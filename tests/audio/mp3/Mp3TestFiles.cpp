@@ -180,12 +180,27 @@ double ProbeDuration(const fs::path& file) {
   return std::atof(result.output.c_str());
 }
 
-Mp3valReport Mp3val(const fs::path& file) {
-  Mp3valReport report;
-  const auto result = Run("mp3val " + ShellQuote(file.string()), true);
+namespace {
+
+// mp3val's reports of every file, from one run: each file's lines follow its "Analyzing
+// file" line.
+std::vector<Mp3valReport> Mp3valAll(const std::vector<fs::path>& files) {
+  std::string command = "mp3val";
+  for (const fs::path& file : files) command += " " + ShellQuote(file.string());
+  const auto result = Run(command, true);
+  std::vector<Mp3valReport> reports;
   std::istringstream lines(result.output);
   std::string line;
+  bool early = false;  // the first report holds lines that came before any "Analyzing file"
   while (std::getline(lines, line)) {
+    if (line.rfind("Analyzing file", 0) == 0) {
+      if (!early) reports.emplace_back();
+      early = false;
+    } else if (reports.empty()) {
+      reports.emplace_back();
+      early = true;
+    }
+    Mp3valReport& report = reports.back();
     if (line.rfind("WARNING", 0) == 0 || line.rfind("ERROR", 0) == 0) report.Problems.push_back(line);
     if (line.rfind("INFO", 0) == 0) {
       report.Info = line;
@@ -193,52 +208,151 @@ Mp3valReport Mp3val(const fs::path& file) {
       if (colon != std::string::npos) report.Frames = std::atoi(line.c_str() + colon + 3);
     }
   }
-  return report;
+  reports.resize(files.size());
+  return reports;
 }
 
-std::vector<uint8_t> Decode(const fs::path& file) {
-  // The floating-point decoders: the fixed-point ones carry a dither state from frame to
-  // frame, so the same frame decodes differently after other frames.
+}  // namespace
+
+Mp3valReport Mp3val(const fs::path& file) { return Mp3valAll({file}).front(); }
+
+namespace {
+
+// The floating-point decoders: the fixed-point ones carry a dither state from frame to
+// frame, so the same frame decodes differently after other frames.
+std::string FloatDecoderOf(const fs::path& file) {
   const auto codec = Run("ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of default=nw=1:nk=1 " +
                          ShellQuote(file.string()));
   std::string decoder = codec.output.substr(0, codec.output.find_first_of("\r\n"));
   if (decoder.rfind("mp", 0) == 0) decoder += "float";
+  return decoder;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Decode(const fs::path& file) {
   const fs::path raw = file.string() + ".raw";
-  const auto result = Run("ffmpeg -v error -y -flags2 +skip_manual -c:a " + decoder + " -i " + ShellQuote(file.string()) +
-                          " -f s16le -c:a pcm_s16le " + ShellQuote(raw.string()));
+  const auto result = Run("ffmpeg -v error -y -flags2 +skip_manual -c:a " + FloatDecoderOf(file) + " -i " +
+                          ShellQuote(file.string()) + " -f s16le -c:a pcm_s16le " + ShellQuote(raw.string()));
   if (result.exitCode != 0) return {};
   std::vector<uint8_t> bytes = testsupport::ReadBytes(raw);
   fs::remove(raw);
   return bytes;
 }
 
-std::map<std::string, std::string> MutagenTags(const fs::path& file) {
+namespace {
+
+// mutagen's readings of every file, from one run: each file's lines follow a line "@@".
+std::vector<std::map<std::string, std::string>> MutagenTagsAll(const std::vector<fs::path>& files) {
   static const char* script = R"(
 import sys, mutagen.id3 as id3
-path = sys.argv[1]
-try:
-    tags = id3.ID3(path, load_v1=False)
-    print('v2.version=%d.%d' % tags.version[:2])
-    for key, frame in (('title', 'TIT2'), ('artist', 'TPE1'), ('album', 'TALB'), ('track', 'TRCK'), ('year', 'TYER')):
-        if frame in tags: print('v2.%s=%s' % (key, tags[frame].text[0]))
-except id3.ID3NoHeaderError:
-    pass
-data = open(path, 'rb').read()
-if len(data) >= 128 and data[-128:-125] == b'TAG':
-    frames = id3.ParseID3v1(data[-128:])
-    for key, frame in (('title', 'TIT2'), ('artist', 'TPE1'), ('album', 'TALB'), ('track', 'TRCK'), ('year', 'TDRC')):
-        if frames and frame in frames: print('v1.%s=%s' % (key, frames[frame].text[0]))
+for path in sys.argv[1:]:
+    print('@@')
+    try:
+        tags = id3.ID3(path, load_v1=False)
+        print('v2.version=%d.%d' % tags.version[:2])
+        for key, frame in (('title', 'TIT2'), ('artist', 'TPE1'), ('album', 'TALB'), ('track', 'TRCK'), ('year', 'TYER')):
+            if frame in tags: print('v2.%s=%s' % (key, tags[frame].text[0]))
+    except id3.ID3NoHeaderError:
+        pass
+    data = open(path, 'rb').read()
+    if len(data) >= 128 and data[-128:-125] == b'TAG':
+        frames = id3.ParseID3v1(data[-128:])
+        for key, frame in (('title', 'TIT2'), ('artist', 'TPE1'), ('album', 'TALB'), ('track', 'TRCK'), ('year', 'TDRC')):
+            if frames and frame in frames: print('v1.%s=%s' % (key, frames[frame].text[0]))
 )";
-  std::map<std::string, std::string> tags;
-  if (MutagenPython().empty()) return tags;
-  const auto result = Run(MutagenPython() + " -c " + ShellQuote(script) + " " + ShellQuote(file.string()));
+  std::vector<std::map<std::string, std::string>> all;
+  if (MutagenPython().empty()) return std::vector<std::map<std::string, std::string>>(files.size());
+  std::string command = MutagenPython() + " -c " + ShellQuote(script);
+  for (const fs::path& file : files) command += " " + ShellQuote(file.string());
+  const auto result = Run(command);
   std::istringstream lines(result.output);
   std::string line;
   while (std::getline(lines, line)) {
+    if (line == "@@") all.emplace_back();
     const size_t eq = line.find('=');
-    if (eq != std::string::npos) tags[line.substr(0, eq)] = line.substr(eq + 1);
+    if (!all.empty() && eq != std::string::npos) all.back()[line.substr(0, eq)] = line.substr(eq + 1);
   }
-  return tags;
+  all.resize(files.size());
+  return all;
+}
+
+// The audio packets of every file (as ffprobe lists them) and, when asked, their decodes,
+// from one ffmpeg run that reads every file.
+void PacketsAndDecodes(const std::vector<fs::path>& files, bool decode, std::vector<ToolReport>& reports) {
+  if (files.empty()) return;
+  const std::string decoder = decode ? FloatDecoderOf(files.front()) : std::string();
+  std::string inputs, outputs;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string file = files[i].string(), map = " -map " + std::to_string(i) + ":a:0";
+    if (decode) inputs += " -flags2 +skip_manual -c:a " + decoder;
+    inputs += " -i " + ShellQuote(file);
+    outputs += map + " -c copy -f framemd5 " + ShellQuote(file + ".md5");
+    if (decode) outputs += map + " -c:a pcm_s16le -f s16le " + ShellQuote(file + ".raw");
+  }
+  const auto result = Run("ffmpeg -v error -y" + inputs + outputs);
+  for (size_t i = 0; i < files.size(); ++i) {
+    const fs::path md5 = files[i].string() + ".md5", raw = files[i].string() + ".raw";
+    if (result.exitCode == 0) {
+      // "stream, dts, pts, duration, size, hash[, side data]" per packet.
+      std::istringstream lines(testsupport::ReadText(md5));
+      std::string line;
+      while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string field; std::getline(row, field, ',');) {
+          const size_t begin = field.find_first_not_of(' ');
+          fields.push_back(begin == std::string::npos ? std::string() : field.substr(begin));
+        }
+        if (fields.size() < 6) continue;
+        Packet p;
+        p.Size = std::atoll(fields[4].c_str());
+        p.Hash = "MD5:" + fields[5];
+        reports[i].Packets.push_back(p);
+      }
+      if (decode) reports[i].Pcm = testsupport::ReadBytes(raw);
+    }
+    std::error_code ignored;
+    fs::remove(md5, ignored);
+    fs::remove(raw, ignored);
+  }
+}
+
+// ffprobe's format durations, file by file in one shell.
+std::vector<double> DurationsAll(const std::vector<fs::path>& files) {
+  std::string command;
+  for (const fs::path& file : files) {
+    command += "printf '%s\\n' \"$(ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 " +
+               ShellQuote(file.string()) + ")\"; ";
+  }
+  const auto result = Run(command);
+  std::vector<double> durations;
+  std::istringstream lines(result.output);
+  std::string line;
+  while (std::getline(lines, line)) durations.push_back(line.empty() ? -1.0 : std::atof(line.c_str()));
+  durations.resize(files.size(), -1.0);
+  return durations;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> MutagenTags(const fs::path& file) { return MutagenTagsAll({file}).front(); }
+
+std::vector<ToolReport> ProbeAll(const std::vector<fs::path>& files, const ToolRuns& runs) {
+  std::vector<ToolReport> reports(files.size());
+  PacketsAndDecodes(files, runs.Decode, reports);
+  const std::vector<Mp3valReport> checks = Mp3valAll(files);
+  for (size_t i = 0; i < files.size(); ++i) reports[i].Check = checks[i];
+  if (runs.Tags) {
+    const auto tags = MutagenTagsAll(files);
+    for (size_t i = 0; i < files.size(); ++i) reports[i].Tags = tags[i];
+  }
+  if (runs.Durations) {
+    const std::vector<double> durations = DurationsAll(files);
+    for (size_t i = 0; i < files.size(); ++i) reports[i].Duration = durations[i];
+  }
+  return reports;
 }
 
 }  // namespace mp3test

@@ -71,6 +71,25 @@ std::vector<uint8_t> Decode(const fs::path& file);
 // mutagen's reading of the ID3 tags: "v2.title", "v2.artist", "v2.track", "v1.title", ...
 std::map<std::string, std::string> MutagenTags(const fs::path& file);
 
+// What the tools say of several files, each tool started once for all of them (a tool
+// start costs far more than its work on a short file). ffprobe reads one file per run, so
+// the packets (with the hashes ffprobe gives, positions left out) and the decodes come
+// from one ffmpeg run with every file as an input; the durations from ffprobe file by
+// file, in one shell.
+struct ToolReport {
+  std::vector<Packet> Packets;
+  std::vector<uint8_t> Pcm;  // as Decode gives it
+  Mp3valReport Check;
+  std::map<std::string, std::string> Tags;  // as MutagenTags gives them
+  double Duration = -1.0;                   // as ProbeDuration gives it
+};
+struct ToolRuns {
+  bool Decode = true;
+  bool Tags = true;
+  bool Durations = true;
+};
+std::vector<ToolReport> ProbeAll(const std::vector<fs::path>& files, const ToolRuns& runs = {});
+
 }  // namespace mp3test
 
 #define REQUIRE_MP3_TOOLS()                                                      \

@@ -122,15 +122,15 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
     sources.push_back(path);
     const auto tracks = FourTracks(c.Source.Frames);
     const auto result = mp3test::SplitSheet({{path, tracks}}, folder, c.AddGaps);
-    ASSERT_EQ(result.Outputs.size(), 4u);
+    ASSERT_EQ(result.ByTrack.size(), 4u);
     const auto stretches = Stretches(tracks, c.AddGaps, c.Source.Frames);
 
     std::vector<std::string> joined;
     for (size_t i = 0; i < 4; ++i) {
       SCOPED_TRACE("track " + std::to_string(i + 1));
-      ASSERT_FALSE(result.Outputs[i].empty());
-      outputs.push_back({&c, i, result.Outputs[i]});
-      const auto bytes = testsupport::ReadBytes(result.Outputs[i]);
+      ASSERT_FALSE(result.ByTrack[i].empty());
+      outputs.push_back({&c, i, result.ByTrack[i]});
+      const auto bytes = testsupport::ReadBytes(result.ByTrack[i]);
       const mpcsynth::Listing out = mpcsynth::List(bytes);
       ASSERT_TRUE(out.Ok);
       const Expected want = stretches[i];
@@ -171,10 +171,10 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       EXPECT_EQ(std::string(bytes.end() - 128, bytes.end() - 125), "TAG");
 
       if (!c.Source.Marked) {
-        const mpctest::Decoded decoded = mpctest::Mpcdec(result.Outputs[i]);
+        const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[i]);
         EXPECT_TRUE(decoded.Clean) << decoded.Output;
         EXPECT_EQ(decoded.Samples, mpcsynth::DecodedSamples(want.Count, c.Source.Gapless, last));
-        EXPECT_TRUE(mpctest::Mpc2sv8Accepts(result.Outputs[i], dir.path()));
+        EXPECT_TRUE(mpctest::Mpc2sv8Accepts(result.ByTrack[i], dir.path()));
       }
     }
     if (c.AddGaps) {
@@ -238,7 +238,7 @@ TEST(MPCSplitter, TracksGoOnIntoTheNextFileOnlyWhenTheStreamsMatch) {
     const auto result =
         mp3test::SplitSheet({{folder / "a.mpc", {{{1, 0}}, {{1, second}}}}, {folder / "b.mpc", {{{1, third}}}}},
                             folder, false);
-    ASSERT_EQ(result.Outputs.size(), 3u);
+    ASSERT_EQ(result.ByTrack.size(), 3u);
     const bool goesOn = nextBand == a.MaxBand;
     const int secondFirst = FirstFrameAtOrAfter(mp3test::CueSample(second, Rate));
     const int thirdFirst = FirstFrameAtOrAfter(mp3test::CueSample(third, Rate));
@@ -254,12 +254,12 @@ TEST(MPCSplitter, TracksGoOnIntoTheNextFileOnlyWhenTheStreamsMatch) {
     };
     for (size_t i = 0; i < 3; ++i) {
       SCOPED_TRACE("track " + std::to_string(i + 1));
-      ASSERT_FALSE(result.Outputs[i].empty());
-      const auto out = mpcsynth::List(testsupport::ReadBytes(result.Outputs[i]));
+      ASSERT_FALSE(result.ByTrack[i].empty());
+      const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[i]));
       ASSERT_TRUE(out.Ok);
       EXPECT_EQ(out.HeaderFrames, wants[i].Frames);
       EXPECT_EQ(out.LastFrameLength, wants[i].Last);
-      const mpctest::Decoded decoded = mpctest::Mpcdec(result.Outputs[i]);
+      const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[i]);
       EXPECT_TRUE(decoded.Clean) << decoded.Output;
       EXPECT_EQ(decoded.Samples, mpcsynth::DecodedSamples(wants[i].Frames, wants[i].Gapless, wants[i].Last));
     }

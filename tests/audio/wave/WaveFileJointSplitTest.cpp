@@ -85,15 +85,15 @@ TEST(WaveFileJoints, TracksAreTheStretchesOfTheirFiles) {
     for (const bool addGaps : {false, true}) {
       SCOPED_TRACE(addGaps ? "add-gaps" : "no gaps");
       const fs::path out = folder / (addGaps ? "gaps" : "plain");
-      const SplitResult ours = SplitSheet(folder / "sheet.cue", out, addGaps);
-      ASSERT_EQ(ours.Outputs.size(), c.tracks.size());
+      const SplitOutcome ours = SplitSheet(folder / "sheet.cue", out, addGaps);
+      ASSERT_EQ(ours.Written.size(), c.tracks.size());
       EXPECT_EQ(ours.Reports.size(), c.tracks.size());
       std::vector<uint8_t> joined;
       for (size_t i = 0; i < c.tracks.size(); ++i) {
         SCOPED_TRACE("track " + std::to_string(i + 1));
         const cuetest::TrackTimes& t = c.tracks[i];
         const long from = addGaps ? t.start - t.pregap : t.start;
-        const std::vector<uint8_t> data = DataOf(ours.Outputs[i]);
+        const std::vector<uint8_t> data = DataOf(ours.Written[i]);
         const std::vector<uint8_t> expected = SoxStretch(folder, names, t.file, from, t.end, out / "expected.raw");
         EXPECT_EQ(data.size(), expected.size());
         EXPECT_TRUE(data == expected);

@@ -77,14 +77,14 @@ TEST(WaveSplit, ByteEqualToShntoolWithoutIndex00) {
                                     true);
   ASSERT_EQ(shn.exitCode, 0) << shn.output;
 
-  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-  ASSERT_EQ(ours.Outputs.size(), starts.size());
+  const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  ASSERT_EQ(ours.Written.size(), starts.size());
   for (size_t i = 0; i < starts.size(); ++i) {
     SCOPED_TRACE(i);
     char name[32];
     std::snprintf(name, sizeof name, "split-track%02zu.wav", i + 1);
-    EXPECT_EQ(testsupport::ReadBytes(ours.Outputs[i]), testsupport::ReadBytes(dir / "ref" / name));
-    EXPECT_EQ(ShntoolProblems(ours.Outputs[i]), "-----");
+    EXPECT_EQ(testsupport::ReadBytes(ours.Written[i]), testsupport::ReadBytes(dir / "ref" / name));
+    EXPECT_EQ(ShntoolProblems(ours.Written[i]), "-----");
   }
 }
 
@@ -125,8 +125,8 @@ TEST_P(WaveSlices, TracksEqualSoxTrimSlices) {
   for (const bool addGaps : {false, true}) {
     SCOPED_TRACE(addGaps ? "add-gaps" : "no gaps");
     const fs::path out = dir / (addGaps ? "gaps" : "plain");
-    const SplitResult ours = SplitSheet(dir / "sheet.cue", out, addGaps);
-    ASSERT_EQ(ours.Outputs.size(), starts.size());
+    const SplitOutcome ours = SplitSheet(dir / "sheet.cue", out, addGaps);
+    ASSERT_EQ(ours.Written.size(), starts.size());
     std::vector<uint8_t> joined;
     for (size_t i = 0; i < starts.size(); ++i) {
       SCOPED_TRACE(i);
@@ -137,14 +137,14 @@ TEST_P(WaveSlices, TracksEqualSoxTrimSlices) {
       const std::string trim = "sox " + source.string() + " -t raw " + slice.string() + " trim " +
                                std::to_string(s0) + "s =" + std::to_string(s1) + "s";
       ASSERT_EQ(testsupport::Run(trim, true).exitCode, 0) << trim;
-      const std::vector<uint8_t> data = DataOf(ours.Outputs[i]);
+      const std::vector<uint8_t> data = DataOf(ours.Written[i]);
       EXPECT_EQ(data, testsupport::ReadBytes(slice));
       joined.insert(joined.end(), data.begin(), data.end());
-      ExpectWellFormed(ours.Outputs[i], c.Fact, c.BlockAlign);
+      ExpectWellFormed(ours.Written[i], c.Fact, c.BlockAlign);
       if (c.Pcm) {
-        EXPECT_EQ(ShntoolProblems(ours.Outputs[i]), "-----");
+        EXPECT_EQ(ShntoolProblems(ours.Written[i]), "-----");
       }
-      EXPECT_EQ(SoxInfo(ours.Outputs[i], 's'), s1 - s0);
+      EXPECT_EQ(SoxInfo(ours.Written[i], 's'), s1 - s0);
     }
     // With gaps the whole source.
     if (addGaps) {
@@ -188,10 +188,10 @@ TEST(WaveSplit, CutPointsAreWholeSampleFrames) {
     const std::vector<uint8_t> data = Pattern(c.Rate * align * 2);
     testsupport::WriteBytes(dir / "src.wav", MakeRiff({{"fmt ", FmtBody(1, c.Channels, c.Rate, c.Bits)}, {"data", data}}));
     testsupport::WriteText(dir / "sheet.cue", CueText(dir / "src.wav", {0, c.StartFrame}));
-    const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-    ASSERT_EQ(ours.Outputs.size(), 2u);
-    EXPECT_EQ(DataOf(ours.Outputs[0]), std::vector<uint8_t>(data.begin(), data.begin() + c.SecondAtByte));
-    EXPECT_EQ(DataOf(ours.Outputs[1]), std::vector<uint8_t>(data.begin() + c.SecondAtByte, data.end()));
+    const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+    ASSERT_EQ(ours.Written.size(), 2u);
+    EXPECT_EQ(DataOf(ours.Written[0]), std::vector<uint8_t>(data.begin(), data.begin() + c.SecondAtByte));
+    EXPECT_EQ(DataOf(ours.Written[1]), std::vector<uint8_t>(data.begin() + c.SecondAtByte, data.end()));
   }
 }
 
@@ -201,15 +201,15 @@ TEST(WaveSplit, OddDataSizeGetsAPadByteOutsideTheData) {
   const std::vector<uint8_t> data = Pattern(75075);
   testsupport::WriteBytes(dir / "src.wav", MakeRiff({{"fmt ", FmtBody(1, 1, 75075, 8)}, {"data", data}}));
   testsupport::WriteText(dir / "sheet.cue", CueText(dir / "src.wav", {0, 1}));
-  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-  ASSERT_EQ(ours.Outputs.size(), 2u);
-  const std::vector<uint8_t> first = testsupport::ReadBytes(ours.Outputs[0]);
+  const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  ASSERT_EQ(ours.Written.size(), 2u);
+  const std::vector<uint8_t> first = testsupport::ReadBytes(ours.Written[0]);
   ASSERT_EQ(first.size(), 44u + 1001 + 1);
   EXPECT_EQ(ReadLE32(first.data() + 4), 36u + 1001 + 1);
   EXPECT_EQ(ReadLE32(first.data() + 40), 1001u);
   EXPECT_EQ(std::vector<uint8_t>(first.begin() + 44, first.end() - 1), std::vector<uint8_t>(data.begin(), data.begin() + 1001));
   EXPECT_EQ(first.back(), 0);
-  EXPECT_EQ(DataOf(ours.Outputs[1]), std::vector<uint8_t>(data.begin() + 1001, data.end()));
+  EXPECT_EQ(DataOf(ours.Written[1]), std::vector<uint8_t>(data.begin() + 1001, data.end()));
 }
 
 TEST(WaveSplit, FormatChunkOf18BytesIsCopied) {
@@ -219,9 +219,9 @@ TEST(WaveSplit, FormatChunkOf18BytesIsCopied) {
   testsupport::WriteBytes(dir / "src.wav",
                           MakeRiff({{"fmt ", fmt}, {"fact", {0x40, 0x1F, 0, 0}}, {"data", Pattern(8000)}}));
   testsupport::WriteText(dir / "sheet.cue", CueText(dir / "src.wav", {0, 30}));
-  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-  ASSERT_EQ(ours.Outputs.size(), 2u);
-  const std::vector<Chunk> chunks = ReadChunks(testsupport::ReadBytes(ours.Outputs[1]));
+  const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  ASSERT_EQ(ours.Written.size(), 2u);
+  const std::vector<Chunk> chunks = ReadChunks(testsupport::ReadBytes(ours.Written[1]));
   ASSERT_EQ(chunks.size(), 3u);
   EXPECT_EQ(chunks[0].Body, fmt);
   EXPECT_EQ(ReadLE32(chunks[1].Body.data()), 8000u - 3200u);
@@ -232,11 +232,11 @@ TEST(WaveSplit, ZeroLengthTrackCopiesNothingAndTheSplitGoesOn) {
   const std::vector<uint8_t> data = Pattern(8000 * 2 * 3);
   testsupport::WriteBytes(dir / "src.wav", MakeRiff({{"fmt ", FmtBody(1, 1, 8000, 16)}, {"data", data}}));
   testsupport::WriteText(dir / "sheet.cue", CueText(dir / "src.wav", {0, 75, 75, 150}));
-  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-  ASSERT_EQ(ours.Outputs.size(), 4u);
-  EXPECT_TRUE(DataOf(ours.Outputs[1]).empty());
-  EXPECT_EQ(DataOf(ours.Outputs[2]), std::vector<uint8_t>(data.begin() + 16000, data.begin() + 32000));
-  EXPECT_EQ(DataOf(ours.Outputs[3]), std::vector<uint8_t>(data.begin() + 32000, data.end()));
+  const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  ASSERT_EQ(ours.Written.size(), 4u);
+  EXPECT_TRUE(DataOf(ours.Written[1]).empty());
+  EXPECT_EQ(DataOf(ours.Written[2]), std::vector<uint8_t>(data.begin() + 16000, data.begin() + 32000));
+  EXPECT_EQ(DataOf(ours.Written[3]), std::vector<uint8_t>(data.begin() + 32000, data.end()));
 }
 
 TEST(WaveSplit, CompressedWaveOpensButIsNotCut) {
@@ -245,7 +245,7 @@ TEST(WaveSplit, CompressedWaveOpensButIsNotCut) {
   const fs::path source = dir / "ima.wav";
   ASSERT_EQ(testsupport::Run("ffmpeg -v error -y -f lavfi -i sine=f=440:d=2 -c:a adpcm_ima_wav " + source.string()).exitCode, 0);
   testsupport::WriteText(dir / "sheet.cue", CueText(source, {0, 75}));
-  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
   ASSERT_EQ(ours.Reports.size(), 1u);
   EXPECT_EQ(ours.Reports[0].Status, SplitStatus::CannotCut);
   EXPECT_TRUE(fs::is_empty(dir / "out"));
@@ -360,14 +360,14 @@ TEST(WaveSplit, SourceCutShortGivesItsWholeTracksAndEndsTheRestEarly) {
 
   const std::vector<int> starts = {0, 150, 375, 600};  // 0 s, 2 s, 5 s, 8 s
   testsupport::WriteText(dir / "sheet.cue", CueText(source, starts));
-  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-  ASSERT_EQ(ours.Outputs.size(), 3u);
+  const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  ASSERT_EQ(ours.Written.size(), 3u);
   const int64_t bounds[] = {0, FirstSample(44100, 150), FirstSample(44100, 375), kept};
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const std::vector<uint8_t> expected(allData.begin() + bounds[i] * 4, allData.begin() + bounds[i + 1] * 4);
-    EXPECT_EQ(DataOf(ours.Outputs[i]), expected);
-    ExpectWellFormed(ours.Outputs[i], false, 4);
+    EXPECT_EQ(DataOf(ours.Written[i]), expected);
+    ExpectWellFormed(ours.Written[i], false, 4);
   }
   const auto early = std::find_if(ours.Reports.begin(), ours.Reports.end(),
                                   [](const Audio_SplitReport& r) { return r.Status == SplitStatus::AudioEndsEarly; });

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/wave/WAVE_Splitter.h"
 #include "baselib/ByteOrder.h"
-#include "baselib/cue/CUE_SheetParser.h"
 #include "tests/common/TestSupport.h"
 
 namespace wavetest {
@@ -66,32 +64,11 @@ long long SoxInfo(const fs::path& file, char flag) {
   return std::atoll(result.output.c_str());
 }
 
-SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, int bufferSize) {
-  SplitResult result;
-  CUE_SheetParser sheet;
-  if (!sheet.Parse(testsupport::U16(cue.string()), 0, TE_Detect)) {
-    ADD_FAILURE() << "sheet not parsed: " << cue;
-    return result;
-  }
-  WAVE_Splitter splitter(FileIO_PosixBuffered, bufferSize, FileIO_PosixBuffered, bufferSize);
-  for (int f = 0; f < sheet.FileCount(); ++f) {
-    CUE_File* file = sheet.GetFile(f);
-    if (splitter.Open(file->Name.Path)) file->Length.SetMs(splitter.GetDuration());
-    splitter.Close();
-  }
-  fs::create_directories(out);
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags&) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.wav", overall + 1);
-    path = testsupport::U16((out / name).string());
-    return true;
-  };
-  splitter.OnSplitReport = [&](const Audio_SplitReport& report) {
-    result.Reports.push_back(report);
-    if (report.Status == SplitStatus::Ok) result.Outputs.push_back(testsupport::U8(report.OutputPath));
-  };
-  splitter.Split(sheet, addGaps);
-  return result;
+SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps) {
+  splitsheet::SplitOptions options;
+  options.AddGaps = addGaps;
+  options.MakeFolder = true;
+  return splitsheet::SplitSheetFile(cue, out, options, false);
 }
 
 std::string CueText(const fs::path& audio, const std::vector<int>& starts, const std::vector<int>& gaps) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/Audio_SplitReport.h"
+#include "tests/audio/SplitSheet.h"
 
 namespace wavetest {
 
@@ -28,13 +28,10 @@ std::vector<uint8_t> DataOf(const fs::path& wav);
 // Runs `sox --i -FLAG` on a file and returns the number it prints (-1 when it fails).
 long long SoxInfo(const fs::path& file, char flag);
 
-struct SplitResult {
-  std::vector<Audio_SplitReport> Reports;
-  std::vector<fs::path> Outputs;  // of the tracks written, in order
-};
-// Parses the sheet, measures each FILE as the application does, and splits it with a
-// WAVE splitter into folder out ("NN.wav" by overall index).
-SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, int bufferSize = 262144);
+using splitsheet::SplitOutcome;
+// Parses the sheet, measures each FILE as the reader gives it on opening, and splits it
+// into folder out ("NN.wav" by overall index), with the tags the split starts from.
+SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps);
 
 // A cue sheet over one FILE with tracks starting (INDEX 01) at the given CD frames; a
 // track's INDEX 00 is written when its gap (in frames) is not 0.

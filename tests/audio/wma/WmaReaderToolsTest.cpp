@@ -98,11 +98,11 @@ TEST(WmaReaderTools, ALargePictureInTheHeaderTravelsIntoEveryTrack) {
   ASSERT_GT(fs::file_size(file), 200000u);
   ExpectAgreesWithTools(file);
 
-  const SplitResult r = SplitSheet({{file, {{{1, 0}}, {{1, 232}}}}}, dir.path(), true);
-  ASSERT_FALSE(r.Outputs[0].empty());
-  ASSERT_FALSE(r.Outputs[1].empty());
-  EXPECT_EQ(DecodeErrors(r.Outputs), "");
-  for (const auto& attributes : MutagenAttributes(r.Outputs)) {
+  const SplitOutcome r = SplitSheet({{file, {{{1, 0}}, {{1, 232}}}}}, dir.path(), true);
+  ASSERT_FALSE(r.ByTrack[0].empty());
+  ASSERT_FALSE(r.ByTrack[1].empty());
+  EXPECT_EQ(DecodeErrors(r.ByTrack), "");
+  for (const auto& attributes : MutagenAttributes(r.ByTrack)) {
     EXPECT_EQ(attributes.count("WM/Picture"), 1u);
     EXPECT_EQ(attributes.count("Title"), 1u);
   }

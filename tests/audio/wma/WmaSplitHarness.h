@@ -1,13 +1,11 @@
 #pragma once
-// Running the WMA splitter in a test: a sheet built from FILE entries with their tracks'
-// index lists, one output per accepted track, and the reader opened on a file.
+// Running the WMA splitter in a test (the common harness), and the reader opened on a file.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "audio/Audio_SplitReport.h"
 #include "audio/wma/WMA_Reader.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "tests/audio/mp3/Mp3SplitHarness.h"
@@ -15,15 +13,14 @@
 namespace wmatest {
 
 using mp3test::SheetFile;
-using mp3test::SplitResult;
+using mp3test::SplitOutcome;
 
 // Title "Track NN", artist, album, year 2024, track number NN, as every splitter test gives.
 using mp3test::TestTrackTags;
 
 // Splits into folder/NN.wma after measuring every FILE as the detection does. tags (when
 // given) fills each track's tags instead of TestTrackTags.
-SplitResult SplitSheet(const std::vector<SheetFile>& files, const std::filesystem::path& folder, bool addGaps,
-                       const std::function<void(int, ANY_Tags&)>& tags = {});
+using mp3test::SplitSheet;
 
 // The reader opened on a file, scanned when asked.
 std::unique_ptr<WMA_Reader> OpenWma(const std::filesystem::path& file, bool scan = true);

@@ -56,13 +56,13 @@ TEST(WmaSplitter, OutputsStartAtZeroAndKeepThePreroll) {
   o.Preroll = 3100;
   const auto source = WriteSynth(dir, "s.wma", o);
   // Tracks at 0 and 2.05 s: packets 0-20 and 21-49.
-  const SplitResult r = SplitSheet({{source, {{{1, 0}}, {{1, 154}}}}}, dir.path(), false);
-  ASSERT_FALSE(r.Outputs[1].empty());
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 154}}}}}, dir.path(), false);
+  ASSERT_FALSE(r.ByTrack[1].empty());
   std::set<std::string> ids;
   const uint64_t counts[2] = {21, 29};
   for (int t = 0; t < 2; ++t) {
     SCOPED_TRACE(t);
-    const Output out = Load(r.Outputs[t]);
+    const Output out = Load(r.ByTrack[t]);
     ASSERT_NE(out.FileProperties, 0u);
     EXPECT_EQ(out.View.DataPackets, counts[t]);
     EXPECT_EQ(Le(out.Bytes, out.FileProperties + 56, 8), counts[t]);
@@ -96,12 +96,12 @@ TEST(WmaSplitter, HeaderObjectsWithAndWithoutTags) {
   for (bool withTags : {false, true}) {
     SCOPED_TRACE(withTags);
     testsupport::TempDir out;
-    const SplitResult r = SplitSheet({{source, {{{1, 0}}}}}, out.path(), false, [&](int i, ANY_Tags& tags) {
+    const SplitOutcome r = SplitSheet({{source, {{{1, 0}}}}}, out.path(), false, [&](int i, ANY_Tags& tags) {
       TestTrackTags(i, tags);
       tags.WriteWma = withTags;
     });
-    ASSERT_FALSE(r.Outputs[0].empty());
-    const Output x = Load(r.Outputs[0]);
+    ASSERT_FALSE(r.ByTrack[0].empty());
+    const Output x = Load(r.ByTrack[0]);
     std::vector<std::string> guids;
     for (const auto& h : x.View.HeaderObjects) guids.push_back(h.Guid);
     std::vector<std::string> expected = {FilePropertiesGuid, StreamPropertiesGuid};
@@ -113,7 +113,7 @@ TEST(WmaSplitter, HeaderObjectsWithAndWithoutTags) {
     // The source's title never reaches an output.
     const std::vector<uint8_t> source16 = {'S', 0, 'o', 0, 'u', 0, 'r', 0, 'c', 0, 'e', 0};
     EXPECT_EQ(std::search(x.Bytes.begin(), x.Bytes.end(), source16.begin(), source16.end()), x.Bytes.end());
-    auto reader = OpenWma(r.Outputs[0]);
+    auto reader = OpenWma(r.ByTrack[0]);
     ASSERT_TRUE(reader->IsOpen);
     EXPECT_EQ(reader->GetTags().Title, withTags ? u"Track 01" : u"");
   }
@@ -143,9 +143,9 @@ TEST(WmaSplitter, IndexNamesThePacketHoldingEachSecond) {
     o.SendStep = c.step;
     o.DurationField = c.lastField;
     const auto source = WriteSynth(dir, "s.wma", o);
-    const SplitResult r = SplitSheet({{source, {{{1, 0}}}}}, dir.path(), false);
-    ASSERT_FALSE(r.Outputs[0].empty());
-    const Output x = Load(r.Outputs[0]);
+    const SplitOutcome r = SplitSheet({{source, {{{1, 0}}}}}, dir.path(), false);
+    ASSERT_FALSE(r.ByTrack[0].empty());
+    const Output x = Load(r.ByTrack[0]);
     ASSERT_EQ(x.View.After.size(), 1u);
     const auto& index = x.View.After[0];
     EXPECT_EQ(index.Guid, IndexGuid);
@@ -170,16 +170,16 @@ TEST(WmaSplitter, ATrackGoesOnIntoTheNextFileOnlyWhenItsPacketsMatch) {
     if (!matching) b.PacketSize = 300;
     const auto first = WriteSynth(dir, "a.wma", a), second = WriteSynth(dir, "b.wma", b);
     // Track 2 starts at 2 s in the first FILE and ends 1 s into the second; track 3 follows.
-    const SplitResult r = SplitSheet({{first, {{{1, 0}}, {{1, 150}}}}, {second, {{{1, 75}}}}}, dir.path(), false);
-    ASSERT_FALSE(r.Outputs[1].empty());
-    const Output x = Load(r.Outputs[1]);
+    const SplitOutcome r = SplitSheet({{first, {{{1, 0}}, {{1, 150}}}}, {second, {{{1, 75}}}}}, dir.path(), false);
+    ASSERT_FALSE(r.ByTrack[1].empty());
+    const Output x = Load(r.ByTrack[1]);
     EXPECT_EQ(x.View.DataPackets, matching ? 20u : 10u);
     if (matching) {
       // The second FILE's packets follow on the output's clock.
       const auto [send, pts] = PacketTimes(x, 10, a.PacketSize);
       EXPECT_EQ(send, 950u);  // after the first FILE's last packet of 50 ms
       EXPECT_EQ(pts, 950 + 1000u);
-      EXPECT_DOUBLE_EQ(OpenWma(r.Outputs[1])->GetDuration(), 950 + 9 * 100 + 50);
+      EXPECT_DOUBLE_EQ(OpenWma(r.ByTrack[1])->GetDuration(), 950 + 9 * 100 + 50);
     }
   }
 }
@@ -191,9 +191,9 @@ TEST(WmaSplitter, ADataObjectCutShortLeavesNoPartialTrack) {
   bytes.resize(bytes.size() - 450);
   const auto source = dir / "s.wma";
   testsupport::WriteBytes(source, bytes);
-  const SplitResult r = SplitSheet({{source, {{{1, 0}}, {{1, 75}}}}}, dir.path(), false);
-  EXPECT_FALSE(r.Outputs[0].empty());
-  EXPECT_TRUE(r.Outputs[1].empty());
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 75}}}}}, dir.path(), false);
+  EXPECT_FALSE(r.ByTrack[0].empty());
+  EXPECT_TRUE(r.ByTrack[1].empty());
   bool damaged = false;
   for (const auto& report : r.Reports) damaged = damaged || report.Status == SplitStatus::InputDamaged;
   EXPECT_TRUE(damaged);

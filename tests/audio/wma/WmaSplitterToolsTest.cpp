@@ -159,7 +159,7 @@ TEST_P(WmaSplitterTools, FourTracksAreRunsOfSourcePackets) {
             t4gap = MidPacketFrame(16.9), t4 = MidPacketFrame(17.6);
   const SheetFile sheet{TheSource->Path, {{{1, 0}}, {{0, t2gap}, {1, t2}}, {{1, t3}}, {{0, t4gap}, {1, t4}}}};
   testsupport::TempDir out;
-  const SplitResult result = SplitSheet({sheet}, out.path(), addGaps);
+  const SplitOutcome result = SplitSheet({sheet}, out.path(), addGaps);
 
   const int total = static_cast<int>(TheSource->PacketStart.size());
   const int starts[4] = {0, PacketAt(addGaps ? t2gap : t2), PacketAt(t3), PacketAt(addGaps ? t4gap : t4)};
@@ -170,7 +170,7 @@ TEST_P(WmaSplitterTools, FourTracksAreRunsOfSourcePackets) {
   const double endMs[4] = {t2gap * 1000.0 / 75, t3 * 1000.0 / 75, t4gap * 1000.0 / 75, sourceMs};
 
   std::vector<fs::path> outputs;
-  for (const auto& o : result.Outputs) {
+  for (const auto& o : result.ByTrack) {
     ASSERT_FALSE(o.empty());
     outputs.push_back(o);
   }

@@ -63,16 +63,16 @@ TEST_P(WvSplit, TracksAreTheSourceSlicesWithItsModes) {
   std::vector<fs::path> all;
   std::vector<std::vector<fs::path>> outputs;
   for (const bool addGaps : {false, true}) {
-    const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / (addGaps ? "gaps" : "plain"), addGaps);
-    ASSERT_EQ(ours.Outputs.size(), Starts.size());
+    const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / (addGaps ? "gaps" : "plain"), addGaps);
+    ASSERT_EQ(ours.Written.size(), Starts.size());
     // The split's log tells that the tracks of a file with its correction file beside it are lossy.
     std::vector<SplitStatus> statuses;
     for (const auto& report : ours.Reports) statuses.push_back(report.Status);
     std::vector<SplitStatus> expected(Starts.size(), SplitStatus::Ok);
     if (s.Name == "correction") expected.insert(expected.begin(), SplitStatus::DecodedLossy);
     EXPECT_EQ(statuses, expected);
-    outputs.push_back(ours.Outputs);
-    all.insert(all.end(), ours.Outputs.begin(), ours.Outputs.end());
+    outputs.push_back(ours.Written);
+    all.insert(all.end(), ours.Written.begin(), ours.Written.end());
   }
   std::string verify;
   EXPECT_TRUE(VerifyAll(all, &verify)) << verify;
@@ -137,11 +137,11 @@ TEST(WvSplitFfprobe, OutputStatesItsDurationAndTags) {
   REQUIRE_TOOL("ffprobe");
   TempDir dir;
   testsupport::WriteText(dir / "sheet.cue", wavetest::CueText(SourceFile("normal"), {0, 150}));
-  const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-  ASSERT_EQ(ours.Outputs.size(), 2u);
+  const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+  ASSERT_EQ(ours.Written.size(), 2u);
   const auto probe = testsupport::Run("ffprobe -v error -show_entries format=duration:format_tags=title,artist "
                                       "-of default=nw=1 " +
-                                          ShellQuote(ours.Outputs[0].string()),
+                                          ShellQuote(ours.Written[0].string()),
                                       true);
   ASSERT_EQ(probe.exitCode, 0) << probe.output;
   EXPECT_NE(probe.output.find("duration=2.000000"), std::string::npos) << probe.output;
@@ -166,13 +166,13 @@ TEST(WvSplitAcrossFiles, TrackGoesOnOnlyIntoALikeStream) {
     testsupport::WriteText(dir / "sheet.cue", "FILE \"" + a.string() + "\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                               "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"
                                               "FILE \"" + b.string() + "\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:01:00\n");
-    const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
-    ASSERT_EQ(ours.Outputs.size(), 3u);
-    std::vector<fs::path> files = ours.Outputs;
+    const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
+    ASSERT_EQ(ours.Written.size(), 3u);
+    std::vector<fs::path> files = ours.Written;
     files.push_back(a);
     files.push_back(b);
     std::string verify;
-    EXPECT_TRUE(VerifyAll(ours.Outputs, &verify)) << verify;
+    EXPECT_TRUE(VerifyAll(ours.Written, &verify)) << verify;
     const auto raws = DecodeRaw(files, dir / "raw");
     const std::vector<uint8_t>& rawA = raws[3];
     const std::vector<uint8_t>& rawB = raws[4];
@@ -219,7 +219,7 @@ TEST(WvSplitFailures, UnfinishedTrackLeavesNoFile) {
     int asked = 0;
     StopRequest stop;
     if (c.StopAfter >= 0) stop = [&] { return asked++ >= c.StopAfter; };
-    const SplitResult ours = SplitSheet(dir / "sheet.cue", dir / "out", false, stop);
+    const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false, stop);
     std::vector<SplitStatus> statuses;
     for (const auto& report : ours.Reports) statuses.push_back(report.Status);
     EXPECT_EQ(statuses, c.Statuses);
@@ -228,7 +228,7 @@ TEST(WvSplitFailures, UnfinishedTrackLeavesNoFile) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, c.Left);
     std::string verify;
-    EXPECT_TRUE(VerifyAll(ours.Outputs, &verify)) << verify;
+    EXPECT_TRUE(VerifyAll(ours.Written, &verify)) << verify;
   }
 }
 

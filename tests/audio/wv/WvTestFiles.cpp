@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "audio/wv/WV_Splitter.h"
-#include "baselib/cue/CUE_File.h"
-#include "baselib/cue/CUE_SheetParser.h"
 #include "tests/common/TestSupport.h"
 
 namespace wvtest {
@@ -111,35 +108,16 @@ std::vector<std::vector<uint8_t>> DecodeRaw(const std::vector<fs::path>& files, 
   return raws;
 }
 
-SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop) {
-  SplitResult result;
-  CUE_SheetParser sheet;
-  if (!sheet.Parse(testsupport::U16(cue.string()), 0, TE_Detect)) {
-    ADD_FAILURE() << "sheet not parsed: " << cue;
-    return result;
-  }
-  WV_Splitter splitter(FileIO_PosixBuffered, WV_Splitter::BufferSize, FileIO_PosixBuffered, WV_Splitter::BufferSize);
-  for (int f = 0; f < sheet.FileCount(); ++f) {
-    CUE_File* file = sheet.GetFile(f);
-    if (splitter.Open(file->Name.Path)) file->Length.SetMs(splitter.GetDuration());
-    splitter.Close();
-  }
-  fs::create_directories(out);
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags& tags) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%02d.wv", overall + 1);
-    path = testsupport::U16((out / name).string());
+SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop) {
+  splitsheet::SplitOptions options;
+  options.AddGaps = addGaps;
+  options.MakeFolder = true;
+  options.Stop = std::move(stop);
+  options.Tags = [](int overall, ANY_Tags& tags) {
     tags.Title = testsupport::U16("Track " + std::to_string(overall + 1));
     tags.Artist = u"Ünïcode Artist";
-    return true;
   };
-  splitter.OnSplitReport = [&](const Audio_SplitReport& report) {
-    result.Reports.push_back(report);
-    if (report.Status == SplitStatus::Ok) result.Outputs.push_back(testsupport::U8(report.OutputPath));
-  };
-  splitter.OnStopRequest = std::move(stop);
-  splitter.Split(sheet, addGaps);
-  return result;
+  return splitsheet::SplitSheetFile(cue, out, options, false);
 }
 
 int64_t FrameSample(uint32_t rate, int frames) { return std::llround(rate * (frames * 1000.0 / 75.0) / 1000.0); }

@@ -9,6 +9,7 @@
 
 #include "audio/Audio_Events.h"
 #include "audio/Audio_SplitReport.h"
+#include "tests/audio/SplitSheet.h"
 
 namespace wvtest {
 
@@ -42,13 +43,10 @@ bool VerifyAll(const std::vector<fs::path>& files, std::string* output);
 // The raw samples of each file, decoded by wvunpack in one run.
 std::vector<std::vector<uint8_t>> DecodeRaw(const std::vector<fs::path>& files, const fs::path& folder);
 
-struct SplitResult {
-  std::vector<Audio_SplitReport> Reports;
-  std::vector<fs::path> Outputs;  // of the tracks written, in order
-};
-// Parses the sheet, measures each FILE as the application does, and splits it with a
-// WavPack splitter into folder out ("NN.wv" by overall index), tagging each track's title.
-SplitResult SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop = {});
+using splitsheet::SplitOutcome;
+// Parses the sheet, measures each FILE as the reader gives it on opening, and splits it
+// into folder out ("NN.wv" by overall index), tagging each track's title and artist.
+SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop = {});
 
 // The first sample of a track that starts at a CD frame.
 int64_t FrameSample(uint32_t rate, int frames);

@@ -1,6 +1,7 @@
 #pragma once
-// A byte-file reader over a fuzzer's input, with the seek rules of the real readers
-// (a position from 0 to the size), so that tag searches run fast and without files.
+// A byte-file reader over bytes in memory (a fuzzer's input, a test's hand-made file), with
+// the seek rules of the real readers (a position from 0 to the size), so that tag searches
+// run fast and without files. Header-only: the fuzz targets and the tests both use it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
