@@ -114,7 +114,12 @@ void SplitJob::Work() {
       CreateSplitter(first->Name.Path, static_cast<FileIOMode>(choices_.ReadMode),
                      static_cast<FileIOMode>(choices_.WriteMode), &libraryAvailable);
   if (!libraryAvailable) WarnApeLibraryMissing(Owner);
-  if (!splitter) return;
+  // A split that cannot run, or ends in an error, ends early like a stopped one: its end
+  // message must not say it completed.
+  if (!splitter) {
+    stopped_ = true;
+    return;
+  }
 
   // The program's web address goes into what a format writes about its writer.
   if (!choices_.HomePage.empty()) splitter->WebAddress = choices_.HomePage;
@@ -130,10 +135,12 @@ void SplitJob::Work() {
     splitter->Split(split_, choices_.AddGaps);
     stopped_ = splitter->WasStopped() || Stopping();
   } catch (const TagError& error) {
+    stopped_ = true;
     if (MessageBoxService* boxes = GetMessageBoxService())
-      boxes->Show(Owner, HostAppTitle(), FromUtf8(error.what()), 16);
+      boxes->Show(Owner, HostAppTitle(), FromUtf8(error.what()), MB_ICONERROR);
   } catch (...) {
-    if (TheLanguage) TheLanguage->ShowMessage(Owner, u"General exception occurred", 16);
+    stopped_ = true;
+    if (TheLanguage) TheLanguage->ShowMessage(Owner, u"General exception occurred", MB_ICONERROR);
   }
   splitter.reset();
 }

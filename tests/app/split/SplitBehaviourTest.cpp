@@ -334,6 +334,20 @@ TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
   }
 }
 
+// A sheet over files no splitter reads writes no track and does not end as completed.
+TEST_F(SplitBehaviour, ASheetNoSplitterReadsEndsEarly) {
+  testsupport::WriteText(dir_ / "disc.xyz", "audio?");
+  albumtest::OpenedAlbum opened;
+  opened.SheetPath = U16((dir_ / "disc.cue").string());
+  opened.Sheet.AddFile(U16((dir_ / "disc.xyz").string()), CUE_FT_Wave)->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
+  const auto outcome = albumtest::SplitAlbum(opened, dir_ / "out", choices_, false);
+  ASSERT_TRUE(outcome.Prepared);
+  EXPECT_EQ(outcome.EndSteps, 1);
+  EXPECT_TRUE(outcome.Written.empty());
+  EXPECT_TRUE(outcome.Stopped);
+  EXPECT_NE(SplitEndMessage(outcome.Stopped, 0, 1), u"SplitEnd");
+}
+
 // APE files without the codec library: the user is told and sent to its page, nothing is
 // written, and the end step still runs once.
 TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {

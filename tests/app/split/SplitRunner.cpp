@@ -53,6 +53,7 @@ SplitOutcome SplitAlbum(OpenedAlbum& opened, const std::filesystem::path& out, c
       });
   if (threaded) testsupport::WaitUntil([&] { return outcome.Ended; });
   outcome.Written = job.WrittenTracks();
+  outcome.Stopped = job.WasStopped();
   outcome.Playlist = job.PlaylistPath();
   outcome.NewSheet = job.NewSheetPath();
   outcome.Failures = job.Failures();

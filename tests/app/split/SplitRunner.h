@@ -33,6 +33,7 @@ bool OpenAlbum(const Album& album, OpenedAlbum& opened);
 struct SplitOutcome {
   bool Prepared = false;
   bool Ended = false;
+  bool Stopped = false;  // the job says it ended early
   int EndSteps = 0;
   std::vector<std::u16string> Written;
   std::u16string Playlist;
