@@ -3,21 +3,22 @@
 // callback is never called.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "audio/Audio_SplitReport.h"
+#include "audio/Audio_TrackRequest.h"
 
-class ANY_Tags;
 class CUE_File;
 class CUE_Sheet;
 
 // Progress of a file (bytes) or of a split over its FILE entries (counts).
 using ProgressEvent = std::function<void(int64_t position, int64_t total)>;
 
-// Asked before each track. True: write the track to the path that the handler stored in
-// outputPath, with the tags it left in tags; false: skip it.
-using TrackEvent = std::function<bool(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex,
-                                      int indexInFile, std::u16string& outputPath, ANY_Tags& tags)>;
+// Asked before each track, with the tags of its source. The answer says where to write the
+// track and with which tags; no answer skips it.
+using TrackEvent = std::function<std::optional<Audio_TrackRequest>(
+    const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile, const ANY_Tags& sourceTags)>;
 
 // Asked between units and copy runs; true ends the split.
 using StopRequest = std::function<bool()>;

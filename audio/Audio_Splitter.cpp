@@ -1,5 +1,8 @@
 #include "audio/Audio_Splitter.h"
 
+#include <optional>
+#include <utility>
+
 #include "audio/Audio_SplitLoop.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
@@ -12,8 +15,11 @@ Audio_Splitter::~Audio_Splitter() { ReleaseTrack(); }
 bool Audio_Splitter::RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile) {
   ReleaseTrack();
   if (!OnTrack) return false;
-  TrackTags = GetTags();
-  return OnTrack(sheet, file, overallIndex, indexInFile, OutputPath, TrackTags);
+  std::optional<Audio_TrackRequest> request = OnTrack(sheet, file, overallIndex, indexInFile, GetTags());
+  if (!request) return false;
+  OutputPath = std::move(request->Path);
+  TrackTags = std::move(request->Tags);
+  return true;
 }
 
 void Audio_Splitter::ResetTrack() {

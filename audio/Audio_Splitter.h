@@ -31,8 +31,9 @@ public:
   // Returns with no output open and OutputPath empty, also after a stop request.
   virtual void Split(const CUE_Sheet& sheet, bool addGaps) = 0;
 
-  // Asks the application whether and where to write a track: TrackTags start as the
-  // source's own tags, then OnTrack fills OutputPath and TrackTags. False without OnTrack.
+  // Asks the application whether and where to write a track: OnTrack is given the source's
+  // own tags, and its answer becomes OutputPath and TrackTags. False without OnTrack or
+  // without an answer.
   bool RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile);
   // OutputPath emptied; TrackTags' texts and numbers cleared (its option flags stay).
   void ResetTrack();

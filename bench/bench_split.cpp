@@ -46,11 +46,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[2];
   std::filesystem::create_directories(out);
   const std::u16string extension = SplitterExtension(first);
-  splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags&) {
+  splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
     char name[32];
     std::snprintf(name, sizeof name, "%02d", overall + 1);
-    path = FromFsPath(out / name) + extension;
-    return true;
+    return Audio_TrackRequest{FromFsPath(out / name) + extension, tags};
   };
   int written = 0;
   int failed = 0;

@@ -63,9 +63,8 @@ void Read(const std::u16string& path, const uint8_t* data, size_t size) {
   splitter.Close();
   CUE_Sheet sheet;
   fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags&) {
-    output = FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".ape"));
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    return Audio_TrackRequest{FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".ape")), tags};
   };
   splitter.Split(sheet, size > 2 && (data[2] & 1));
   // Tracks the encoder wrote are removed, so the next input starts from an empty folder.

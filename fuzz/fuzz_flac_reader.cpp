@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CUE_Sheet sheet;
   fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags& tags) {
-    output = FromFsPath(folder / ("out" + std::to_string(overall) + ".flac"));
-    tags.WriteFlac = size > 2 ? data[2] & 1 : 1;
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{FromFsPath(folder / ("out" + std::to_string(overall) + ".flac")), tags};
+    request.Tags.WriteFlac = size > 2 ? data[2] & 1 : 1;
+    return request;
   };
   try {
     splitter.Split(sheet, size > 3 && (data[3] & 1));

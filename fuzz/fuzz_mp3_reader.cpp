@@ -63,12 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file->Length.SetMs(duration);
     const int frames[3] = {0, size > 0 ? data[0] % 4 : 1, size > 1 ? 4 + data[1] % 8 : 5};
     for (int i = 0; i < 3; ++i) file->AddTrack(i + 1, CUE_TT_Audio)->AddIndex(1, frames[i]);
-    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output,
-                           ANY_Tags& tags) {
-      output = FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".mp3"));
-      tags.WriteID3v1 = 0;
-      tags.WriteID3v2 = 0;
-      return true;
+    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+      Audio_TrackRequest request{FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".mp3")), tags};
+      request.Tags.WriteID3v1 = 0;
+      request.Tags.WriteID3v2 = 0;
+      return request;
     };
     splitter.Split(sheet, size > 2 && (data[2] & 1));
   } catch (const std::exception&) {

@@ -47,12 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CUE_Sheet sheet;
     fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
-    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output,
-                           ANY_Tags& tags) {
-      output = FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".mpc"));
-      tags.WriteID3v1 = 0;
-      tags.WriteApe = 0;
-      return true;
+    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+      Audio_TrackRequest request{FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".mpc")), tags};
+      request.Tags.WriteID3v1 = 0;
+      request.Tags.WriteApe = 0;
+      return request;
     };
     splitter.Split(sheet, size > 2 && (data[2] & 1));
   } catch (const std::exception&) {

@@ -89,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CUE_Sheet sheet;
   fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags& tags) {
-    output = FromFsPath(folder / ("out" + std::to_string(overall) + ".ogg"));
-    if (size > 2 && (data[2] & 1)) tags.Clear();
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{FromFsPath(folder / ("out" + std::to_string(overall) + ".ogg")), tags};
+    if (size > 2 && (data[2] & 1)) request.Tags.Clear();
+    return request;
   };
   splitter.Split(sheet, size > 3 && (data[3] & 1));
   for (int i = 0; i < 3; ++i) {

@@ -89,9 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CUE_Sheet sheet;
   fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags&) {
-    output = FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".tta"));
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    return Audio_TrackRequest{FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".tta")), tags};
   };
   splitter.Split(sheet, size > 2 && (data[2] & 1));
   for (int i = 0; i < 3; ++i) {

@@ -47,9 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CUE_Sheet sheet;
     fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
     int written = 0;
-    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags&) {
-      output = FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".wav"));
-      return true;
+    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+      return Audio_TrackRequest{FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".wav")), tags};
     };
     splitter.OnSplitReport = [&](const Audio_SplitReport& r) { written += r.Status == SplitStatus::Ok; };
     splitter.Split(sheet, size > 2 && (data[2] & 1));

@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CUE_Sheet sheet;
   fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags& tags) {
-    output = FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".wma"));
-    tags.WriteWma = size > 3 && (data[3] & 1);
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".wma")), tags};
+    request.Tags.WriteWma = size > 3 && (data[3] & 1);
+    return request;
   };
   splitter.Split(sheet, size > 2 && (data[2] & 1));
   for (int i = 0; i < 3; ++i) {

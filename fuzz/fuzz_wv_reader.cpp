@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CUE_Sheet sheet;
     fuzzwork::AddThreeTracks(sheet, path, duration, data, size);
-    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& output, ANY_Tags&) {
-      output = FromFsPath(OutputPath(overall));
-      return true;
+    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+      return Audio_TrackRequest{FromFsPath(OutputPath(overall)), tags};
     };
     splitter.Split(sheet, size > 2 && (data[2] & 1));
     WV_Splitter check(FileIO_PosixBuffered, 4096, FileIO_PosixBuffered, 4096);

@@ -127,8 +127,10 @@ void SplitJob::Work() {
   splitter->NoOverwrite = choices_.NoOverwrite;
   splitter->OnProgress = OnReaderProgress;
   splitter->OnFileProgress = OnTotalProgress;
-  splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index, std::u16string& path,
-                             ANY_Tags& tags) { return OnTrackOutput(sheet, file, overall, index, path, tags); };
+  splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index,
+                             const ANY_Tags& sourceTags) {
+    return OnTrackOutput(sheet, file, overall, index, sourceTags);
+  };
   splitter->OnSplitReport = [this](const Audio_SplitReport& report) { OnSplitReport(report); };
   splitter->OnStopRequest = [this] { return Stopping(); };
   try {
@@ -158,19 +160,19 @@ std::u16string SplitJob::TrackPath(const CUE_File& file, const CUE_Track& track)
   return path.value_or(std::u16string());
 }
 
-bool SplitJob::OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile,
-                             std::u16string& outputPath, ANY_Tags& tags) {
-  if (Stopping()) return false;
+std::optional<Audio_TrackRequest> SplitJob::OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file,
+                                                          int overallIndex, int indexInFile,
+                                                          const ANY_Tags& sourceTags) {
+  if (Stopping()) return std::nullopt;
   const CUE_Track* track = file.GetTrack(indexInFile);
   if (!track || overallIndex < 0 || overallIndex >= static_cast<int>(selection_.size()) || !selection_[overallIndex])
-    return false;
+    return std::nullopt;
   std::u16string path = TrackPath(file, *track);
-  if (path.empty()) return false;
-  path = guard_.Claim(path, choices_.NoOverwrite);
-  outputPath = path;
-  FillTrackTags(tags, choices_, sheet, *track);
-  pending_[overallIndex] = Pending{path, sheet.IndexOfFile(&file), indexInFile};
-  return true;
+  if (path.empty()) return std::nullopt;
+  Audio_TrackRequest request{guard_.Claim(path, choices_.NoOverwrite), sourceTags};
+  FillTrackTags(request.Tags, choices_, sheet, *track);
+  pending_[overallIndex] = Pending{request.Path, sheet.IndexOfFile(&file), indexInFile};
+  return request;
 }
 
 void SplitJob::OnSplitReport(const Audio_SplitReport& report) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,8 @@ public:
   void End();
 
   // The handlers the splitter is given (on the worker).
-  bool OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile,
-                     std::u16string& outputPath, ANY_Tags& tags);
+  std::optional<Audio_TrackRequest> OnTrackOutput(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex,
+                                                  int indexInFile, const ANY_Tags& sourceTags);
   void OnSplitReport(const Audio_SplitReport& report);
 
   void* Owner = nullptr;           // of the message boxes

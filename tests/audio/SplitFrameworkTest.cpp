@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -106,14 +107,14 @@ protected:
     s.OnFileProgress = [this](int64_t done, int64_t total) {
       Events.push_back("F " + std::to_string(done) + "/" + std::to_string(total));
     };
-    s.OnTrack = [this](const CUE_Sheet&, const CUE_File&, int overall, int inFile, std::u16string& path,
-                       ANY_Tags& tags) {
+    s.OnTrack = [this](const CUE_Sheet&, const CUE_File&, int overall, int inFile,
+                       const ANY_Tags& tags) -> std::optional<Audio_TrackRequest> {
       Events.push_back("T " + std::to_string(overall) + " " + std::to_string(inFile));
       EXPECT_TRUE(tags.IsEmpty());
-      if (Refuse.count(overall)) return false;
-      path = U16((Out / (std::to_string(overall) + ".fake")).string());
+      if (Refuse.count(overall)) return std::nullopt;
+      std::u16string path = U16((Out / (std::to_string(overall) + ".fake")).string());
       if (PathFor) path = PathFor(overall, path);
-      return true;
+      return Audio_TrackRequest{path, tags};
     };
     s.OnSplitReport = [this](const Audio_SplitReport& r) {
       std::string line = std::string("R ") + StatusName(r.Status) + " f" + std::to_string(r.FileIndex);
@@ -378,9 +379,8 @@ TEST(SplitFrameworkProgress, ThrottleReportsEveryStepthUnit) {
   s.ProgressStep = 2500;
   std::vector<std::pair<int64_t, int64_t>> reports;
   s.OnProgress = [&](int64_t position, int64_t total) { reports.emplace_back(position, total); };
-  s.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int, int, std::u16string& path, ANY_Tags&) {
-    path = dir.u16("out.fake");
-    return true;
+  s.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int, int, const ANY_Tags& tags) {
+    return Audio_TrackRequest{dir.u16("out.fake"), tags};
   };
   s.Split(sheet, false);
   const int64_t size = 16 + 6000;

@@ -77,15 +77,14 @@ SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, 
   auto splitter = CreateSplitter(FromFsPath(first), options.Mode, options.Mode, nullptr);
   if (!splitter) return outcome;
   if (options.MakeFolder) std::filesystem::create_directories(folder);
-  splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
-                          ANY_Tags& tags) {
+  splitter->OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d", overall + 1);
     const std::filesystem::path out = folder / (name + first.extension().string());
-    path = FromFsPath(out);
-    if (options.Tags) options.Tags(overall, tags);
+    Audio_TrackRequest request{FromFsPath(out), tags};
+    if (options.Tags) options.Tags(overall, request.Tags);
     if (overall >= 0 && overall < tracks) outcome.ByTrack[static_cast<size_t>(overall)] = out;
-    return true;
+    return request;
   };
   splitter->OnSplitReport = [&](const Audio_SplitReport& report) {
     outcome.Reports.push_back(report);

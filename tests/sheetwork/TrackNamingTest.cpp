@@ -3,6 +3,7 @@
 // names, and the tag values.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,11 +83,10 @@ std::string NameOf(const NamingCase& c, const fs::path& out) {
   choices.M3U = choices.NewCue = false;
   SplitJob job(sheet, u"/src/disc.cue", {1, 1}, 10, choices);
   EXPECT_TRUE(job.Prepare(U16(out.string())));
-  std::u16string path;
-  ANY_Tags tags;
-  if (!job.OnTrackOutput(sheet, *sheet.GetFile(0), 0, 0, path, tags)) return "(refused)";
+  const std::optional<Audio_TrackRequest> request = job.OnTrackOutput(sheet, *sheet.GetFile(0), 0, 0, ANY_Tags());
+  if (!request) return "(refused)";
   const std::string prefix = out.string() + "/";
-  const std::string full = U8(path);
+  const std::string full = U8(request->Path);
   return full.rfind(prefix, 0) == 0 ? full.substr(prefix.size()) : "(outside) " + full;
 }
 

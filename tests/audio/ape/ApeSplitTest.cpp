@@ -55,10 +55,10 @@ Outcome Split(const testsupport::TempDir& dir, const fs::path& source, const std
   for (size_t i = 0; i < startSeconds.size(); ++i)
     file->AddTrack(static_cast<int>(i) + 1, CUE_TT_Audio)->AddIndex(1, startSeconds[i] * 75);
   fs::create_directories(dir / "out");
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags& tags) {
-    path = U16((dir / "out" / (std::to_string(overall) + ".ape")).string());
-    tags.Title = u"Track " + U16(std::to_string(overall));
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{U16((dir / "out" / (std::to_string(overall) + ".ape")).string()), tags};
+    request.Tags.Title = u"Track " + U16(std::to_string(overall));
+    return request;
   };
   Outcome outcome;
   splitter.OnSplitReport = [&](const Audio_SplitReport& r) { outcome.Statuses.push_back(r.Status); };
@@ -194,11 +194,11 @@ Outcome SplitAlong(const testsupport::TempDir& dir, const fs::path& source, cons
   }
   fs::remove_all(dir / "out");
   fs::create_directories(dir / "out");
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags& tags) {
-    path = U16((dir / "out" / (std::to_string(overall) + ".ape")).string());
-    if (titled) tags.Title = u"Track " + U16(std::to_string(overall));
-    tags.WriteApe = 1;
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{U16((dir / "out" / (std::to_string(overall) + ".ape")).string()), tags};
+    if (titled) request.Tags.Title = u"Track " + U16(std::to_string(overall));
+    request.Tags.WriteApe = 1;
+    return request;
   };
   Outcome outcome;
   splitter.OnSplitReport = [&](const Audio_SplitReport& r) { outcome.Statuses.push_back(r.Status); };

@@ -61,13 +61,12 @@ void SplitRun::Run(bool addGaps, bool writeComment) {
   ASSERT_TRUE(splitter);
   ASSERT_NE(dynamic_cast<FLAC_Splitter*>(splitter.get()), nullptr);
   if (!WebAddress.empty()) splitter->WebAddress = WebAddress;
-  splitter->OnTrack = [this, writeComment](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
-                                           ANY_Tags& tags) {
-    path = U16(Output(overall).string());
-    tags.Title = U16("Track " + std::to_string(overall + 1));
-    tags.Artist = u"Artist";
-    tags.WriteFlac = writeComment ? 1 : 0;
-    return true;
+  splitter->OnTrack = [this, writeComment](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{U16(Output(overall).string()), tags};
+    request.Tags.Title = U16("Track " + std::to_string(overall + 1));
+    request.Tags.Artist = u"Artist";
+    request.Tags.WriteFlac = writeComment ? 1 : 0;
+    return request;
   };
   splitter->OnSplitReport = [this](const Audio_SplitReport& r) { Reports.push_back(r); };
   splitter->Split(Sheet, addGaps);

@@ -74,16 +74,15 @@ void SplitRun::Run(bool addGaps, bool blankTags) {
   auto splitter = CreateSplitter(u"x.ogg", FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
   ASSERT_TRUE(splitter);
   ASSERT_NE(dynamic_cast<OGG_Splitter*>(splitter.get()), nullptr);
-  splitter->OnTrack = [this, blankTags](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
-                                        ANY_Tags& tags) {
-    path = U16(Output(overall).string());
-    tags.Clear();
+  splitter->OnTrack = [this, blankTags](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{U16(Output(overall).string()), tags};
+    request.Tags.Clear();
     if (!blankTags) {
-      tags.Title = U16("Track " + std::to_string(overall + 1));
-      tags.Artist = u"Artist";
-      tags.Track = overall + 1;
+      request.Tags.Title = U16("Track " + std::to_string(overall + 1));
+      request.Tags.Artist = u"Artist";
+      request.Tags.Track = overall + 1;
     }
-    return true;
+    return request;
   };
   splitter->OnSplitReport = [this](const Audio_SplitReport& r) { Reports.push_back(r); };
   splitter->Split(Sheet, addGaps);

@@ -46,13 +46,12 @@ void TtaSplitRun::Run(bool addGaps, int stopAfter) {
   auto splitter = CreateSplitter(u"x.tta", FileIO_PosixBuffered, FileIO_PosixBuffered, &available);
   ASSERT_TRUE(splitter);
   ASSERT_NE(dynamic_cast<TTA_Splitter*>(splitter.get()), nullptr);
-  splitter->OnTrack = [this](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path,
-                             ANY_Tags& tags) {
-    path = U16(Output(overall).string());
-    tags.Title = U16("Track " + std::to_string(overall + 1));
-    tags.Artist = u"Artist";
-    tags.WriteID3v1 = tags.WriteID3v2 = 1;
-    return true;
+  splitter->OnTrack = [this](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    Audio_TrackRequest request{U16(Output(overall).string()), tags};
+    request.Tags.Title = U16("Track " + std::to_string(overall + 1));
+    request.Tags.Artist = u"Artist";
+    request.Tags.WriteID3v1 = request.Tags.WriteID3v2 = 1;
+    return request;
   };
   splitter->OnSplitReport = [this](const Audio_SplitReport& r) { Reports.push_back(r); };
   if (stopAfter >= 0) {

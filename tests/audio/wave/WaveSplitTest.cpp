@@ -272,9 +272,8 @@ TEST(WaveSplit, OutputPastTheRiffLimitFails) {
   b->Length.SetMs(bigData / 4 / 44.1);
   WAVE_Splitter splitter(FileIO_PosixBuffered, 262144, FileIO_PosixBuffered, 262144);
   std::vector<SplitStatus> statuses;
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int, int, std::u16string& path, ANY_Tags&) {
-    path = dir.u16("out.wav");
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int, int, const ANY_Tags& tags) {
+    return Audio_TrackRequest{dir.u16("out.wav"), tags};
   };
   splitter.OnSplitReport = [&](const Audio_SplitReport& r) { statuses.push_back(r.Status); };
   splitter.Split(sheet, false);
@@ -301,12 +300,11 @@ TEST(WaveSplit, SourceCutShortDuringTheSplitFailsTheTrack) {
     CUE_Sheet sheet;
     TwoTracksOfTwoSeconds(dir, sheet);
     WAVE_Splitter splitter(mode, 4096, mode, 4096);
-    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags&) {
+    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
       if (overall == 1) {
         EXPECT_EQ(truncate((dir / "src.wav").c_str(), 44 + 40000), 0);
       }
-      path = testsupport::U16((dir / (std::to_string(overall) + ".out")).string());
-      return true;
+      return Audio_TrackRequest{testsupport::U16((dir / (std::to_string(overall) + ".out")).string()), tags};
     };
     std::vector<SplitStatus> statuses;
     splitter.OnSplitReport = [&](const Audio_SplitReport& r) { statuses.push_back(r.Status); };
@@ -328,9 +326,8 @@ TEST(WaveSplit, StopBetweenCopyRunsRemovesTheTrack) {
   int reports = 0;
   splitter.OnProgress = [&](int64_t, int64_t) { ++reports; };
   splitter.OnStopRequest = [&] { return reports > 40; };  // in the second track (32 runs in the first)
-  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, std::u16string& path, ANY_Tags&) {
-    path = testsupport::U16((dir / "out" / (std::to_string(overall) + ".wav")).string());
-    return true;
+  splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+    return Audio_TrackRequest{testsupport::U16((dir / "out" / (std::to_string(overall) + ".wav")).string()), tags};
   };
   splitter.Split(sheet, false);
   EXPECT_TRUE(splitter.WasStopped());
