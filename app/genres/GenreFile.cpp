@@ -6,18 +6,13 @@
 #include <QSaveFile>
 
 #include "app/program/QtText.h"
+#include "baselib/StringHelpers.h"
 #include "baselib/TrimText.h"
 #include "baselib/text/CTextFileReader.h"
 #include "platform/CodePage.h"
 #include "platform/Folders.h"
 
 namespace {
-
-// The folder part of a path with its trailing '/'; empty when it has none.
-std::u16string FolderOf(const std::u16string& path) {
-  const size_t slash = path.rfind(u'/');
-  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-}
 
 void AppendUtf16LE(QByteArray& bytes, std::u16string_view text) {
   for (const char16_t unit : text) {
@@ -53,7 +48,7 @@ bool LoadGenreFile(const std::u16string& path, std::vector<std::u16string>* list
   while (reader.ReadLine(piece)) {
     // A very long line comes in pieces; only the last one ends with the line break.
     line += piece;
-    if (piece.back() != u'\n') continue;
+    if (piece.empty() || piece.back() != u'\n') continue;
     if (auto genre = ParseGenreLine(line)) list->push_back(std::move(*genre));
     line.clear();
   }
@@ -63,7 +58,8 @@ bool LoadGenreFile(const std::u16string& path, std::vector<std::u16string>* list
 
 bool SaveGenreFile(const std::u16string& path, const std::vector<std::u16string>& genres) {
   if (path.empty()) return false;
-  const std::u16string folder = FolderOf(path);
+  std::u16string folder;
+  GetFolderPart(path, folder);
   if (!folder.empty() && !CreateFolderTree(folder, 0700)) return false;
 
   QByteArray bytes("\xFF\xFE", 2);
