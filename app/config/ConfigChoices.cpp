@@ -1,6 +1,6 @@
 #include "app/config/ConfigChoices.h"
 
-#include "app/config/ConfigSnapshot.h"
+#include "sheetwork/config/ConfigSnapshot.h"
 #include "sheetwork/split/SplitChoices.h"
 
 void TakeConfigChoices(SplitChoices& choices, const ConfigSnapshot& config) {

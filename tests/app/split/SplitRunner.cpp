@@ -1,6 +1,6 @@
 #include "tests/app/split/SplitRunner.h"
 
-#include "app/config/ConfigSnapshot.h"
+#include "sheetwork/config/ConfigSnapshot.h"
 #include "app/config/FileMasks.h"
 #include "sheetwork/sheet/DetectAudioFiles.h"
 #include "sheetwork/sheet/OpenSheetFile.h"
