@@ -171,7 +171,7 @@ std::optional<Audio_TrackRequest> SplitJob::OnTrackOutput(const CUE_Sheet& sheet
   if (path.empty()) return std::nullopt;
   Audio_TrackRequest request{guard_.Claim(path, choices_.Config.Values.NoOverwrite), sourceTags};
   FillTrackTags(request.Tags, choices_, sheet, *track);
-  pending_[overallIndex] = Pending{request.Path, sheet.IndexOfFile(&file), indexInFile};
+  pending_[overallIndex] = Pending{sheet.IndexOfFile(&file), indexInFile};
   return request;
 }
 
@@ -184,13 +184,12 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
   pending_.erase(it);
   if (report.Status != SplitStatus::Ok) return;
   // The report names the file as it was placed (another name when the chosen one was taken).
-  const std::u16string& path = report.OutputPath.empty() ? done.Path : report.OutputPath;
-  written_.push_back(path);
-  playlist_.AddTrack(path);
-  if (choices_.Config.Values.NewCue && !newSheetPath_.empty()) ListInNewSheet(report, done, path);
+  written_.push_back(report.OutputPath);
+  playlist_.AddTrack(report.OutputPath);
+  if (choices_.Config.Values.NewCue && !newSheetPath_.empty()) ListInNewSheet(report, done);
 }
 
-void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& done, const std::u16string& path) {
+void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& done) {
   // The output's place on the sheet's time line; the track's indexes are read from the
   // working sheet, where inverted gaps have not moved them. Tracks keep their order.
   const CUE_File* cut = split_.GetFile(done.FileIndex);
@@ -203,8 +202,8 @@ void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& do
     written.EndMs = SheetTimeMs(*cut, static_cast<long double>(report.EndMs));
   }
   const bool listed = newSheet_.FileCount() > 0;
-  AddNewSheetEntry(newSheet_, RelativeOutputPath(path, FolderOf(newSheetPath_)), *source, source->IndexOfTrack(track),
-                   choices_.AddGaps, written, listed ? &lastListed_ : nullptr);
+  AddNewSheetEntry(newSheet_, RelativeOutputPath(report.OutputPath, FolderOf(newSheetPath_)), *source,
+                   source->IndexOfTrack(track), choices_.AddGaps, written, listed ? &lastListed_ : nullptr);
   lastListed_ = written;
 }
 
