@@ -195,17 +195,16 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
   track.FileIndex = f;
   track.TrackIndex = i;
   track.OverallIndex = OverallBase[f] + i;
-  track.Path = S.OutputPath;
   track.Params = Params;
   track.Where = where;
   Current = track;
 
   SplitStatus status = SplitStatus::Ok;
-  if (!S.Audio_Writer::OutputFile || track.Path.empty()) {
+  if (!S.Audio_Writer::OutputFile || S.OutputPath.empty()) {
     status = SplitStatus::OutputFailed;
-  } else if (IsSource(track.Path)) {
+  } else if (IsSource(S.OutputPath)) {
     status = SplitStatus::OutputIsSource;
-  } else if (!Output.Begin(S.OutputFolder.get(), track.Path)) {
+  } else if (!Output.Begin(S.OutputFolder.get(), S.OutputPath)) {
     status = SplitStatus::OutputFailed;
   } else {
     Current->Writing = true;
@@ -227,7 +226,7 @@ void Audio_SplitLoop::CompleteTrack() {
     if (status == SplitStatus::Ok) {
       // The name may have been taken meanwhile (then the next free one is used), or now
       // hold a file of the sheet, which is never replaced.
-      const auto outcome = Output.Commit(S.NoOverwrite, Current->Path,
+      const auto outcome = Output.Commit(S.NoOverwrite, S.OutputPath,
                                          [this](const FileIdentity& identity) { return IsSourceIdentity(identity); });
       if (outcome == PlacedFile::Outcome::WouldReplaceProtected) status = SplitStatus::OutputIsSource;
       else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
@@ -303,7 +302,7 @@ bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
 
 void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
   if (!S.OnSplitReport) return;
-  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, track.Path};
+  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath};
   if (status == SplitStatus::Ok) {
     report.StartMs = track.StartMs;
     report.EndMs = track.EndMs;

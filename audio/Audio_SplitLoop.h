@@ -42,11 +42,12 @@ private:
     double NextStartMs = 0;
     double NextEndMs = 0;
   };
+  // The track being written; its output path is the splitter's OutputPath, which no
+  // request changes before the track is reported.
   struct Track {
     int FileIndex = -1;
     int TrackIndex = -1;
     int OverallIndex = -1;
-    std::u16string Path;
     Audio_StreamParameters Params;
     Window Where;
     bool Writing = false;  // its output is open

@@ -24,7 +24,9 @@ struct Audio_SplitReport {
   int FileIndex = -1;     // position of the FILE in the sheet
   int TrackIndex = -1;    // position of the track in its FILE; -1 for a FILE outcome
   int OverallIndex = -1;  // position of the track over the whole sheet; -1 for a FILE outcome
-  std::u16string OutputPath;  // the track's output path; empty for a FILE outcome
+  // The track's output path, under the name it was placed when written; empty for a FILE
+  // outcome.
+  std::u16string OutputPath;
   // Where the audio of a written track lies, in milliseconds from the start of the track's
   // own FILE (past its length where the track runs on into the next FILE): from the first
   // sample of the output to the end of its last. Formats that cut on frame starts begin

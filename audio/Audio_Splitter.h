@@ -45,7 +45,9 @@ public:
   TrackEvent OnTrack;
   ProgressEvent OnFileProgress;
   SplitReportEvent OnSplitReport;
-  std::u16string OutputPath;  // the current track's output, as OnTrack gave it
+  // The current track's output path, the loops' only copy of it: as OnTrack gave it, then
+  // the name it was placed under (the next " (n)" name when that one was taken meanwhile).
+  std::u16string OutputPath;
   // The folder every output path lies in, opened once; without it each track's own folder
   // is opened as it is named.
   std::shared_ptr<const OutputDirectory> OutputFolder;

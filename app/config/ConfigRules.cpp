@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "app/config/ConfigValues.h"
 #include "baselib/TrimText.h"
 #include "platform/Numbers.h"
+#include "sheetwork/config/ConfigValues.h"
 
 std::u16string NormalizeDiscMask(std::u16string_view text) {
   if (TrimText(text).empty()) return std::u16string(DefaultDiscMask);

@@ -21,6 +21,7 @@
 
 #include "app/association/CueAssociation.h"
 #include "app/config/ConfigRules.h"
+#include "app/config/ConfigValuesStore.h"
 #include "app/config/TMaskInput.h"
 #include "app/config/TMaskInputTexts.h"
 #include "app/program/AppExecutable.h"
@@ -354,12 +355,12 @@ void TCfg::LoadConfig() {
   const std::unique_ptr<TMyRegistry> store = OpenSettingsKey(kGroup);
   if (!store) return;
   ConfigValues values;
-  values.Read(*store);
+  ReadConfigValues(*store, values);
   PutControlValues(values);
 }
 
 void TCfg::SaveConfig() {
-  if (const std::unique_ptr<TMyRegistry> store = OpenSettingsKey(kGroup)) ControlValues().Write(*store);
+  if (const std::unique_ptr<TMyRegistry> store = OpenSettingsKey(kGroup)) WriteConfigValues(*store, ControlValues());
 }
 
 void TCfg::SetConfigDefaults() { PutControlValues(ConfigValues()); }

@@ -9,9 +9,9 @@
 
 #include <QDialog>
 
-#include "app/config/ConfigSnapshot.h"
-#include "app/config/ConfigValues.h"
 #include "sheetwork/TaskStep.h"
+#include "sheetwork/config/ConfigSnapshot.h"
+#include "sheetwork/config/ConfigValues.h"
 
 class QCheckBox;
 class QComboBox;

@@ -22,12 +22,12 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "app/config/ConfigSnapshot.h"
 #include "app/settings/WebSettings.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "baselib/text/CTextFileWriter.h"
 #include "baselib/text/TextLineLog.h"
+#include "sheetwork/config/ConfigSnapshot.h"
 
 class ClickableLabel;
 class QAction;

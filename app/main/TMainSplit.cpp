@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/config/ConfigChoices.h"
 #include "app/config/TCfg.h"
 #include "app/config/TheConfig.h"
 #include "app/log/TLogWindow.h"
@@ -25,7 +24,7 @@
 
 SplitChoices TMain::CurrentSplitChoices() const {
   SplitChoices choices;
-  if (Cfg != nullptr) TakeConfigChoices(choices, Cfg->Snapshot());
+  if (Cfg != nullptr) choices.Config = Cfg->Snapshot();
   choices.UseMask = CHK_FileMask->isChecked();
   const int mask = CMB_Mask->currentIndex();
   if (mask >= 0 && mask < FileMasks.Count()) choices.MaskText = FileMasks.Texts[static_cast<size_t>(mask)];
@@ -68,7 +67,7 @@ void TMain::BTN_SplitClick() {
     return;
   }
   Worker = RunTask(
-      choices.Thread, [this] { SplitStart(); }, [this] { SplitTask(); }, [this] { SplitEnd(); });
+      choices.Config.Thread, [this] { SplitStart(); }, [this] { SplitTask(); }, [this] { SplitEnd(); });
 }
 
 void TMain::BTN_StopClick() {
@@ -81,7 +80,7 @@ void TMain::SplitStart() {
   Progress->SetTaskText(TheLanguage ? TheLanguage->GetTrayText(1) : std::u16string());
   SetUiEnabled(false);
   // The stop button takes the split button's place while a threaded split runs.
-  const bool threaded = Job->Choices().Thread.UseThread;
+  const bool threaded = Job->Choices().Config.Thread.UseThread;
   BTN_Stop->setVisible(threaded);
   BTN_Split->setVisible(!threaded);
   repaint();

@@ -1,6 +1,6 @@
 #include "app/settings/MainSettings.h"
 
-#include "app/settings/SettingsFields.h"
+#include "app/settings/RegistryFields.h"
 
 namespace {
 

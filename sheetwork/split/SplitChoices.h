@@ -1,11 +1,9 @@
 #pragma once
 // What a split reads of the main window and of the configuration, copied when the split
 // button is clicked: the work never reads a widget, and nothing here changes while it runs.
-#include <cstdint>
 #include <string>
 
-#include "baselib/text/CTextFile.h"
-#include "sheetwork/TaskStep.h"
+#include "sheetwork/config/ConfigSnapshot.h"
 
 struct SplitChoices {
   // ---- The main window.
@@ -20,30 +18,10 @@ struct SplitChoices {
   std::u16string Year;      // TXT_Year
   std::u16string Genre;     // CMB_Genre
 
-  // ---- The configuration.
-  bool DirNone = false;  // the output goes to the sheet's folder
-  bool DirLast = true;   // to the folder of the last split
-  bool DirPath = false;  // to a fixed folder
-  std::u16string DirPathValue;
-  bool DirPathAsk = true;  // the folder chooser is shown for a fixed folder too
-  bool M3U = true;
-  bool M3UMask = true;
-  std::u16string M3UMaskValue;
-  bool NewCue = true;
-  bool NewCueMask = true;
-  std::u16string NewCueMaskValue;
-  bool NoOverwrite = true;
-  bool TagUnicode = true;
-  bool TagID3v1 = true;
-  bool TagID3v2 = true;
-  bool TagFlac = true;
-  bool TagApe = true;
-  bool TagWma = true;
-  TextEncoding NewCueEncoding = TE_Utf8;  // CUE_Coding + 1
-  int CodePage = 0;                       // of ANSI text files (the playlist, an ANSI sheet)
-  bool CueComment = true;                 // the comment header before a written sheet
-  std::u16string HomePage;                // the program's web address in that header
-  uint8_t ReadMode = 4;                   // FileIOMode of the inputs and the outputs
-  uint8_t WriteMode = 4;
-  TaskOptions Thread;  // UseThread and ThreadLvl
+  // ---- The program's web address: in a written sheet's header and in what a format
+  // writes about its writer.
+  std::u16string HomePage;
+
+  // ---- The configuration, as the dialog gave it when the split button was clicked.
+  ConfigSnapshot Config;
 };

@@ -68,12 +68,13 @@ bool SplitJob::Prepare(const std::u16string& outputFolder) {
   for (const auto& file : sheet_.Files) Protect(file->Name.Path);
   Protect(sheetPath_);
 
-  if (choices_.M3U) {
-    playlistPath_ = DiscFilePath(choices_.M3UMask, choices_.M3UMaskValue, u".m3u");
-    playlist_.UseFolder(output_, choices_.NoOverwrite);
+  const ConfigValues& config = choices_.Config.Values;
+  if (config.M3U) {
+    playlistPath_ = DiscFilePath(config.M3UMask, config.M3UMaskValue, u".m3u");
+    playlist_.UseFolder(output_, config.NoOverwrite);
     if (!playlistPath_.empty()) playlist_.Open(playlistPath_);
   }
-  if (choices_.NewCue) newSheetPath_ = DiscFilePath(choices_.NewCueMask, choices_.NewCueMaskValue, u".cue");
+  if (config.NewCue) newSheetPath_ = DiscFilePath(config.NewCueMask, config.NewCueMaskValue, u".cue");
   return true;
 }
 
@@ -94,7 +95,7 @@ std::u16string SplitJob::DiscFilePath(bool useMask, const std::u16string& mask, 
   std::u16string fallback = SheetBaseName();
   ReplaceInvalidFileNameChars(fallback, true);
   const std::optional<std::u16string> path = OutputPathInside(outputFolder_, name, extension, fallback);
-  return path ? guard_.Claim(*path, choices_.NoOverwrite) : std::u16string();
+  return path ? guard_.Claim(*path, choices_.Config.Values.NoOverwrite) : std::u16string();
 }
 
 void SplitJob::Start() {
@@ -103,7 +104,7 @@ void SplitJob::Start() {
   if (choices_.AddGaps && choices_.InvertGaps) split_.InvertGaps();
   newSheet_.Clear(true);
   lastListed_ = OutputStretch();
-  if (choices_.NewCue) SeedNewSheet(newSheet_, sheet_);
+  if (choices_.Config.Values.NewCue) SeedNewSheet(newSheet_, sheet_);
 }
 
 void SplitJob::Work() {
@@ -111,8 +112,7 @@ void SplitJob::Work() {
   if (!first) return;
   bool libraryAvailable = true;
   std::unique_ptr<Audio_Splitter> splitter =
-      CreateSplitter(first->Name.Path, static_cast<FileIOMode>(choices_.ReadMode),
-                     static_cast<FileIOMode>(choices_.WriteMode), &libraryAvailable);
+      CreateSplitter(first->Name.Path, choices_.Config.ReadMode, choices_.Config.WriteMode, &libraryAvailable);
   if (!libraryAvailable) WarnApeLibraryMissing(Owner);
   // A split that cannot run, or ends in an error, ends early like a stopped one: its end
   // message must not say it completed.
@@ -124,7 +124,7 @@ void SplitJob::Work() {
   // The program's web address goes into what a format writes about its writer.
   if (!choices_.HomePage.empty()) splitter->WebAddress = choices_.HomePage;
   splitter->OutputFolder = output_;
-  splitter->NoOverwrite = choices_.NoOverwrite;
+  splitter->NoOverwrite = choices_.Config.Values.NoOverwrite;
   splitter->OnProgress = OnReaderProgress;
   splitter->OnFileProgress = OnTotalProgress;
   splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index,
@@ -169,9 +169,9 @@ std::optional<Audio_TrackRequest> SplitJob::OnTrackOutput(const CUE_Sheet& sheet
     return std::nullopt;
   std::u16string path = TrackPath(file, *track);
   if (path.empty()) return std::nullopt;
-  Audio_TrackRequest request{guard_.Claim(path, choices_.NoOverwrite), sourceTags};
+  Audio_TrackRequest request{guard_.Claim(path, choices_.Config.Values.NoOverwrite), sourceTags};
   FillTrackTags(request.Tags, choices_, sheet, *track);
-  pending_[overallIndex] = Pending{request.Path, sheet.IndexOfFile(&file), indexInFile};
+  pending_[overallIndex] = Pending{sheet.IndexOfFile(&file), indexInFile};
   return request;
 }
 
@@ -184,13 +184,12 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
   pending_.erase(it);
   if (report.Status != SplitStatus::Ok) return;
   // The report names the file as it was placed (another name when the chosen one was taken).
-  const std::u16string& path = report.OutputPath.empty() ? done.Path : report.OutputPath;
-  written_.push_back(path);
-  playlist_.AddTrack(path);
-  if (choices_.NewCue && !newSheetPath_.empty()) ListInNewSheet(report, done, path);
+  written_.push_back(report.OutputPath);
+  playlist_.AddTrack(report.OutputPath);
+  if (choices_.Config.Values.NewCue && !newSheetPath_.empty()) ListInNewSheet(report, done);
 }
 
-void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& done, const std::u16string& path) {
+void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& done) {
   // The output's place on the sheet's time line; the track's indexes are read from the
   // working sheet, where inverted gaps have not moved them. Tracks keep their order.
   const CUE_File* cut = split_.GetFile(done.FileIndex);
@@ -203,27 +202,28 @@ void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& do
     written.EndMs = SheetTimeMs(*cut, static_cast<long double>(report.EndMs));
   }
   const bool listed = newSheet_.FileCount() > 0;
-  AddNewSheetEntry(newSheet_, RelativeOutputPath(path, FolderOf(newSheetPath_)), *source, source->IndexOfTrack(track),
-                   choices_.AddGaps, written, listed ? &lastListed_ : nullptr);
+  AddNewSheetEntry(newSheet_, RelativeOutputPath(report.OutputPath, FolderOf(newSheetPath_)), *source,
+                   source->IndexOfTrack(track), choices_.AddGaps, written, listed ? &lastListed_ : nullptr);
   lastListed_ = written;
 }
 
 void SplitJob::End() {
-  if (choices_.NewCue) {
+  const ConfigValues& config = choices_.Config.Values;
+  if (config.NewCue) {
     PlacedTextFile file;
-    const CueTextFormat format = CueWriteFormat(choices_.NewCueEncoding, choices_.CodePage);
+    const CueTextFormat format = CueWriteFormat(choices_.Config.NewCueEncoding, choices_.Config.CodePage);
     if (!newSheetPath_.empty() &&
         file.Open(output_.get(), newSheetPath_, format.CodePage, format.Encoding, NL_CRLF)) {
-      WriteCueHeader(file.Writer, choices_.CueComment, choices_.HomePage);
+      WriteCueHeader(file.Writer, config.CueComment, choices_.HomePage);
       file.Writer.Write(newSheet_.ToText(0));
     }
-    newSheetWritten_ = file.Close(choices_.NoOverwrite);
+    newSheetWritten_ = file.Close(config.NoOverwrite);
     if (newSheetWritten_) newSheetPath_ = file.Path();
     else AddOutputFileFailure(failures_, OutputFileKind::NewSheet, newSheetPath_);
   }
   newSheet_.Clear(true);
   split_.Clear(true);
-  if (choices_.M3U) {
+  if (config.M3U) {
     if (playlist_.Close() && !playlistPath_.empty()) playlistPath_ = playlist_.GetPath();
     else AddOutputFileFailure(failures_, OutputFileKind::Playlist, playlistPath_);
   }

@@ -91,8 +91,8 @@ public:
   const TextLineLog& Failures() const { return failures_; }
 
 private:
+  // A track asked for and not yet reported; its report names its output.
   struct Pending {
-    std::u16string Path;
     int FileIndex = -1;
     int IndexInFile = -1;
   };
@@ -107,7 +107,7 @@ private:
   std::u16string TrackPath(const CUE_File& file, const CUE_Track& track) const;
   bool Stopping() const { return StopRequested && StopRequested(); }
   // Adds the finished track's entry to the output's sheet.
-  void ListInNewSheet(const Audio_SplitReport& report, const Pending& done, const std::u16string& path);
+  void ListInNewSheet(const Audio_SplitReport& report, const Pending& done);
 
   const CUE_SheetParser& sheet_;  // the working sheet, as the window shows it
   CUE_SheetParser split_;          // what is cut: a copy, its gaps inverted when asked

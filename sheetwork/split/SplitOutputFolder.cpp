@@ -5,14 +5,15 @@
 
 std::optional<std::u16string> PickOutputFolder(const SplitChoices& choices, std::u16string_view lastFolder,
                                                std::u16string_view sheetFolder, const ChooseOutputFolder& choose) {
+  const ConfigValues& config = choices.Config.Values;
   std::u16string folder;
-  if (choices.DirPath)
-    folder = FixedOutputFolder(choices.DirPathValue, sheetFolder);
-  else if (choices.DirLast)
+  if (config.DirPath)
+    folder = FixedOutputFolder(config.DirPathValue, sheetFolder);
+  else if (config.DirLast)
     folder = ExistingOutputFolder(lastFolder, sheetFolder);
   else
     folder = WithTrailingSeparator(sheetFolder);
-  if (choices.DirPath && !choices.DirPathAsk) return folder;
+  if (config.DirPath && !config.DirPathAsk) return folder;
   if (!choose) return std::nullopt;
   const std::optional<std::u16string> chosen = choose(folder);
   if (!chosen) return std::nullopt;

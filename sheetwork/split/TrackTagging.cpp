@@ -54,12 +54,13 @@ int YearOfField(const SplitChoices& choices) {
 }
 
 void FillTrackTags(ANY_Tags& tags, const SplitChoices& choices, const CUE_Sheet& sheet, const CUE_Track& track) {
-  tags.Unicode = choices.TagUnicode;
-  tags.WriteID3v1 = choices.TagID3v1;
-  tags.WriteID3v2 = choices.TagID3v2;
-  tags.WriteFlac = choices.TagFlac;
-  tags.WriteApe = choices.TagApe;
-  tags.WriteWma = choices.TagWma;
+  const ConfigValues& config = choices.Config.Values;
+  tags.Unicode = config.TagUnicode;
+  tags.WriteID3v1 = config.TagID3v1;
+  tags.WriteID3v2 = config.TagID3v2;
+  tags.WriteFlac = config.TagFlac;
+  tags.WriteApe = config.TagApe;
+  tags.WriteWma = config.TagWma;
   tags.Track = ANY_Tags::SafeNumber(track.Number);
   // The sheet's REM GENRE and REM DATE stand in for empty disc fields.
   tags.Year = YearOfField(choices);

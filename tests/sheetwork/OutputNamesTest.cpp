@@ -113,12 +113,12 @@ TEST(TrackTagging, KindsFromTheConfiguration) {
   CUE_Sheet sheet;
   CUE_Track track(0, CUE_TT_Audio);
   SplitChoices choices;
-  choices.TagUnicode = false;
-  choices.TagID3v1 = true;
-  choices.TagID3v2 = false;
-  choices.TagFlac = true;
-  choices.TagApe = false;
-  choices.TagWma = true;
+  choices.Config.Values.TagUnicode = false;
+  choices.Config.Values.TagID3v1 = true;
+  choices.Config.Values.TagID3v2 = false;
+  choices.Config.Values.TagFlac = true;
+  choices.Config.Values.TagApe = false;
+  choices.Config.Values.TagWma = true;
   ANY_Tags tags;
   FillTrackTags(tags, choices, sheet, track);
   EXPECT_EQ(

@@ -80,7 +80,7 @@ std::string NameOf(const NamingCase& c, const fs::path& out) {
   choices.Underscore = c.Underscore;
   choices.Year = c.Year;
   choices.Comment = u"live";
-  choices.M3U = choices.NewCue = false;
+  choices.Config.Values.M3U = choices.Config.Values.NewCue = false;
   SplitJob job(sheet, u"/src/disc.cue", {1, 1}, 10, choices);
   EXPECT_TRUE(job.Prepare(U16(out.string())));
   const std::optional<Audio_TrackRequest> request = job.OnTrackOutput(sheet, *sheet.GetFile(0), 0, 0, ANY_Tags());

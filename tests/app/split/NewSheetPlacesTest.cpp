@@ -163,8 +163,8 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
     SplitChoices choices = albumtest::DefaultChoices();
     choices.AddGaps = gaps != Gaps::Off;
     choices.InvertGaps = gaps == Gaps::Inverted;
-    choices.CueComment = false;
-    choices.NewCueEncoding = TE_Ansi;
+    choices.Config.Values.CueComment = false;
+    choices.Config.NewCueEncoding = TE_Ansi;
     const fs::path out = dir_ / (gaps == Gaps::Off ? "off" : gaps == Gaps::Added ? "added" : "inverted");
     const albumtest::SplitOutcome outcome = albumtest::SplitAlbum(opened_, out, choices, false);
     ASSERT_EQ(outcome.Written.size(), static_cast<size_t>(TrackTotal));

@@ -97,8 +97,8 @@ TEST_F(SplitBehaviour, TheNewSheetAsLibcueReadsIt) {
        {1, 0, 1, 1},
        {{0, -1, -1, -1, "(01) [Band] One.wav"}, {0, -1, -1, -1, "(03) [Band] Three.wav"}}},
   };
-  choices_.CueComment = false;
-  choices_.NewCueEncoding = TE_Ansi;
+  choices_.Config.Values.CueComment = false;
+  choices_.Config.NewCueEncoding = TE_Ansi;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     choices_.AddGaps = c.AddGaps;
@@ -269,7 +269,7 @@ TEST_F(SplitBehaviour, NoOverwriteKeepsExistingFilesAndTheListsNameTheNewOnes) {
   const fs::path again = dir_ / "again";
   fs::create_directories(again);
   testsupport::WriteText(again / "(01) [Band] One.wav", "old");
-  choices_.NoOverwrite = false;
+  choices_.Config.Values.NoOverwrite = false;
   albumtest::SplitAlbum(opened_, again, choices_, false);
   EXPECT_TRUE(albumtest::DecodePcm({again / "(01) [Band] One.wav"})[0] == PcmSlice(album_.Pcm, 0, SampleAt(2.2)));
 }
@@ -280,8 +280,9 @@ TEST_F(SplitBehaviour, NamesOfTheSourceAndOfEachOtherGetUniqueNames) {
   const std::vector<uint8_t> source = testsupport::ReadBytes(album_.Audio);
   const std::vector<uint8_t> sheet = testsupport::ReadBytes(album_.Sheet);
   choices_.MaskText = u"album";
-  choices_.NoOverwrite = false;
-  choices_.M3UMask = choices_.NewCueMask = false;  // named after the sheet: album.m3u, album.cue
+  choices_.Config.Values.NoOverwrite = false;
+  // Named after the sheet: album.m3u, album.cue.
+  choices_.Config.Values.M3UMask = choices_.Config.Values.NewCueMask = false;
   const auto outcome = albumtest::SplitAlbum(opened_, album_.Folder, choices_, false);
   ASSERT_EQ(outcome.Written.size(), 3u);
   EXPECT_EQ(U8(outcome.Written[0]), (album_.Folder / "album (1).wav").string());
@@ -295,8 +296,8 @@ TEST_F(SplitBehaviour, NamesOfTheSourceAndOfEachOtherGetUniqueNames) {
 // Sub-folders from the masks: the lists name the tracks relative to their own folders.
 TEST_F(SplitBehaviour, ListsNameTracksRelativeToThemselves) {
   choices_.MaskText = u"%A\\%T\\%n %t";
-  choices_.M3UMaskValue = u"lists\\%T";
-  choices_.NewCueMaskValue = u"%A\\%T\\%T";
+  choices_.Config.Values.M3UMaskValue = u"lists\\%T";
+  choices_.Config.Values.NewCueMaskValue = u"%A\\%T\\%T";
   const fs::path out = dir_ / "out";
   const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, false);
   ASSERT_EQ(outcome.Written.size(), 3u);

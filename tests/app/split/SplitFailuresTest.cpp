@@ -114,7 +114,7 @@ TEST_F(SplitFailures, AnOutputPathThatIsAFolder) {
   Open();
   const fs::path out = dir_ / "out";
   fs::create_directories(out / "(02) [Band] Two.wav");
-  choices_.NoOverwrite = false;
+  choices_.Config.Values.NoOverwrite = false;
   for (bool threaded : {false, true}) {
     SCOPED_TRACE(threaded ? "threaded" : "inline");
     const auto outcome = albumtest::SplitAlbum(opened_, out, choices_, threaded);

@@ -49,7 +49,7 @@ class SplitOutputSafety : public albumtest::AlbumSplitTest {
  protected:
   void SetUp() override {
     choices_ = albumtest::DefaultChoices();
-    choices_.NoOverwrite = false;
+    choices_.Config.Values.NoOverwrite = false;
     album_ = albumtest::MakeAlbum(dir_ / "album", Format::Wave);
     ASSERT_TRUE(album_.Ok);
     ASSERT_TRUE(albumtest::OpenAlbum(album_, opened_));
@@ -159,7 +159,7 @@ TEST_F(SplitOutputSafety, MaskSubFolderThatIsALinkIsRefused) {
 // the track gets the next name, which the playlist lists.
 TEST_F(SplitOutputSafety, NoOverwriteKeepsAFileThatTookTheNameMeanwhile) {
   const Names names = LearnNames();
-  choices_.NoOverwrite = true;
+  choices_.Config.Values.NoOverwrite = true;
   const fs::path out = dir_ / "out";
   fs::create_directories(out);
   const fs::path first = out / names.Tracks[0];
@@ -294,9 +294,9 @@ TEST(SplitOutputRace, ExchangedSubFolderNeverReplacesASource) {
   fs::create_directory_symlink(source, out / "swap");
 
   SplitChoices choices = albumtest::DefaultChoices();
-  choices.NoOverwrite = false;
-  choices.M3U = false;
-  choices.NewCue = false;
+  choices.Config.Values.NoOverwrite = false;
+  choices.Config.Values.M3U = false;
+  choices.Config.Values.NewCue = false;
   choices.MaskText = u"sub\\%t";  // sub/src.wav, the source's own name
 
   std::atomic<bool> done{false};

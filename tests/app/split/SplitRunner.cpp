@@ -1,10 +1,8 @@
 #include "tests/app/split/SplitRunner.h"
 
-#include "app/config/ConfigSnapshot.h"
 #include "app/config/FileMasks.h"
 #include "sheetwork/sheet/DetectAudioFiles.h"
 #include "sheetwork/sheet/OpenSheetFile.h"
-#include "app/config/ConfigChoices.h"
 #include "app/tasks/RunTask.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/common/TestSupport.h"
@@ -13,10 +11,8 @@ namespace albumtest {
 
 SplitChoices DefaultChoices() {
   SplitChoices choices;
-  ConfigSnapshot config;
-  config.CodePage = 1252;
-  config.NewCueEncoding = TE_Utf8;
-  TakeConfigChoices(choices, config);
+  choices.Config.CodePage = 1252;
+  choices.Config.NewCueEncoding = TE_Utf8;
   choices.UseMask = true;
   choices.MaskText = std::u16string(DefaultMaskText);
   choices.HomePage = u"https://korvalin.example.org";

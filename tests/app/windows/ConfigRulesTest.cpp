@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/config/ConfigRules.h"
-#include "app/config/ConfigValues.h"
 #include "app/config/TCfg.h"
+#include "sheetwork/config/ConfigValues.h"
 #include "tests/common/TestSupport.h"
 
 TEST(ConfigRules, HiddenTimeNormaliser) {

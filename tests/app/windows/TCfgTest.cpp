@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/config/ConfigValuesStore.h"
 #include "app/config/TCfg.h"
 #include "app/config/TMaskInput.h"
 #include "app/association/CueAssociation.h"
@@ -33,7 +34,7 @@ namespace {
 ConfigValues StoredConfig() {
   ConfigValues values;
   const auto store = OpenSettingsKey(u"Config");
-  if (store) values.Read(*store);
+  if (store) ReadConfigValues(*store, values);
   return values;
 }
 
@@ -202,7 +203,7 @@ TEST(TCfg, ALeftMaskIsRestoredWhenEmpty) {
 
 TEST(TCfg, DefaultThenCancelRestoresTheStoredValuesAndDefaultThenOkStoresTheDefaults) {
   ScopedSettingsFolder settings;
-  StoreConfig([](TMyRegistry& store) { OtherValues().Write(store); });
+  StoreConfig([](TMyRegistry& store) { WriteConfigValues(store, OtherValues()); });
   TCfg cfg(nullptr);
   cfg.show();
   cfg.BTN_Default->click();

@@ -1,12 +1,11 @@
 #pragma once
 // A settings group as one table: a row per value with its key, the member of the settings
-// struct that holds it, and its default. The struct's defaults, the read pass and the write
-// pass all walk the same rows, so a new setting is one new row.
+// struct that holds it, and its default. The struct's defaults, and the application's read
+// and write passes through its settings store, all walk the same rows, so a new setting is
+// one new row.
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "app/settings/TMyRegistry.h"
 
 template <class Settings>
 struct SettingsField {
@@ -40,38 +39,6 @@ void SetDefaults(std::span<const SettingsField<Settings>> fields, Settings& sett
       case SettingsField<Settings>::Type::Bool: settings.*field.BoolMember = field.BoolDefault; break;
       case SettingsField<Settings>::Type::Integer: settings.*field.IntMember = field.IntDefault; break;
       case SettingsField<Settings>::Type::Text: settings.*field.TextMember = field.TextDefault; break;
-    }
-  }
-}
-
-// Every value, missing or mistyped ones as their defaults.
-template <class Settings>
-void ReadFields(const TMyRegistry& store, std::span<const SettingsField<Settings>> fields, Settings& settings) {
-  for (const SettingsField<Settings>& field : fields) {
-    switch (field.Kind) {
-      case SettingsField<Settings>::Type::Bool:
-        settings.*field.BoolMember = store.ReadBoolDef(field.Key, field.BoolDefault);
-        break;
-      case SettingsField<Settings>::Type::Integer: {
-        const int value = store.ReadIntegerDef(field.Key, field.IntDefault);
-        settings.*field.IntMember = field.Checked ? field.Checked(value) : value;
-        break;
-      }
-      case SettingsField<Settings>::Type::Text:
-        settings.*field.TextMember = store.ReadStringDef(field.Key, field.TextDefault);
-        break;
-    }
-  }
-}
-
-// Every value, whatever a failed one did.
-template <class Settings>
-void WriteFields(TMyRegistry& store, std::span<const SettingsField<Settings>> fields, const Settings& settings) {
-  for (const SettingsField<Settings>& field : fields) {
-    switch (field.Kind) {
-      case SettingsField<Settings>::Type::Bool: store.TryWriteBool(field.Key, settings.*field.BoolMember); break;
-      case SettingsField<Settings>::Type::Integer: store.TryWriteInteger(field.Key, settings.*field.IntMember); break;
-      case SettingsField<Settings>::Type::Text: store.TryWriteString(field.Key, settings.*field.TextMember); break;
     }
   }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The values of the configuration dialog as the settings group "Config" keeps them,
 // with the defaults of a first run. List choices are indexes into the dialog's lists.
+// The application reads and writes them through its settings store by ConfigValueFields.
+#include <span>
 #include <string>
 
 #include "baselib/files/CBinFile.h"
-
-class TMyRegistry;
+#include "sheetwork/config/SettingsFields.h"
 
 inline constexpr std::u16string_view DefaultDiscMask = u"[%A] %T";
 inline constexpr std::u16string_view DefaultHiddenTime = u"20";
@@ -46,13 +47,12 @@ struct ConfigValues {
   int CueCoding;  // 0 ANSI, 1 UTF-8 (readable by other programs) ... 5 UTF-32 big-endian
 
   ConfigValues();  // the defaults of a first run
-  // Every value, missing or mistyped ones as their defaults.
-  void Read(const TMyRegistry& store);
-  // Every value, whatever a failed one did.
-  void Write(TMyRegistry& store) const;
 
   bool operator==(const ConfigValues&) const = default;
 };
 
 // A stored file access mode outside FirstStoredIOMode..LastStoredIOMode is the last.
 int StoredIOModeOf(int stored);
+
+// The rows of the group: every value's key, member, default and check.
+std::span<const SettingsField<ConfigValues>> ConfigValueFields();

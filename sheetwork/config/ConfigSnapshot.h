@@ -3,10 +3,10 @@
 // the dialog when a task starts: the work never reads a widget.
 #include <cstdint>
 
-#include "app/config/ConfigValues.h"
 #include "baselib/files/CBinFile.h"
 #include "baselib/text/CTextFile.h"
 #include "sheetwork/TaskStep.h"
+#include "sheetwork/config/ConfigValues.h"
 
 struct ConfigSnapshot {
   // As the controls hold them, with the two disc masks and the margin normalised.

@@ -1,6 +1,4 @@
-#include "app/config/ConfigValues.h"
-
-#include "app/settings/SettingsFields.h"
+#include "sheetwork/config/ConfigValues.h"
 
 int StoredIOModeOf(int stored) {
   return stored >= FirstStoredIOMode && stored <= LastStoredIOMode ? stored : LastStoredIOMode;
@@ -43,8 +41,6 @@ const Field Fields[] = {
 
 }  // namespace
 
+std::span<const SettingsField<ConfigValues>> ConfigValueFields() { return Fields; }
+
 ConfigValues::ConfigValues() { SetDefaults<ConfigValues>(Fields, *this); }
-
-void ConfigValues::Read(const TMyRegistry& store) { ReadFields<ConfigValues>(store, Fields, *this); }
-
-void ConfigValues::Write(TMyRegistry& store) const { WriteFields<ConfigValues>(store, Fields, *this); }
