@@ -40,10 +40,14 @@ public:
   bool RemoveTrack(int i, bool deleteIt, std::unique_ptr<CUE_Track>* taken = nullptr);
   // Moves one entry, shifting those between; nothing for equal or bad positions.
   void MoveTrack(int from, int to);
-  CUE_Track* FindTrack(int number) const;  // first with that number (negative searches 0)
+  // The first with that number (a negative number searches 0); null when none.
+  const CUE_Track* FindTrack(int number) const;
+  CUE_Track* FindTrack(int number);
   int IndexOfTrack(const CUE_Track* track) const;  // -1 when absent
   int TrackCount() const { return static_cast<int>(Tracks.size()); }
-  CUE_Track* GetTrack(int i) const;  // null outside 0..TrackCount()-1
+  // Null outside 0..TrackCount()-1.
+  const CUE_Track* GetTrack(int i) const;
+  CUE_Track* GetTrack(int i);
 
   void Clear(bool withTracks);
   void DeleteTracks() { Tracks.clear(); }
@@ -82,6 +86,7 @@ public:
   long double IndexMs(const CUE_Index* index) const;
 
 private:
+  int IndexOfTrackNumbered(int number) const;  // as FindTrack; -1 when none
   const CUE_File* NextFile() const;
   const CUE_File* PreviousFile() const;
 };

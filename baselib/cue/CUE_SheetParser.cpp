@@ -317,15 +317,16 @@ void CUE_SheetParser::DoRem(const std::vector<std::u16string>& tokens) {
   rem.Add(TokenAt(tokens, 1));
 }
 
-bool CUE_SheetParser::LocateTrack(int i, CUE_File** file, int* position) const {
+bool CUE_SheetParser::LocateTrack(int i, int* fileIndex, int* position) const {
   if (i < 0) return false;
-  for (const auto& f : Files) {
-    if (i < f->TrackCount()) {
-      *file = f.get();
+  for (int f = 0; f < FileCount(); ++f) {
+    const int count = Files[f]->TrackCount();
+    if (i < count) {
+      *fileIndex = f;
       *position = i;
       return true;
     }
-    i -= f->TrackCount();
+    i -= count;
   }
   return false;
 }
@@ -336,22 +337,24 @@ int CUE_SheetParser::GetTrackCount() const {
   return count;
 }
 
-CUE_Track* CUE_SheetParser::GetTrack(int i) const {
-  CUE_File* file;
-  int position;
-  return LocateTrack(i, &file, &position) ? file->GetTrack(position) : nullptr;
+const CUE_Track* CUE_SheetParser::GetTrack(int i) const {
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrack(position) : nullptr;
+}
+
+CUE_Track* CUE_SheetParser::GetTrack(int i) {
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrack(position) : nullptr;
 }
 
 long double CUE_SheetParser::GetTrackPregap(int i) const {
-  CUE_File* file;
-  int position;
-  return LocateTrack(i, &file, &position) ? file->GetTrackPregap(position) : 0.0L;
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrackPregap(position) : 0.0L;
 }
 
 long double CUE_SheetParser::GetTrackLength(int i) const {
-  CUE_File* file;
-  int position;
-  return LocateTrack(i, &file, &position) ? file->GetTrackLength(position) : 0.0L;
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrackLength(position) : 0.0L;
 }
 
 void CUE_SheetParser::InvertGaps() {
@@ -359,9 +362,10 @@ void CUE_SheetParser::InvertGaps() {
   // Where tracks moved out of a FILE go in the next one, so that they keep their order.
   std::vector<int> insertAt(Files.size(), 0);
   for (int i = 0; i < GetTrackCount(); ++i) {
-    CUE_File* file;
-    int position;
-    if (!LocateTrack(i, &file, &position) || !file->Length.IsSet()) continue;
+    int fileIndex, position;
+    if (!LocateTrack(i, &fileIndex, &position)) continue;
+    CUE_File* file = GetFile(fileIndex);
+    if (!file->Length.IsSet()) continue;
     // A FILE's first track that no track runs on into keeps its start: the audio before
     // its INDEX 01 (a hidden track on the first, a lead-in) has no earlier track to go to.
     if (position == 0 && !file->ContinuesPreviousTrack()) continue;
@@ -369,7 +373,6 @@ void CUE_SheetParser::InvertGaps() {
     if (!(pregap > 0)) continue;
     CUE_Track* track = file->GetTrack(position);
     const long double length = file->Length.GetMs();
-    const int fileIndex = IndexOfFile(file);
     const bool hasNextFile = fileIndex + 1 < FileCount();
     // Positions counted from the start of this FILE.
     std::vector<long double> moved(track->IndexCount(), -1.0L);

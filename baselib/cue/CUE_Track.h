@@ -44,7 +44,9 @@ public:
   // caller receives ownership through `taken`, when given.
   bool RemoveIndex(int i, bool deleteIt, std::unique_ptr<CUE_Index>* taken = nullptr);
   int IndexCount() const { return static_cast<int>(Indexes.size()); }
-  CUE_Index* GetIndex(int i) const;  // null outside 0..IndexCount()-1
+  // Null outside 0..IndexCount()-1.
+  const CUE_Index* GetIndex(int i) const;
+  CUE_Index* GetIndex(int i);
 
   void Clear(bool withIndexes);
   void DeleteIndexes() { Indexes.clear(); }
