@@ -74,9 +74,8 @@ public:
 
   CUE_FileType Type = CUE_FT_None;
   std::vector<std::unique_ptr<CUE_Track>> Tracks;
-  CUE_Sheet* Sheet = nullptr;  // the owning sheet
-  CUE_Time Length;             // the audio file's duration; unset until measured
-  CUE_Filename Name;           // the audio file's path
+  CUE_Time Length;    // the audio file's duration; unset until measured
+  CUE_Filename Name;  // the audio file's path
   // The FILE line names Name.Path as it stands rather than the file alone: the sheet that
   // describes a split's output names each track by its path relative to that sheet.
   bool WritePath = false;
@@ -85,8 +84,16 @@ public:
   // lies in the next FILE while this FILE's length is unknown.
   long double IndexMs(const CUE_Index* index) const;
 
+  // The owning sheet, null for a FILE on its own; as read-only as the FILE it is asked of.
+  const CUE_Sheet* OwnerSheet() const { return Sheet; }
+  CUE_Sheet* OwnerSheet() { return Sheet; }
+
 private:
+  friend class CUE_Sheet;  // links the FILEs it adds
+
   int IndexOfTrackNumbered(int number) const;  // as FindTrack; -1 when none
   const CUE_File* NextFile() const;
   const CUE_File* PreviousFile() const;
+
+  CUE_Sheet* Sheet = nullptr;
 };

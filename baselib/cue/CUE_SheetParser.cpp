@@ -171,15 +171,15 @@ bool CUE_SheetParser::DoIndex(const std::vector<std::u16string>& tokens) {
   }
   // A track whose first index follows a later FILE line belongs to that FILE: only its
   // TRACK line came early.
-  if (CurrentTrack->File != CurrentFile && CurrentTrack->IndexCount() == 0) MoveCurrentTrackToCurrentFile();
+  if (CurrentTrack->OwnerFile() != CurrentFile && CurrentTrack->IndexCount() == 0) MoveCurrentTrackToCurrentFile();
   CUE_Index* index = CurrentTrack->AddIndex(TokenAt(tokens, 1), TokenAt(tokens, 2));
   if (!index) {
     Log.AddFormatMessage(LOG_Error, LineNumber, u"Can't create a new index object. (low memory?)");
     return false;
   }
   // Every index lies in the FILE whose line it follows; times start again there.
-  if (CurrentTrack->File != CurrentFile) {
-    if (IndexOfFile(CurrentFile) != IndexOfFile(CurrentTrack->File) + 1) {
+  if (CurrentTrack->OwnerFile() != CurrentFile) {
+    if (IndexOfFile(CurrentFile) != IndexOfFile(CurrentTrack->OwnerFile()) + 1) {
       Log.AddFormatMessage(LOG_Error, LineNumber,
                            u"\"INDEX\" command follows more than one \"FILE\" command after the first index of its track.");
       return false;
@@ -215,7 +215,7 @@ bool CUE_SheetParser::DoIndex(const std::vector<std::u16string>& tokens) {
 }
 
 void CUE_SheetParser::MoveCurrentTrackToCurrentFile() {
-  CUE_File* from = CurrentTrack->File;
+  CUE_File* from = CurrentTrack->OwnerFile();
   std::unique_ptr<CUE_Track> track;
   if (!from || !from->RemoveTrack(from->IndexOfTrack(CurrentTrack), false, &track)) return;
   CurrentTrack = CurrentFile->AdoptTrack(std::move(track));
@@ -397,7 +397,7 @@ void CUE_SheetParser::InvertGaps() {
         copy->EnterNextFile();
         next->MoveTrack(next->TrackCount() - 1, insertAt[fileIndex + 1]++);
         if (CurrentTrack == track) CurrentTrack = copy;
-        if (LastIndex && LastIndex->Track == track) LastIndex = nullptr;
+        if (LastIndex && LastIndex->OwnerTrack() == track) LastIndex = nullptr;
         file->RemoveTrack(position, true);
       }
     }

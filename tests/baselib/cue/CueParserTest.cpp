@@ -155,10 +155,10 @@ TEST(CueParser, IndexAfterFileLineContinuesThePreviousTrack) {
   EXPECT_EQ(sheet.Log.Count(), 0) << Describe(LogOf(sheet));
   ASSERT_EQ(sheet.GetTrackCount(), 3);
   const CUE_Track* two = sheet.GetTrack(1);
-  EXPECT_EQ(two->File, sheet.GetFile(0));
+  EXPECT_EQ(two->OwnerFile(), sheet.GetFile(0));
   ASSERT_EQ(two->IndexCount(), 2);
   EXPECT_EQ(two->GetIndex(1)->Time.Frames, 0);
-  EXPECT_EQ(sheet.GetTrack(2)->File, sheet.GetFile(1));
+  EXPECT_EQ(sheet.GetTrack(2)->OwnerFile(), sheet.GetFile(1));
   EXPECT_EQ(sheet.GetTrack(3), nullptr);
   EXPECT_TRUE(sheet.IsLoaded());
   // Lengths of the FILEs are unknown until measured.
@@ -201,7 +201,7 @@ TEST(CueParser, AssignmentCopiesSheetLogAndSource) {
   EXPECT_EQ(backup.ToText(0), sheet.ToText(0));
   EXPECT_EQ(backup.Log.Count(), 1);
   EXPECT_EQ(backup.Source.Path, sheet.Source.Path);
-  EXPECT_EQ(backup.GetTrack(0)->File->Sheet, &backup);
+  EXPECT_EQ(backup.GetTrack(0)->OwnerFile()->OwnerSheet(), &backup);
   EXPECT_TRUE(backup.IsLoaded());
 }
 
