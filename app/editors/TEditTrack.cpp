@@ -82,7 +82,7 @@ void TEditTrack::LoadTrack(CUE_Track* track) {
   Modified = false;
   Track = track;
   if (track == nullptr) return;
-  if (const CUE_File* file = track->File) {
+  if (const CUE_File* file = track->OwnerFile()) {
     const int i = file->IndexOfTrack(track);
     TXT_Length->setText(TimeText(file->GetTrackLength(i)));
     TXT_Pregap->setText(TimeText(file->GetTrackPregap(i)));

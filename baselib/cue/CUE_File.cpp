@@ -76,16 +76,20 @@ void CUE_File::MoveTrack(int from, int to) {
   Tracks.insert(Tracks.begin() + to, std::move(track));
 }
 
-CUE_Track* CUE_File::FindTrack(int number) const {
+int CUE_File::IndexOfTrackNumbered(int number) const {
   if (number < 0) number = 0;
-  for (const auto& track : Tracks)
-    if (track->Number == number) return track.get();
-  return nullptr;
+  for (int i = 0; i < TrackCount(); ++i)
+    if (Tracks[i]->Number == number) return i;
+  return -1;
 }
+
+const CUE_Track* CUE_File::FindTrack(int number) const { return GetTrack(IndexOfTrackNumbered(number)); }
+CUE_Track* CUE_File::FindTrack(int number) { return GetTrack(IndexOfTrackNumbered(number)); }
 
 int CUE_File::IndexOfTrack(const CUE_Track* track) const { return IndexOfChild(Tracks, track); }
 
-CUE_Track* CUE_File::GetTrack(int i) const { return ChildAt(Tracks, i); }
+const CUE_Track* CUE_File::GetTrack(int i) const { return ChildAt(Tracks, i); }
+CUE_Track* CUE_File::GetTrack(int i) { return ChildAt(Tracks, i); }
 
 void CUE_File::Clear(bool withTracks) {
   Type = CUE_FT_None;

@@ -40,10 +40,14 @@ public:
   bool RemoveTrack(int i, bool deleteIt, std::unique_ptr<CUE_Track>* taken = nullptr);
   // Moves one entry, shifting those between; nothing for equal or bad positions.
   void MoveTrack(int from, int to);
-  CUE_Track* FindTrack(int number) const;  // first with that number (negative searches 0)
+  // The first with that number (a negative number searches 0); null when none.
+  const CUE_Track* FindTrack(int number) const;
+  CUE_Track* FindTrack(int number);
   int IndexOfTrack(const CUE_Track* track) const;  // -1 when absent
   int TrackCount() const { return static_cast<int>(Tracks.size()); }
-  CUE_Track* GetTrack(int i) const;  // null outside 0..TrackCount()-1
+  // Null outside 0..TrackCount()-1.
+  const CUE_Track* GetTrack(int i) const;
+  CUE_Track* GetTrack(int i);
 
   void Clear(bool withTracks);
   void DeleteTracks() { Tracks.clear(); }
@@ -70,9 +74,8 @@ public:
 
   CUE_FileType Type = CUE_FT_None;
   std::vector<std::unique_ptr<CUE_Track>> Tracks;
-  CUE_Sheet* Sheet = nullptr;  // the owning sheet
-  CUE_Time Length;             // the audio file's duration; unset until measured
-  CUE_Filename Name;           // the audio file's path
+  CUE_Time Length;    // the audio file's duration; unset until measured
+  CUE_Filename Name;  // the audio file's path
   // The FILE line names Name.Path as it stands rather than the file alone: the sheet that
   // describes a split's output names each track by its path relative to that sheet.
   bool WritePath = false;
@@ -81,7 +84,16 @@ public:
   // lies in the next FILE while this FILE's length is unknown.
   long double IndexMs(const CUE_Index* index) const;
 
+  // The owning sheet, null for a FILE on its own; as read-only as the FILE it is asked of.
+  const CUE_Sheet* OwnerSheet() const { return Sheet; }
+  CUE_Sheet* OwnerSheet() { return Sheet; }
+
 private:
+  friend class CUE_Sheet;  // links the FILEs it adds
+
+  int IndexOfTrackNumbered(int number) const;  // as FindTrack; -1 when none
   const CUE_File* NextFile() const;
   const CUE_File* PreviousFile() const;
+
+  CUE_Sheet* Sheet = nullptr;
 };

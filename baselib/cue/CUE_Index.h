@@ -32,9 +32,17 @@ public:
   std::u16string ToText(int level) const override;
 
   int Number = -1;
-  CUE_Track* Track = nullptr;  // the owning track, set when it adds the index
   CUE_Time Time;
   // The INDEX line follows the FILE line after its track's own: Time counts from the start
   // of that next FILE, whatever it is compared with the indexes before it.
   bool InNextFile = false;
+
+  // The owning track, set when it adds the index; as read-only as the index it is asked of.
+  const CUE_Track* OwnerTrack() const { return Track; }
+  CUE_Track* OwnerTrack() { return Track; }
+
+private:
+  friend class CUE_Track;  // links the indexes it adds
+
+  CUE_Track* Track = nullptr;
 };

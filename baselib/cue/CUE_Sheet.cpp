@@ -25,15 +25,19 @@ CUE_File* CUE_Sheet::AddFile(std::u16string_view path, std::u16string_view type)
   return AppendChild(Files, this, &CUE_File::Sheet, path, type);
 }
 
-CUE_File* CUE_Sheet::FindFile(std::u16string_view path) const {
-  for (const auto& file : Files)
-    if (file->Name.Equals(path)) return file.get();
-  return nullptr;
+int CUE_Sheet::IndexOfFileNamed(std::u16string_view path) const {
+  for (int i = 0; i < FileCount(); ++i)
+    if (Files[i]->Name.Equals(path)) return i;
+  return -1;
 }
+
+const CUE_File* CUE_Sheet::FindFile(std::u16string_view path) const { return GetFile(IndexOfFileNamed(path)); }
+CUE_File* CUE_Sheet::FindFile(std::u16string_view path) { return GetFile(IndexOfFileNamed(path)); }
 
 int CUE_Sheet::IndexOfFile(const CUE_File* file) const { return IndexOfChild(Files, file); }
 
-CUE_File* CUE_Sheet::GetFile(int i) const { return ChildAt(Files, i); }
+const CUE_File* CUE_Sheet::GetFile(int i) const { return ChildAt(Files, i); }
+CUE_File* CUE_Sheet::GetFile(int i) { return ChildAt(Files, i); }
 
 void CUE_Sheet::Clear(bool withFiles) {
   CdTextFile.Release();

@@ -22,10 +22,14 @@ public:
 
   CUE_File* AddFile(std::u16string_view path, CUE_FileType type);
   CUE_File* AddFile(std::u16string_view path, std::u16string_view type);
-  CUE_File* FindFile(std::u16string_view path) const;  // ignoring case; null when none
-  int IndexOfFile(const CUE_File* file) const;        // -1 when absent
+  // Ignoring case; null when none.
+  const CUE_File* FindFile(std::u16string_view path) const;
+  CUE_File* FindFile(std::u16string_view path);
+  int IndexOfFile(const CUE_File* file) const;  // -1 when absent
   int FileCount() const { return static_cast<int>(Files.size()); }
-  CUE_File* GetFile(int i) const;  // null outside 0..FileCount()-1
+  // Null outside 0..FileCount()-1.
+  const CUE_File* GetFile(int i) const;
+  CUE_File* GetFile(int i);
 
   // Empties CDTEXTFILE, CATALOG, TITLE, PERFORMER, SONGWRITER and REM; the FILE entries too
   // when asked.
@@ -45,4 +49,7 @@ public:
   CUE_String Performer;
   CUE_String Songwriter;
   TextLine Rem;
+
+private:
+  int IndexOfFileNamed(std::u16string_view path) const;  // ignoring case; -1 when none
 };

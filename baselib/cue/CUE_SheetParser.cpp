@@ -171,15 +171,15 @@ bool CUE_SheetParser::DoIndex(const std::vector<std::u16string>& tokens) {
   }
   // A track whose first index follows a later FILE line belongs to that FILE: only its
   // TRACK line came early.
-  if (CurrentTrack->File != CurrentFile && CurrentTrack->IndexCount() == 0) MoveCurrentTrackToCurrentFile();
+  if (CurrentTrack->OwnerFile() != CurrentFile && CurrentTrack->IndexCount() == 0) MoveCurrentTrackToCurrentFile();
   CUE_Index* index = CurrentTrack->AddIndex(TokenAt(tokens, 1), TokenAt(tokens, 2));
   if (!index) {
     Log.AddFormatMessage(LOG_Error, LineNumber, u"Can't create a new index object. (low memory?)");
     return false;
   }
   // Every index lies in the FILE whose line it follows; times start again there.
-  if (CurrentTrack->File != CurrentFile) {
-    if (IndexOfFile(CurrentFile) != IndexOfFile(CurrentTrack->File) + 1) {
+  if (CurrentTrack->OwnerFile() != CurrentFile) {
+    if (IndexOfFile(CurrentFile) != IndexOfFile(CurrentTrack->OwnerFile()) + 1) {
       Log.AddFormatMessage(LOG_Error, LineNumber,
                            u"\"INDEX\" command follows more than one \"FILE\" command after the first index of its track.");
       return false;
@@ -215,7 +215,7 @@ bool CUE_SheetParser::DoIndex(const std::vector<std::u16string>& tokens) {
 }
 
 void CUE_SheetParser::MoveCurrentTrackToCurrentFile() {
-  CUE_File* from = CurrentTrack->File;
+  CUE_File* from = CurrentTrack->OwnerFile();
   std::unique_ptr<CUE_Track> track;
   if (!from || !from->RemoveTrack(from->IndexOfTrack(CurrentTrack), false, &track)) return;
   CurrentTrack = CurrentFile->AdoptTrack(std::move(track));
@@ -317,15 +317,16 @@ void CUE_SheetParser::DoRem(const std::vector<std::u16string>& tokens) {
   rem.Add(TokenAt(tokens, 1));
 }
 
-bool CUE_SheetParser::LocateTrack(int i, CUE_File** file, int* position) const {
+bool CUE_SheetParser::LocateTrack(int i, int* fileIndex, int* position) const {
   if (i < 0) return false;
-  for (const auto& f : Files) {
-    if (i < f->TrackCount()) {
-      *file = f.get();
+  for (int f = 0; f < FileCount(); ++f) {
+    const int count = Files[f]->TrackCount();
+    if (i < count) {
+      *fileIndex = f;
       *position = i;
       return true;
     }
-    i -= f->TrackCount();
+    i -= count;
   }
   return false;
 }
@@ -336,22 +337,24 @@ int CUE_SheetParser::GetTrackCount() const {
   return count;
 }
 
-CUE_Track* CUE_SheetParser::GetTrack(int i) const {
-  CUE_File* file;
-  int position;
-  return LocateTrack(i, &file, &position) ? file->GetTrack(position) : nullptr;
+const CUE_Track* CUE_SheetParser::GetTrack(int i) const {
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrack(position) : nullptr;
+}
+
+CUE_Track* CUE_SheetParser::GetTrack(int i) {
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrack(position) : nullptr;
 }
 
 long double CUE_SheetParser::GetTrackPregap(int i) const {
-  CUE_File* file;
-  int position;
-  return LocateTrack(i, &file, &position) ? file->GetTrackPregap(position) : 0.0L;
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrackPregap(position) : 0.0L;
 }
 
 long double CUE_SheetParser::GetTrackLength(int i) const {
-  CUE_File* file;
-  int position;
-  return LocateTrack(i, &file, &position) ? file->GetTrackLength(position) : 0.0L;
+  int file, position;
+  return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrackLength(position) : 0.0L;
 }
 
 void CUE_SheetParser::InvertGaps() {
@@ -359,9 +362,10 @@ void CUE_SheetParser::InvertGaps() {
   // Where tracks moved out of a FILE go in the next one, so that they keep their order.
   std::vector<int> insertAt(Files.size(), 0);
   for (int i = 0; i < GetTrackCount(); ++i) {
-    CUE_File* file;
-    int position;
-    if (!LocateTrack(i, &file, &position) || !file->Length.IsSet()) continue;
+    int fileIndex, position;
+    if (!LocateTrack(i, &fileIndex, &position)) continue;
+    CUE_File* file = GetFile(fileIndex);
+    if (!file->Length.IsSet()) continue;
     // A FILE's first track that no track runs on into keeps its start: the audio before
     // its INDEX 01 (a hidden track on the first, a lead-in) has no earlier track to go to.
     if (position == 0 && !file->ContinuesPreviousTrack()) continue;
@@ -369,7 +373,6 @@ void CUE_SheetParser::InvertGaps() {
     if (!(pregap > 0)) continue;
     CUE_Track* track = file->GetTrack(position);
     const long double length = file->Length.GetMs();
-    const int fileIndex = IndexOfFile(file);
     const bool hasNextFile = fileIndex + 1 < FileCount();
     // Positions counted from the start of this FILE.
     std::vector<long double> moved(track->IndexCount(), -1.0L);
@@ -394,7 +397,7 @@ void CUE_SheetParser::InvertGaps() {
         copy->EnterNextFile();
         next->MoveTrack(next->TrackCount() - 1, insertAt[fileIndex + 1]++);
         if (CurrentTrack == track) CurrentTrack = copy;
-        if (LastIndex && LastIndex->Track == track) LastIndex = nullptr;
+        if (LastIndex && LastIndex->OwnerTrack() == track) LastIndex = nullptr;
         file->RemoveTrack(position, true);
       }
     }

@@ -28,7 +28,9 @@ public:
 
   // Tracks of all FILE entries together, in order.
   int GetTrackCount() const;
-  CUE_Track* GetTrack(int i) const;  // null outside 0..count-1
+  // Null outside 0..count-1.
+  const CUE_Track* GetTrack(int i) const;
+  CUE_Track* GetTrack(int i);
   // Of the i-th track within its FILE; 0 when i is out of range.
   long double GetTrackPregap(int i) const;
   long double GetTrackLength(int i) const;
@@ -39,13 +41,14 @@ public:
   // its INDEX 01 stays in it; FILEs whose length is unknown are left as they are.
   void InvertGaps();
 
+private:
+  // Where the line loop stands: what the next TRACK, INDEX or text command belongs to.
   CUE_File* CurrentFile = nullptr;
   CUE_Track* CurrentTrack = nullptr;
   CUE_Index* LastIndex = nullptr;
-
-private:
   int CurrentTrackLine = 0;  // where the current TRACK command stood
-  bool LocateTrack(int i, CUE_File** file, int* position) const;
+  // The FILE that holds track i of the sheet and its position there.
+  bool LocateTrack(int i, int* fileIndex, int* position) const;
   void ResetState();
   bool DoFile(const std::vector<std::u16string>& tokens);
   bool DoTrack(const std::vector<std::u16string>& tokens);

@@ -75,7 +75,8 @@ bool CUE_Track::RemoveIndex(int i, bool deleteIt, std::unique_ptr<CUE_Index>* ta
   return RemoveChild(Indexes, &CUE_Index::Track, i, deleteIt, taken);
 }
 
-CUE_Index* CUE_Track::GetIndex(int i) const { return ChildAt(Indexes, i); }
+const CUE_Index* CUE_Track::GetIndex(int i) const { return ChildAt(Indexes, i); }
+CUE_Index* CUE_Track::GetIndex(int i) { return ChildAt(Indexes, i); }
 
 void CUE_Track::Clear(bool withIndexes) {
   Type = CUE_TT_None;

@@ -44,7 +44,9 @@ public:
   // caller receives ownership through `taken`, when given.
   bool RemoveIndex(int i, bool deleteIt, std::unique_ptr<CUE_Index>* taken = nullptr);
   int IndexCount() const { return static_cast<int>(Indexes.size()); }
-  CUE_Index* GetIndex(int i) const;  // null outside 0..IndexCount()-1
+  // Null outside 0..IndexCount()-1.
+  const CUE_Index* GetIndex(int i) const;
+  CUE_Index* GetIndex(int i);
 
   void Clear(bool withIndexes);
   void DeleteIndexes() { Indexes.clear(); }
@@ -64,7 +66,6 @@ public:
   CUE_TrackType Type = CUE_TT_None;
   int Number = 0;
   std::vector<std::unique_ptr<CUE_Index>> Indexes;
-  CUE_File* File = nullptr;  // the owning FILE
   CUE_String Isrc;
   CUE_Flags Flags;
   CUE_String Title;
@@ -73,4 +74,13 @@ public:
   CUE_Time Pregap;
   CUE_Time Postgap;
   TextLine Rem;  // what follows "REM " on each line
+
+  // The owning FILE, null for a track on its own; as read-only as the track it is asked of.
+  const CUE_File* OwnerFile() const { return File; }
+  CUE_File* OwnerFile() { return File; }
+
+private:
+  friend class CUE_File;  // links the tracks it adds or adopts
+
+  CUE_File* File = nullptr;
 };

@@ -41,8 +41,19 @@ int IndexOfChild(const std::vector<std::unique_ptr<Child>>& children, const Chil
   return -1;
 }
 
-// The entry at i, null outside the array.
+// True when i names an entry of the array.
 template <class Child>
-Child* ChildAt(const std::vector<std::unique_ptr<Child>>& children, int i) {
-  return i >= 0 && i < static_cast<int>(children.size()) ? children[i].get() : nullptr;
+bool HasChildAt(const std::vector<std::unique_ptr<Child>>& children, int i) {
+  return i >= 0 && i < static_cast<int>(children.size());
+}
+
+// The entry at i, null outside the array. A read-only array gives read-only children, so
+// that a sheet held as const cannot be changed through its FILEs, tracks or indexes.
+template <class Child>
+const Child* ChildAt(const std::vector<std::unique_ptr<Child>>& children, int i) {
+  return HasChildAt(children, i) ? children[i].get() : nullptr;
+}
+template <class Child>
+Child* ChildAt(std::vector<std::unique_ptr<Child>>& children, int i) {
+  return HasChildAt(children, i) ? children[i].get() : nullptr;
 }

@@ -6,6 +6,6 @@ void CopyDiscPerformerToTracks(CUE_Sheet& sheet) {
   for (const auto& file : sheet.Files)
     for (const auto& track : file->Tracks)
       if (track->Performer.HasValue()) return;
-  for (const auto& file : sheet.Files)
-    for (const auto& track : file->Tracks) track->Performer = sheet.Performer;
+  for (auto& file : sheet.Files)
+    for (auto& track : file->Tracks) track->Performer = sheet.Performer;
 }

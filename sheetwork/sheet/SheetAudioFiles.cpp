@@ -34,7 +34,7 @@ std::optional<std::u16string> FindUnderAudioExtensions(CUE_File& file, std::u16s
 SheetAudioFilesResult FindSheetAudioFiles(CUE_Sheet& sheet, std::u16string_view sheetFolder,
                                           const ChooseMissingAudioFile& choose) {
   SheetAudioFilesResult result;
-  for (const auto& entry : sheet.Files) {
+  for (auto& entry : sheet.Files) {
     CUE_File& file = *entry;
     if (auto found = FindSheetFile(file.Name.Path, sheetFolder)) {
       file.Name.SetPath(*found);

@@ -52,9 +52,9 @@ bool PregapEndsPrevious(long double first, long double start, const OutputStretc
 long double SheetTimeMs(const CUE_File& file, long double msInFile) {
   if (msInFile < 0) return -1.0L;
   long double offset = 0;
-  if (file.Sheet) {
-    for (int f = 0; f < file.Sheet->FileCount(); ++f) {
-      const CUE_File* earlier = file.Sheet->GetFile(f);
+  if (const CUE_Sheet* sheet = file.OwnerSheet()) {
+    for (int f = 0; f < sheet->FileCount(); ++f) {
+      const CUE_File* earlier = sheet->GetFile(f);
       if (earlier == &file) break;
       if (!earlier->Length.IsSet()) return -1.0L;
       offset += earlier->Length.GetMs();

@@ -194,7 +194,7 @@ void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& do
   // working sheet, where inverted gaps have not moved them. Tracks keep their order.
   const CUE_File* cut = split_.GetFile(done.FileIndex);
   const CUE_Track* track = sheet_.GetTrack(report.OverallIndex);
-  const CUE_File* source = track ? track->File : nullptr;
+  const CUE_File* source = track ? track->OwnerFile() : nullptr;
   if (!cut || !source) return;
   OutputStretch written;
   if (report.StartMs >= 0 && report.EndMs >= report.StartMs) {

@@ -221,7 +221,7 @@ TEST_P(SplitFramework, UnknownEndMeansTheEndOfItsFile) {
       {"b.fake", 20, 2, 100, {{{{1, 5}}}}},
   };
   Build(files);
-  for (const auto& file : Sheet.Files) file->Length.Reset();
+  for (auto& file : Sheet.Files) file->Length.Reset();
   Fake_Splitter s(GetParam());
   Bind(s);
   s.Split(Sheet, false);

@@ -115,7 +115,7 @@ TEST(MP3Splitter, HeaderAndFrameRulesOfTheCopy) {
     MP3FrameInfo info;
     ASSERT_GT(bytes.size(), 60u);
     ASSERT_TRUE(DecodeFrameHeader(Be32(bytes, 0), info));
-    EXPECT_EQ(Be32(bytes, 0) & 0xFFFFF000u, Mpeg1L3_128k_44100 & 0xFFFFF000u | 0x10000u);
+    EXPECT_EQ(Be32(bytes, 0) & 0xFFFFF000u, (Mpeg1L3_128k_44100 & 0xFFFFF000u) | 0x10000u);
     EXPECT_EQ(std::string(bytes.begin() + 36, bytes.begin() + 40), "Info");
     EXPECT_EQ(Be32(bytes, 44), 8u);
     EXPECT_EQ(Be32(bytes, 48), bytes.size());

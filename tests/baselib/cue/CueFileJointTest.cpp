@@ -78,7 +78,7 @@ std::vector<LibcueTrack> LibcueTracks(const std::filesystem::path& sheet) {
 
 // Where an index of a track lies: the track's own FILE, or the one after it.
 int FileOfIndex(const CUE_Sheet& sheet, const CUE_Track& track, const CUE_Index& index) {
-  return sheet.IndexOfFile(track.File) + (index.InNextFile ? 1 : 0);
+  return sheet.IndexOfFile(track.OwnerFile()) + (index.InNextFile ? 1 : 0);
 }
 
 const CUE_Index* FindIndex(const CUE_Track& track, int number) {
@@ -125,7 +125,7 @@ TEST(CueFileJoints, AgreeWithLibcueOnFilesAndTimes) {
     for (int i = 0; i < sheet.GetTrackCount(); ++i) {
       SCOPED_TRACE("track " + std::to_string(i + 1));
       const CUE_Track& track = *sheet.GetTrack(i);
-      const CUE_File& own = *track.File;
+      const CUE_File& own = *track.OwnerFile();
       const int position = own.IndexOfTrack(&track);
       const CUE_Index* one = FindIndex(track, 1);
       ASSERT_NE(one, nullptr);

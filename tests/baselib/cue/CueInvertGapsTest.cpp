@@ -72,7 +72,7 @@ TEST(CueInvertGaps, GapAtTheEndOfAFileMovesTheTrackIntoTheNextFile) {
   ASSERT_EQ(second->TrackCount(), 2);
   const CUE_Track* moved = second->GetTrack(0);
   EXPECT_EQ(moved->Number, 2);
-  EXPECT_EQ(moved->File, second);
+  EXPECT_EQ(moved->OwnerFile(), second);
   // Every index moved by the 30 s gap, counted in the second FILE.
   EXPECT_EQ(IndexFrames(moved), (std::vector<int>{0, 30 * Second, 3 * Minute + 30 * Second}));
   EXPECT_EQ(IndexFrames(second->GetTrack(1)), (std::vector<int>{5 * Minute + Second, 5 * Minute + 2 * Second}));

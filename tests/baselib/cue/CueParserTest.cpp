@@ -129,7 +129,7 @@ TEST(CueParser, ReadsValuesWithSemicolonsQuotesAndPercentSigns) {
   EXPECT_EQ(*sheet.Rem.GetLine(0), u"COMMENT 100% \"real\" ; kept");
   ASSERT_EQ(sheet.FileCount(), 1);
   EXPECT_EQ(sheet.GetFile(0)->Name.Path, u"My Album.wav");
-  CUE_Track* track = sheet.GetTrack(0);
+  const CUE_Track* track = sheet.GetTrack(0);
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(track->Title.GetValue(), u"12\" Mix");
   EXPECT_EQ(track->Performer.GetValue(), u";-)");
@@ -154,11 +154,11 @@ TEST(CueParser, IndexAfterFileLineContinuesThePreviousTrack) {
                          sheet));
   EXPECT_EQ(sheet.Log.Count(), 0) << Describe(LogOf(sheet));
   ASSERT_EQ(sheet.GetTrackCount(), 3);
-  CUE_Track* two = sheet.GetTrack(1);
-  EXPECT_EQ(two->File, sheet.GetFile(0));
+  const CUE_Track* two = sheet.GetTrack(1);
+  EXPECT_EQ(two->OwnerFile(), sheet.GetFile(0));
   ASSERT_EQ(two->IndexCount(), 2);
   EXPECT_EQ(two->GetIndex(1)->Time.Frames, 0);
-  EXPECT_EQ(sheet.GetTrack(2)->File, sheet.GetFile(1));
+  EXPECT_EQ(sheet.GetTrack(2)->OwnerFile(), sheet.GetFile(1));
   EXPECT_EQ(sheet.GetTrack(3), nullptr);
   EXPECT_TRUE(sheet.IsLoaded());
   // Lengths of the FILEs are unknown until measured.
@@ -201,7 +201,7 @@ TEST(CueParser, AssignmentCopiesSheetLogAndSource) {
   EXPECT_EQ(backup.ToText(0), sheet.ToText(0));
   EXPECT_EQ(backup.Log.Count(), 1);
   EXPECT_EQ(backup.Source.Path, sheet.Source.Path);
-  EXPECT_EQ(backup.GetTrack(0)->File->Sheet, &backup);
+  EXPECT_EQ(backup.GetTrack(0)->OwnerFile()->OwnerSheet(), &backup);
   EXPECT_TRUE(backup.IsLoaded());
 }
 

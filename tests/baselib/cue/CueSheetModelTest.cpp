@@ -185,9 +185,9 @@ TEST(CueSheetModel, CopiesDeeplyAndKeepsParents) {
   ASSERT_EQ(copy.FileCount(), 1);
   CUE_File* copiedFile = copy.GetFile(0);
   EXPECT_NE(copiedFile, file);
-  EXPECT_EQ(copiedFile->Sheet, &copy);
-  EXPECT_EQ(copiedFile->GetTrack(0)->File, copiedFile);
-  EXPECT_EQ(copiedFile->GetTrack(0)->GetIndex(0)->Track, copiedFile->GetTrack(0));
+  EXPECT_EQ(copiedFile->OwnerSheet(), &copy);
+  EXPECT_EQ(copiedFile->GetTrack(0)->OwnerFile(), copiedFile);
+  EXPECT_EQ(copiedFile->GetTrack(0)->GetIndex(0)->OwnerTrack(), copiedFile->GetTrack(0));
   copiedFile->GetTrack(0)->Title = u"Changed";
   EXPECT_TRUE(track->Title.IsEmpty());
 
@@ -245,7 +245,7 @@ TEST(CueSheetModel, ContentRulesAndTrackEditing) {
   std::unique_ptr<CUE_Track> taken;
   EXPECT_TRUE(file->RemoveTrack(2, false, &taken));
   EXPECT_EQ(taken.get(), two);
-  EXPECT_EQ(taken->File, nullptr);
+  EXPECT_EQ(taken->OwnerFile(), nullptr);
   EXPECT_FALSE(file->RemoveTrack(9, true));
   EXPECT_TRUE(track->RemoveIndex(0, true));
   EXPECT_EQ(track->IndexCount(), 1);
