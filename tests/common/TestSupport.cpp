@@ -117,15 +117,31 @@ std::string ShellQuote(const std::string& value) {
   return out + "'";
 }
 
-std::vector<uint8_t> ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+namespace {
+
+// The whole file in one read where its size is known (a decode of a minute is megabytes),
+// else (a pipe, a file of the proc file system) as the stream gives it; empty when it cannot
+// be read.
+template <class Bytes>
+Bytes ReadWhole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) {
+    std::ifstream stream(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  }
+  Bytes bytes(static_cast<size_t>(size), 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+}  // namespace
+
+std::vector<uint8_t> ReadBytes(const fs::path& file) { return ReadWhole<std::vector<uint8_t>>(file); }
+
+std::string ReadText(const fs::path& file) { return ReadWhole<std::string>(file); }
 
 void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

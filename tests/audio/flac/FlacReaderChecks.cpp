@@ -229,8 +229,8 @@ void ExpectFrames(FLAC_Reader& reader, const std::vector<flactools::AnalyzedFram
 }
 
 // Opens the file and checks its kept blocks against `metaflac --list`.
-void OpenWithListedMetadata(FLAC_Reader& reader, const std::filesystem::path& file) {
-  const std::vector<ListedBlock> blocks = flactools::ListBlocks(file);
+void OpenWithListedMetadata(FLAC_Reader& reader, const std::filesystem::path& file,
+                            const std::vector<ListedBlock>& blocks) {
   ASSERT_FALSE(blocks.empty()) << file;
   ASSERT_TRUE(reader.Open(testsupport::U16(file.string()))) << file;
   ExpectMetadata(reader, blocks);
@@ -240,8 +240,13 @@ void OpenWithListedMetadata(FLAC_Reader& reader, const std::filesystem::path& fi
 
 void ExpectReaderAgrees(const std::filesystem::path& file) {
   const std::vector<flactools::AnalyzedFrame> frames = flactools::Analyze(file);
+  ExpectReaderAgrees(file, frames, flactools::ListBlocks(file));
+}
+
+void ExpectReaderAgrees(const std::filesystem::path& file, const std::vector<flactools::AnalyzedFrame>& frames,
+                        const std::vector<ListedBlock>& blocks) {
   FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
-  OpenWithListedMetadata(reader, file);
+  OpenWithListedMetadata(reader, file, blocks);
   if (::testing::Test::HasFatalFailure()) return;
   ExpectFrames(reader, frames);
   if (reader.HasStreamInfo() && reader.StreamInfo.TotalSamples() > 0) {
@@ -260,7 +265,7 @@ void ExpectReaderAgrees(const std::filesystem::path& file) {
 void ExpectDamageReported(const std::filesystem::path& file) {
   const std::vector<flactools::AnalyzedFrame> frames = flactools::Analyze(file);
   FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
-  OpenWithListedMetadata(reader, file);
+  OpenWithListedMetadata(reader, file, flactools::ListBlocks(file));
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_TRUE(reader.Scan(false));
   ASSERT_GT(reader.ErrorCount(), 0u);

@@ -182,6 +182,8 @@ TEST_F(DamagedFlac, SplitterTruncationSweep) {
     for (size_t d : {size_t{0}, size_t{3}, size_t{17}, static_cast<size_t>(Frames[i].Bytes / 2)}) cuts.push_back(start + d);
   }
   cuts.push_back(Bytes.size());
+  std::vector<fs::path> sound;  // the outputs of cuts on a boundary, for one flac -t over all
+  std::vector<std::string> soundCuts;
   for (size_t cut : cuts) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     const fs::path file = Dir / ("cut" + std::to_string(cut) + ".flac");
@@ -194,7 +196,8 @@ TEST_F(DamagedFlac, SplitterTruncationSweep) {
     });
     if (in == Frames.end()) {
       ASSERT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
-      EXPECT_TRUE(flactools::FlacTestPasses(run.Output(0)));
+      sound.push_back(run.Output(0));
+      soundCuts.push_back("cut at " + std::to_string(cut));
       FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
       ASSERT_TRUE(reader.Open(U16(run.Output(0).string())));
       EXPECT_FALSE(reader.Scan(false));
@@ -206,6 +209,8 @@ TEST_F(DamagedFlac, SplitterTruncationSweep) {
       EXPECT_FALSE(fs::exists(run.Output(0)));
     }
   }
+  const auto reports = flactools::ReportAll(sound, {.Decode = false, .Analyze = false, .List = false});
+  for (size_t k = 0; k < sound.size(); ++k) EXPECT_TRUE(reports[k].TestPasses) << soundCuts[k];
 }
 
 }  // namespace

@@ -48,18 +48,20 @@ const Encoding Encodings[] = {
     {"bits32", 48000, 32, 2, "1 pinknoise vol 0.5", "-5"},
 };
 
-class ReaderAgainstTools : public ::testing::TestWithParam<Encoding> {};
-
-INSTANTIATE_TEST_SUITE_P(Encodings, ReaderAgainstTools, ::testing::ValuesIn(Encodings),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
-TEST_P(ReaderAgainstTools, MetadataFramesAndCountsAgree) {
+// Every encoding made first, then flac -a and metaflac once over all of them.
+TEST(ReaderAgainstTools, MetadataFramesAndCountsAgreeForEveryEncoding) {
   REQUIRE_TOOLS("flac", "metaflac", "sox");
-  const Encoding& e = GetParam();
   TempDir dir;
-  const fs::path file = dir / "src.flac";
-  ASSERT_TRUE(flactools::EncodeNoise(file, e.Rate, e.Bits, e.Channels, e.Synth, e.Options));
-  flaccheck::ExpectReaderAgrees(file);
+  std::vector<fs::path> files;
+  for (const Encoding& e : Encodings) {
+    files.push_back(dir / (std::string(e.Name) + ".flac"));
+    ASSERT_TRUE(flactools::EncodeNoise(files.back(), e.Rate, e.Bits, e.Channels, e.Synth, e.Options)) << e.Name;
+  }
+  const auto reports = flactools::ReportAll(files, {.Test = false, .Decode = false});
+  for (size_t k = 0; k < files.size(); ++k) {
+    SCOPED_TRACE(Encodings[k].Name);
+    flaccheck::ExpectReaderAgrees(files[k], reports[k].Frames, reports[k].Blocks);
+  }
 }
 
 TEST(ReaderAgainstTools, LoudTwentyFourBitAudioUsesBothResidualCodings) {
@@ -175,15 +177,20 @@ TEST(ReaderAgainstTools, RealWorldFiles) {
   REQUIRE_TOOLS("flac", "metaflac");
   const fs::path shared = testsupport::SharedFixtures();
   if (shared.empty()) GTEST_SKIP() << "no shared fixtures";
-  int checked = 0;
+  std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(shared)) {
-    if (entry.path().extension() != ".flac") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    if (flactools::FlacTestPasses(entry.path())) {
-      flaccheck::ExpectReaderAgrees(entry.path());
+    if (entry.path().extension() == ".flac") files.push_back(entry.path());
+  }
+  // flac -t, flac -a and metaflac once over all of them; a rejected file on its own.
+  const auto reports = flactools::ReportAll(files, {.Decode = false});
+  int checked = 0;
+  for (size_t k = 0; k < files.size(); ++k) {
+    SCOPED_TRACE(files[k].filename().string());
+    if (reports[k].TestPasses) {
+      flaccheck::ExpectReaderAgrees(files[k], reports[k].Frames, reports[k].Blocks);
       ++checked;
     } else {
-      flaccheck::ExpectDamageReported(entry.path());
+      flaccheck::ExpectDamageReported(files[k]);
     }
   }
   if (checked == 0) GTEST_SKIP() << "no FLAC file among the shared fixtures";

@@ -18,13 +18,17 @@ namespace flacsplit {
 using testsupport::U16;
 using testsupport::U8;
 
-Source Source::Load(const fs::path& path, int64_t from) {
+namespace {
+
+// A source of a decode from sample `from` on and its frames as flac -a lists them.
+Source Measured(const fs::path& path, int64_t from, std::vector<uint8_t> pcm,
+                const std::vector<flactools::AnalyzedFrame>& frames) {
   Source s;
   s.Path = path;
   s.PcmStart = from;
-  s.Pcm = flactools::DecodeWithFlac(path, from);
+  s.Pcm = std::move(pcm);
   int64_t start = 0;
-  for (const auto& f : flactools::Analyze(path)) {
+  for (const auto& f : frames) {
     s.FrameStarts.push_back(start);
     start += f.BlockSize;
     s.Rate = f.SampleRate;
@@ -34,6 +38,21 @@ Source Source::Load(const fs::path& path, int64_t from) {
   EXPECT_GT(s.Total, from) << path;
   EXPECT_EQ(s.Pcm.size(), static_cast<size_t>(s.Total - from) * s.SampleBytes) << path;
   return s;
+}
+
+}  // namespace
+
+Source Source::Load(const fs::path& path, int64_t from) {
+  return Measured(path, from, flactools::DecodeWithFlac(path, from), flactools::Analyze(path));
+}
+
+std::vector<Source> Source::LoadAll(const std::vector<fs::path>& paths) {
+  std::vector<flactools::FileReport> reports = flactools::ReportAll(paths, {.Test = false, .List = false});
+  std::vector<Source> sources;
+  for (size_t k = 0; k < paths.size(); ++k) {
+    sources.push_back(Measured(paths[k], 0, std::move(reports[k].FlacPcm), reports[k].Frames));
+  }
+  return sources;
 }
 
 std::vector<uint8_t> Source::Frames(int64_t first, int64_t end) const {
@@ -90,21 +109,21 @@ uint64_t Leading(const flactools::ListedBlock& b, const std::string& key) {
   return it == b.Fields.end() ? ~uint64_t{0} : std::stoull(it->second);
 }
 
-}  // namespace
+// ffmpeg's raw format for samples of this many bytes (of all channels).
+std::string FfmpegFormat(size_t sampleBytes) { return sampleBytes % 3 == 0 ? "s24le" : "s16le"; }
 
-void ExpectOutput(const fs::path& output, const std::vector<uint8_t>& pcm, size_t sampleBytes,
-                  const OutputExpectation& expectation) {
-  SCOPED_TRACE(output.filename().string());
+// The checks of ExpectOutput on what the tools said of the output.
+void ExpectReport(const fs::path& output, const flactools::FileReport& tools, const std::vector<uint8_t>& pcm,
+                  size_t sampleBytes, const OutputExpectation& expectation) {
   ASSERT_TRUE(fs::exists(output));
-  EXPECT_TRUE(flactools::FlacTestPasses(output));
-  const std::vector<uint8_t> decoded = flactools::DecodeWithFlac(output);
+  EXPECT_TRUE(tools.TestPasses);
+  const std::vector<uint8_t>& decoded = tools.FlacPcm;
   EXPECT_EQ(decoded.size(), pcm.size());
   EXPECT_TRUE(decoded == pcm) << "flac -d";
-  const std::string format = sampleBytes % 3 == 0 ? "s24le" : "s16le";
-  EXPECT_TRUE(flactools::DecodeWithFfmpeg(output, format) == pcm) << "ffmpeg";
+  EXPECT_TRUE(tools.FfmpegPcm == pcm) << "ffmpeg";
 
-  const auto frames = flactools::Analyze(output);
-  const auto blocks = flactools::ListBlocks(output);
+  const auto& frames = tools.Frames;
+  const auto& blocks = tools.Blocks;
   ASSERT_GE(blocks.size(), 4u);
   const auto& info = blocks[0];
   ASSERT_EQ(info.Type, 0);
@@ -181,6 +200,28 @@ void ExpectOutput(const fs::path& output, const std::vector<uint8_t>& pcm, size_
   ASSERT_TRUE(reader.Open(U16(output.string())));
   EXPECT_FALSE(reader.Scan(false));
   EXPECT_EQ(reader.SampleCount, samples);
+}
+
+}  // namespace
+
+void ExpectOutput(const fs::path& output, const std::vector<uint8_t>& pcm, size_t sampleBytes,
+                  const OutputExpectation& expectation) {
+  ExpectOutputs({{output, pcm, sampleBytes, expectation}});
+}
+
+void ExpectOutputs(const std::vector<OutputCheck>& checks) {
+  std::vector<fs::path> outputs;
+  flactools::ToolRuns runs;
+  for (const OutputCheck& c : checks) {
+    outputs.push_back(c.Output);
+    runs.FfmpegFormats.push_back(FfmpegFormat(c.SampleBytes));
+  }
+  const std::vector<flactools::FileReport> reports = flactools::ReportAll(outputs, runs);
+  for (size_t k = 0; k < checks.size(); ++k) {
+    const OutputCheck& c = checks[k];
+    SCOPED_TRACE((c.Output.parent_path().filename() / c.Output.filename()).string());
+    ExpectReport(c.Output, reports[k], c.Pcm, c.SampleBytes, c.Expectation);
+  }
 }
 
 }  // namespace flacsplit

@@ -28,6 +28,8 @@ struct Source {
 
   // Decodes from sample `from` on (all when 0).
   static Source Load(const fs::path& path, int64_t from = 0);
+  // Several sources decoded and listed with one run of each tool.
+  static std::vector<Source> LoadAll(const std::vector<fs::path>& paths);
   // The decoded audio of the frames whose first sample lies in [first, end); first must not
   // lie before PcmStart.
   std::vector<uint8_t> Frames(int64_t first, int64_t end) const;
@@ -69,5 +71,16 @@ struct OutputExpectation {
 // and comment as the writer must have made them.
 void ExpectOutput(const fs::path& output, const std::vector<uint8_t>& pcm, size_t sampleBytes,
                   const OutputExpectation& expectation);
+
+// One output with what ExpectOutput checks it against.
+struct OutputCheck {
+  fs::path Output;
+  std::vector<uint8_t> Pcm;
+  size_t SampleBytes = 4;
+  OutputExpectation Expectation;
+};
+// ExpectOutput for every output, with each tool started once for all of them; a failure
+// names the output by its folder and name.
+void ExpectOutputs(const std::vector<OutputCheck>& checks);
 
 }  // namespace flacsplit

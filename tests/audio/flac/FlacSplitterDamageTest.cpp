@@ -13,7 +13,7 @@
 #include "tests/audio/flac/FlacTools.h"
 #include "tests/common/TestSupport.h"
 
-using flacsplit::ExpectOutput;
+using flacsplit::ExpectOutputs;
 using flacsplit::OutputExpectation;
 using flacsplit::Source;
 using flacsplit::SplitRun;
@@ -47,7 +47,8 @@ TEST_F(FlacSplitFiles, ATrackGoesOnIntoTheNextFileWithoutInsertedSilence) {
   const fs::path a = Dir / "a.flac", b = Dir / "b.flac";
   ASSERT_TRUE(flactools::EncodeNoise(a, 44100, 16, 2, "7.3 pinknoise", "-5"));
   ASSERT_TRUE(flactools::EncodeNoise(b, 44100, 16, 2, "6 brownnoise", "-5"));
-  const Source sa = Source::Load(a), sb = Source::Load(b);
+  const std::vector<Source> sources = Source::LoadAll({a, b});
+  const Source &sa = sources[0], &sb = sources[1];
   ASSERT_NE(sa.Total % 4096, 0);
   SplitRun run(Dir / "out");
   run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 3 * 75 + 40}}}});
@@ -55,25 +56,26 @@ TEST_F(FlacSplitFiles, ATrackGoesOnIntoTheNextFileWithoutInsertedSilence) {
   run.Run(false);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
 
-  ExpectOutput(run.Output(0), sa.Frames(0, run.Stretch(0, 0, false, 44100).second), 4, Expect(0));
   const int64_t intoB = run.Stretch(1, 0, true, 44100).first;
   const std::vector<uint8_t> crossing = Join(sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), sb.Frames(0, intoB));
-  ExpectOutput(run.Output(1), crossing, 4, Expect(1, true));
-  ExpectOutput(run.Output(2), sb.Frames(run.Stretch(1, 0, false, 44100).first, -1), 4, Expect(2));
+  ExpectOutputs({{run.Output(0), sa.Frames(0, run.Stretch(0, 0, false, 44100).second), 4, Expect(0)},
+                 {run.Output(1), crossing, 4, Expect(1, true)},
+                 {run.Output(2), sb.Frames(run.Stretch(1, 0, false, 44100).first, -1), 4, Expect(2)}});
 }
 
 TEST_F(FlacSplitFiles, ANextFileWithAnotherRateEndsTheTrack) {
   const fs::path a = Dir / "a.flac", b = Dir / "b.flac";
   ASSERT_TRUE(flactools::EncodeNoise(a, 44100, 16, 2, "5.1 pinknoise", "-5"));
   ASSERT_TRUE(flactools::EncodeNoise(b, 48000, 16, 2, "4 pinknoise", "-5"));
-  const Source sa = Source::Load(a), sb = Source::Load(b);
+  const std::vector<Source> sources = Source::LoadAll({a, b});
+  const Source &sa = sources[0], &sb = sources[1];
   SplitRun run(Dir / "out");
   run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 40}}}});
   run.AddFile(b, sb.LengthInCdFrames(), {{{{0, 1 * 75 + 37}, {1, 2 * 75 + 2}}}});
   run.Run(false);
   // Track 2 ends with a.flac; b.flac's track is cut in its own rate.
-  ExpectOutput(run.Output(1), sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), 4, Expect(1, true));
-  ExpectOutput(run.Output(2), sb.Frames(run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2));
+  ExpectOutputs({{run.Output(1), sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), 4, Expect(1, true)},
+                 {run.Output(2), sb.Frames(run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2)}});
 }
 
 TEST_F(FlacSplitFiles, ZeroBytesBetweenFramesStayOutOfTheOutputs) {
@@ -100,11 +102,9 @@ TEST_F(FlacSplitFiles, ZeroBytesBetweenFramesStayOutOfTheOutputs) {
   run.AddFile(file, 60 * 4096 * 75 / 44100 + 1, {{{{1, 0}}}, {{{1, 2 * 75 + 3}}}});
   run.Run(false);
   // flac itself stumbles over the zeros; frame i decodes to 4096 samples of i on both channels.
+  std::vector<flacsplit::OutputCheck> checks;
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
-    OutputExpectation e;
-    e.Title = "Track " + std::to_string(i + 1);
-    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
     const auto [firstSample, end] = run.Stretch(0, i, false, 44100);
     std::vector<uint8_t> pcm;
     for (int64_t frame = (firstSample + 4095) / 4096; frame < (end < 0 ? 60 : (end + 4095) / 4096); ++frame) {
@@ -113,8 +113,9 @@ TEST_F(FlacSplitFiles, ZeroBytesBetweenFramesStayOutOfTheOutputs) {
         pcm.push_back(0);
       }
     }
-    ExpectOutput(run.Output(i), pcm, 4, e);
+    checks.push_back({run.Output(i), pcm, 4, Expect(i)});
   }
+  ExpectOutputs(checks);
 }
 
 TEST_F(FlacSplitFiles, ATagAfterTheLastFrameIsNoDamage) {
@@ -131,11 +132,13 @@ TEST_F(FlacSplitFiles, ATagAfterTheLastFrameIsNoDamage) {
   SplitRun run(Dir / "out");
   run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 9}}}});
   run.Run(false);
+  std::vector<flacsplit::OutputCheck> checks;
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
     const auto [first, end] = run.Stretch(0, i, false, 44100);
-    ExpectOutput(run.Output(i), src.Frames(first, end), 4, Expect(i));
+    checks.push_back({run.Output(i), src.Frames(first, end), 4, Expect(i)});
   }
+  ExpectOutputs(checks);
 }
 
 class FlacSplitDamage : public FlacSplitFiles {
@@ -162,12 +165,14 @@ protected:
   }
   // Tracks other than the damaged one are exact.
   void ExpectOthers(int damaged) {
+    std::vector<flacsplit::OutputCheck> checks;
     for (int i = 0; i < 4; ++i) {
       if (i == damaged) continue;
       EXPECT_EQ(Run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
       const auto [first, end] = Run.Stretch(0, i, false, 44100);
-      ExpectOutput(Run.Output(i), Src.Frames(first, end), 4, Expect(i));
+      checks.push_back({Run.Output(i), Src.Frames(first, end), 4, Expect(i)});
     }
+    ExpectOutputs(checks);
     EXPECT_EQ(Run.StatusOf(damaged), static_cast<int>(SplitStatus::InputDamaged));
     EXPECT_FALSE(fs::exists(Run.Output(damaged)));
     // Nothing but the finished tracks is left in the folder.

@@ -105,14 +105,16 @@ TEST_F(FlacSplitLong, VariableSourceGivesSampleNumberedOutputs) {
   SplitRun run(Dir / "out");
   run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 75 * 5 + 3}}}, {{{1, 75 * 11 + 61}}}});
   run.Run(false);
+  std::vector<flacsplit::OutputCheck> checks;
   for (int i = 0; i < 3; ++i) {
     OutputExpectation e;
     e.Title = "Track " + std::to_string(i + 1);
     e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
     e.SampleNumbered = true;
     const auto [first, end] = run.Stretch(0, i, false, 44100);
-    ExpectOutput(run.Output(i), src.Frames(first, end), 4, e);
+    checks.push_back({run.Output(i), src.Frames(first, end), 4, e});
   }
+  flacsplit::ExpectOutputs(checks);
 }
 
 TEST_F(FlacSplitLong, ATrackWithoutFramesStillGetsItsMetadata) {

@@ -12,8 +12,7 @@
 #include "tests/audio/flac/FlacTools.h"
 #include "tests/common/TestSupport.h"
 
-using flacsplit::ExpectOutput;
-using flacsplit::OutputExpectation;
+using flacsplit::ExpectOutputs;
 using flacsplit::Source;
 using flacsplit::SplitRun;
 using flacsplit::TrackSpec;
@@ -36,19 +35,29 @@ std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts) {
   return all;
 }
 
+// The expectation of track i of a one-FILE split: titled "Track N", the web address given.
+flacsplit::OutputCheck TrackCheck(const SplitRun& run, const Source& src, int i, bool addGaps,
+                                  const std::string& webAddress) {
+  const auto [first, end] = run.Stretch(0, i, addGaps, src.Rate);
+  flacsplit::OutputCheck check{run.Output(i), src.Frames(first, end), src.SampleBytes, {}};
+  check.Expectation.Title = "Track " + std::to_string(i + 1);
+  check.Expectation.WebAddress = webAddress;
+  return check;
+}
+
+const std::string DefaultWebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
+
 // The tracks of a one-FILE split with add-gaps: each one sound and exactly its frames,
 // all of them together the source.
 void ExpectTracksJoinToTheSource(const SplitRun& run, const Source& src, int tracks) {
+  std::vector<flacsplit::OutputCheck> checks;
   std::vector<std::vector<uint8_t>> parts;
   for (int i = 0; i < tracks; ++i) {
     EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
-    const auto [first, end] = run.Stretch(0, i, true, src.Rate);
-    parts.push_back(src.Frames(first, end));
-    OutputExpectation e;
-    e.Title = "Track " + std::to_string(i + 1);
-    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
-    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
+    checks.push_back(TrackCheck(run, src, i, true, DefaultWebAddress));
+    parts.push_back(checks.back().Pcm);
   }
+  ExpectOutputs(checks);
   EXPECT_TRUE(Join(parts) == src.Pcm);
 }
 
@@ -60,37 +69,37 @@ protected:
   TempDir Dir;
 };
 
-class FlacSplit : public FlacSplitBase, public ::testing::WithParamInterface<bool> {};
+class FlacSplit : public FlacSplitBase {};
 
-INSTANTIATE_TEST_SUITE_P(Gaps, FlacSplit, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "AddGaps" : "NoGaps"); });
-
-TEST_P(FlacSplit, FourTracksDecodeToTheirFrames) {
-  const bool addGaps = GetParam();
+// One source split without and with the gaps, the outputs of both checked together.
+TEST_F(FlacSplit, FourTracksDecodeToTheirFramesWithAndWithoutGaps) {
   const fs::path file = Dir / "src.flac";
   ASSERT_TRUE(flactools::EncodeNoise(file, 44100, 16, 2, "20 pinknoise", "-5 -T TITLE=Source -T ARTIST=Someone"));
   const Source src = Source::Load(file);
-  SplitRun run(Dir / "out");
-  run.WebAddress = u"https://example.org/k";
-  run.AddFile(file, src.LengthInCdFrames(), FourTracks);
-  run.Run(addGaps);
-
-  std::vector<std::vector<uint8_t>> parts;
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
-    const auto [first, end] = run.Stretch(0, i, addGaps, src.Rate);
-    if (i > 0) {
-      for (int64_t start : src.FrameStarts) ASSERT_NE(start, first) << "a cut on a frame start proves nothing";
+  std::vector<flacsplit::OutputCheck> checks;
+  std::vector<std::vector<uint8_t>> joined;  // each mode's tracks together
+  for (const bool addGaps : {false, true}) {
+    SCOPED_TRACE(addGaps ? "add gaps" : "no gaps");
+    SplitRun run(Dir / (addGaps ? "gaps" : "plain"));
+    run.WebAddress = u"https://example.org/k";
+    run.AddFile(file, src.LengthInCdFrames(), FourTracks);
+    run.Run(addGaps);
+    std::vector<std::vector<uint8_t>> parts;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+      const auto first = run.Stretch(0, i, addGaps, src.Rate).first;
+      if (i > 0) {
+        for (int64_t start : src.FrameStarts) ASSERT_NE(start, first) << "a cut on a frame start proves nothing";
+      }
+      checks.push_back(TrackCheck(run, src, i, addGaps, "https://example.org/k"));
+      parts.push_back(checks.back().Pcm);
     }
-    parts.push_back(src.Frames(first, end));
-    OutputExpectation e;
-    e.Title = "Track " + std::to_string(i + 1);
-    e.WebAddress = "https://example.org/k";
-    ExpectOutput(run.Output(i), parts.back(), src.SampleBytes, e);
+    joined.push_back(Join(parts));
   }
+  ExpectOutputs(checks);
   // With the gaps, the tracks together are the source; without, the pregaps are missing.
-  if (addGaps) EXPECT_TRUE(Join(parts) == src.Pcm);
-  else EXPECT_LT(Join(parts).size(), src.Pcm.size());
+  EXPECT_LT(joined[0].size(), src.Pcm.size());
+  EXPECT_TRUE(joined[1] == src.Pcm);
 }
 
 TEST_F(FlacSplitBase, DefaultWebAddressAndNoComment) {
@@ -100,13 +109,12 @@ TEST_F(FlacSplitBase, DefaultWebAddressAndNoComment) {
   SplitRun run(Dir / "out");
   run.AddFile(file, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 3 * 75 + 7}}}});
   run.Run(false, false);
+  std::vector<flacsplit::OutputCheck> checks;
   for (int i = 0; i < 2; ++i) {
-    const auto [first, end] = run.Stretch(0, i, false, src.Rate);
-    OutputExpectation e;
-    e.HasComment = false;
-    e.WebAddress = testsupport::U8(std::u16string(Audio_Splitter::DefaultWebAddress));
-    ExpectOutput(run.Output(i), src.Frames(first, end), src.SampleBytes, e);
+    checks.push_back(TrackCheck(run, src, i, false, DefaultWebAddress));
+    checks.back().Expectation.HasComment = false;
   }
+  ExpectOutputs(checks);
 }
 
 struct SourceKind {

@@ -46,6 +46,26 @@ bool FlacTestPasses(const fs::path& file);
 std::vector<uint8_t> DecodeWithFlac(const fs::path& file, int64_t fromSample = 0);
 std::vector<uint8_t> DecodeWithFfmpeg(const fs::path& file, const std::string& ffmpegFormat);
 
+// What the tools say of several files, each tool started once for all of them (a tool
+// start, above all ffmpeg's, costs far more than its work on a short file).
+struct FileReport {
+  bool TestPasses = false;            // flac -t
+  std::vector<uint8_t> FlacPcm;       // as DecodeWithFlac gives it
+  std::vector<uint8_t> FfmpegPcm;     // as DecodeWithFfmpeg gives it
+  std::vector<AnalyzedFrame> Frames;  // as Analyze gives them
+  std::vector<ListedBlock> Blocks;    // as ListBlocks gives them
+};
+struct ToolRuns {
+  bool Test = true;
+  bool Decode = true;
+  bool Analyze = true;
+  bool List = true;
+  // ffmpeg's raw format for each file ("s16le", "s24le", "s32le"); none: no ffmpeg run.
+  std::vector<std::string> FfmpegFormats = {};
+};
+// A file that does not exist, or that a tool fails on, gets that tool's empty answer.
+std::vector<FileReport> ReportAll(const std::vector<fs::path>& files, const ToolRuns& runs);
+
 // sox noise (synth arguments such as "12 pinknoise") encoded with flac; false on failure.
 bool EncodeNoise(const fs::path& out, uint32_t rate, int bits, int channels, const std::string& synth,
                  const std::string& flacOptions);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "audio/mp3/MP3FrameHeader.h"
+#include "tests/common/FrameChecksums.h"
 #include "tests/common/TestSupport.h"
 
 namespace mp3test {
@@ -294,21 +295,10 @@ void PacketsAndDecodes(const std::vector<fs::path>& files, bool decode, std::vec
   for (size_t i = 0; i < files.size(); ++i) {
     const fs::path md5 = files[i].string() + ".md5", raw = files[i].string() + ".raw";
     if (result.exitCode == 0) {
-      // "stream, dts, pts, duration, size, hash[, side data]" per packet.
-      std::istringstream lines(testsupport::ReadText(md5));
-      std::string line;
-      while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields;
-        std::istringstream row(line);
-        for (std::string field; std::getline(row, field, ',');) {
-          const size_t begin = field.find_first_not_of(' ');
-          fields.push_back(begin == std::string::npos ? std::string() : field.substr(begin));
-        }
-        if (fields.size() < 6) continue;
+      for (const testsupport::FrameChecksum& checksum : testsupport::ReadFrameChecksums(md5)) {
         Packet p;
-        p.Size = std::atoll(fields[4].c_str());
-        p.Hash = "MD5:" + fields[5];
+        p.Size = checksum.Size;
+        p.Hash = checksum.Hash;
         reports[i].Packets.push_back(p);
       }
       if (decode) reports[i].Pcm = testsupport::ReadBytes(raw);

@@ -194,16 +194,17 @@ void ExpectOutputs(const std::vector<fs::path>& outputs, const std::vector<Expec
   EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
   EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
   const auto decoded = oggtools::DecodeAll(outputs);
+  const auto comments = oggtools::CommentsAll(outputs);
+  const auto probed = probe ? oggtools::ProbeAll(outputs) : std::vector<oggtools::Probe>();
   for (size_t k = 0; k < outputs.size(); ++k) {
-    SCOPED_TRACE(outputs[k].filename().string());
+    SCOPED_TRACE((outputs[k].parent_path().filename() / outputs[k].filename()).string());
     const Expected& e = expected[k];
     const std::vector<uint8_t>& pcm = decoded[k];
     if (probe) {
-      const oggtools::Probe probed = oggtools::ProbeFile(outputs[k]);
-      EXPECT_EQ(probed.StartTime, 0.0);
+      EXPECT_EQ(probed[k].StartTime, 0.0);
       std::vector<std::string> hashes;
-      for (const auto& packet : probed.Packets) hashes.push_back(packet.Hash);
-      EXPECT_EQ(hashes, e.Hashes) << "ffprobe's packets are one run of the source's";
+      for (const auto& packet : probed[k].Packets) hashes.push_back(packet.Hash);
+      EXPECT_EQ(hashes, e.Hashes) << "ffmpeg's packets are one run of the source's";
     }
     if (e.Tail) {
       ASSERT_GE(pcm.size(), e.Pcm.size() + e.Head.size());
@@ -214,8 +215,7 @@ void ExpectOutputs(const std::vector<fs::path>& outputs, const std::vector<Expec
       EXPECT_EQ(pcm.size(), e.Pcm.size());
       EXPECT_TRUE(pcm == e.Pcm) << "decoded PCM";
     }
-    const std::vector<std::string> comments = oggtools::Comments(outputs[k]);
-    EXPECT_EQ(comments, e.Comments);
+    EXPECT_EQ(comments[k], e.Comments);
     ExpectPages(outputs[k], e, pcm.size() / (2 * static_cast<size_t>(std::max(e.Channels, 1))));
   }
 }

@@ -31,51 +31,54 @@ const std::vector<TrackSpec> FourTracks = {
 };
 const std::vector<TrackSpec> ThreeTracks = {{{{1, 0}}}, {{{1, 3 * 75 + 11}}}, {{{0, 6 * 75 + 2}, {1, 6 * 75 + 50}}}};
 
-std::vector<fs::path> Outputs(const SplitRun& run, int count) {
-  std::vector<fs::path> outputs;
-  for (int i = 0; i < count; ++i) outputs.push_back(run.Output(i));
-  return outputs;
-}
-
-// Splits one FILE and checks every track against the source.
-void SplitAndCheck(const fs::path& file, const std::vector<TrackSpec>& tracks, bool addGaps, bool probe,
-                   const fs::path& out) {
+// Splits one FILE into out and adds each track's output with what it must hold.
+void SplitInto(const fs::path& file, const std::vector<TrackSpec>& tracks, bool addGaps, const fs::path& out,
+               std::vector<fs::path>& outputs, std::vector<Expected>& expected) {
+  SCOPED_TRACE(out.filename().string());
   const Source& src = Source::Of(file);
   SplitRun run(out);
   run.AddFile(src, tracks);
   run.Run(addGaps);
-  const int count = static_cast<int>(tracks.size());
-  std::vector<Expected> expected;
   size_t taken = 0;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < static_cast<int>(tracks.size()); ++i) {
     EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
     const auto packets = run.PacketRun(src, 0, i, addGaps);
     taken += packets.second - packets.first;
     expected.push_back(FromSource(src, packets, i));
+    outputs.push_back(run.Output(i));
   }
   // With the gaps every packet goes to exactly one track.
   if (addGaps) {
     EXPECT_EQ(taken, src.Packets.size());
   }
-  ExpectOutputs(Outputs(run, count), expected, probe);
 }
 
-class OggSplit : public ::testing::TestWithParam<bool> {
+std::string GapsName(bool addGaps) { return addGaps ? "gaps" : "plain"; }
+
+// Every source split without and with the gaps; the outputs of all splits checked together.
+class OggSplit : public ::testing::Test {
 protected:
   void SetUp() override { REQUIRE_OGG_TOOLS(); }
   TempDir Dir;
+  std::vector<fs::path> Outputs;
+  std::vector<Expected> Expectations;
 };
 
-INSTANTIATE_TEST_SUITE_P(Gaps, OggSplit, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "AddGaps" : "NoGaps"); });
-
-TEST_P(OggSplit, FourTracksAreRunsOfTheSourcePackets) {
-  SplitAndCheck(oggtest::Encoded(oggtest::Stereo()), FourTracks, GetParam(), true, Dir / "out");
+TEST_F(OggSplit, FourTracksAreRunsOfTheSourcePacketsWithAndWithoutGaps) {
+  for (const bool addGaps : {false, true}) {
+    SplitInto(oggtest::Encoded(oggtest::Stereo()), FourTracks, addGaps, Dir / GapsName(addGaps), Outputs, Expectations);
+  }
+  ExpectOutputs(Outputs, Expectations, true);
 }
 
-TEST_P(OggSplit, MonoAndResampledSources) {
-  SplitAndCheck(oggtest::Encoded(oggtest::Mono()), ThreeTracks, GetParam(), false, Dir / "mono");
-  SplitAndCheck(oggtest::Encoded(oggtest::Resampled()), ThreeTracks, GetParam(), false, Dir / "resampled");
+TEST_F(OggSplit, MonoAndResampledSourcesWithAndWithoutGaps) {
+  for (const bool addGaps : {false, true}) {
+    SplitInto(oggtest::Encoded(oggtest::Mono()), ThreeTracks, addGaps, Dir / ("mono-" + GapsName(addGaps)), Outputs,
+              Expectations);
+    SplitInto(oggtest::Encoded(oggtest::Resampled()), ThreeTracks, addGaps, Dir / ("resampled-" + GapsName(addGaps)),
+              Outputs, Expectations);
+  }
+  ExpectOutputs(Outputs, Expectations, false);
 }
 
 class OggSplitFiles : public ::testing::Test {

@@ -1,10 +1,8 @@
 #include "tests/audio/ogg/OggTestFiles.h"
 
-#include <functional>
-#include <mutex>
-
 #include "baselib/text/TextLine.h"
 #include "tests/audio/ogg/OggTools.h"
+#include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
 
 namespace oggtest {
@@ -13,31 +11,18 @@ namespace {
 
 // Sources are kept in the build tree, so that the test processes that ctest starts one
 // after another (and side by side) encode each of them once.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const fs::path f = testsupport::BinaryDir() / "ogg-sources";
-    fs::create_directories(f);
-    return f;
-  }();
-  return folder;
-}
-
 fs::path Make(const std::string& stem, double seconds, int channels, const std::string& options) {
-  static std::mutex lock;
-  std::lock_guard<std::mutex> guard(lock);
-  // The name tells the settings apart, so a changed recipe makes a new file.
   const std::string recipe = std::to_string(seconds) + "/" + std::to_string(channels) + "/" + options;
-  const std::string name = stem + "-" + std::to_string(std::hash<std::string>{}(recipe) % 1000000007u);
-  const fs::path ogg = Folder() / (name + ".ogg");
-  std::error_code ec;
-  if (fs::exists(ogg, ec)) return ogg;
-  // Made under a name of this process's own and renamed whole into place.
-  testsupport::TempDir work;
-  const fs::path wav = work / "source.wav";
-  const fs::path part = work / "source.ogg";
-  if (!oggtools::MakeWave(wav, seconds, 44100, channels) || !oggtools::Encode(wav, part, options)) return {};
-  fs::rename(part, ogg, ec);
-  return ec ? fs::path() : ogg;
+  const fs::path folder = testsupport::BuildTreeFixture("ogg-sources", stem, recipe, [&](const fs::path& made) {
+    const fs::path wav = made / "source.wav";
+    if (!oggtools::MakeWave(wav, seconds, 44100, channels) || !oggtools::Encode(wav, made / (stem + ".ogg"), options)) {
+      return false;
+    }
+    std::error_code ec;
+    fs::remove(wav, ec);
+    return true;
+  });
+  return folder.empty() ? folder : folder / (stem + ".ogg");
 }
 
 }  // namespace

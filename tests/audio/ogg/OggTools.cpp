@@ -3,8 +3,11 @@
 #include <ogg/ogg.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
+#include "tests/common/FrameChecksums.h"
+#include "tests/common/LinkFolder.h"
 #include "tests/common/TestSupport.h"
 
 namespace oggtools {
@@ -26,19 +29,14 @@ bool Encode(const fs::path& wav, const fs::path& ogg, const std::string& options
 }
 
 std::vector<std::vector<uint8_t>> DecodeAll(const std::vector<fs::path>& files) {
-  // Into a folder of this call's own: sources are shared between test processes.
-  testsupport::TempDir dir;
-  std::string command;
-  for (size_t k = 0; k < files.size(); ++k) {
-    command += "oggdec -Q -R -o " + ShellQuote((dir / (std::to_string(k) + ".raw")).string()) + " " +
-               ShellQuote(files[k].string()) + " 2>/dev/null; ";
-  }
-  Run(command);
+  // oggdec writes each decode beside its input, here a link in a folder of this call's own
+  // (sources are shared between test processes).
+  const testsupport::LinkFolder links(files, ".ogg");
+  if (links.Any()) Run("cd " + links.Quoted() + " && oggdec -Q -R" + links.Names() + " 2>/dev/null");
   std::vector<std::vector<uint8_t>> decoded;
   for (size_t k = 0; k < files.size(); ++k) {
-    const fs::path raw = dir / (std::to_string(k) + ".raw");
-    std::error_code ec;
-    decoded.push_back(fs::exists(raw, ec) ? testsupport::ReadBytes(raw) : std::vector<uint8_t>());
+    const fs::path raw = links.Made(k, ".raw");
+    decoded.push_back(raw.empty() ? std::vector<uint8_t>() : testsupport::ReadBytes(raw));
   }
   return decoded;
 }
@@ -49,11 +47,20 @@ std::string OggInfo(const std::vector<fs::path>& files) {
   return Run(command, true).output;
 }
 
-std::vector<std::string> Comments(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::istringstream in(Run("vorbiscomment -l " + ShellQuote(file.string())).output);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+std::vector<std::string> Comments(const fs::path& file) { return CommentsAll({file}).front(); }
+
+std::vector<std::vector<std::string>> CommentsAll(const std::vector<fs::path>& files) {
+  // Each file's lines follow a line that no comment can be: a comment line holds a '='.
+  std::string command;
+  for (const fs::path& file : files) command += "echo @@; vorbiscomment -l " + ShellQuote(file.string()) + "; ";
+  std::vector<std::vector<std::string>> all;
+  std::istringstream in(Run(command).output);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "@@") all.emplace_back();
+    else if (!all.empty()) all.back().push_back(line);
+  }
+  all.resize(files.size());
+  return all;
 }
 
 Probe ProbeFile(const fs::path& file) {
@@ -87,6 +94,42 @@ Probe ProbeFile(const fs::path& file) {
     if (!hash.empty() && !probe.Packets.empty()) probe.Packets.back().Hash = hash;
   }
   return probe;
+}
+
+std::vector<Probe> ProbeAll(const std::vector<fs::path>& files) {
+  std::vector<Probe> probes(files.size());
+  if (files.empty()) return probes;
+  testsupport::TempDir dir;
+  std::string inputs, outputs;
+  for (size_t k = 0; k < files.size(); ++k) {
+    inputs += " -i " + ShellQuote(files[k].string());
+    outputs += " -map " + std::to_string(k) + ":a:0 -c copy -f framemd5 " +
+               ShellQuote((dir / (std::to_string(k) + ".md5")).string());
+  }
+  // ffmpeg describes each input ("Input #k, ogg, from …" with "Duration: …, start: …") on stderr.
+  const auto result = Run("ffmpeg -hide_banner -nostdin -y" + inputs + outputs, true);
+  std::istringstream account(result.output);
+  size_t input = files.size();
+  for (std::string line; std::getline(account, line);) {
+    if (line.rfind("Input #", 0) == 0) input = std::strtoul(line.c_str() + 7, nullptr, 10);
+    const size_t start = line.find(", start: ");
+    if (input < files.size() && line.find("Duration: ") != std::string::npos && start != std::string::npos) {
+      probes[input].StartTime = std::atof(line.c_str() + start + 9);
+    }
+  }
+  if (result.exitCode != 0) {
+    // One input ffmpeg cannot read fails the run: then each file on its own.
+    if (files.size() > 1) {
+      for (size_t k = 0; k < files.size(); ++k) probes[k] = ProbeAll({files[k]}).front();
+    }
+    return probes;
+  }
+  for (size_t k = 0; k < files.size(); ++k) {
+    for (const auto& checksum : testsupport::ReadFrameChecksums(dir / (std::to_string(k) + ".md5"))) {
+      probes[k].Packets.push_back({checksum.Pts, checksum.Duration, checksum.Hash});
+    }
+  }
+  return probes;
 }
 
 std::vector<Page> Pages(const std::vector<uint8_t>& bytes) {

@@ -24,6 +24,8 @@ std::vector<std::vector<uint8_t>> DecodeAll(const std::vector<fs::path>& files);
 std::string OggInfo(const std::vector<fs::path>& files);
 // The "NAME=value" lines of vorbiscomment -l.
 std::vector<std::string> Comments(const fs::path& file);
+// The same of each file, from one shell that runs vorbiscomment on every file (it reads one).
+std::vector<std::vector<std::string>> CommentsAll(const std::vector<fs::path>& files);
 
 struct ProbedPacket {
   int64_t Pts = 0;
@@ -38,6 +40,11 @@ struct Probe {
 };
 // ffprobe's stream start time, channels and rate, and packet list with MD5 hashes.
 Probe ProbeFile(const fs::path& file);
+// The start times and packet lists of ProbeFile for every file, from one ffmpeg run that
+// reads them all (ffprobe reads one file a run): the start time as ffmpeg describes each
+// input, the packets as its frame checksums of the copied stream list them, with the hashes
+// written as ffprobe writes them. Channels and rate are left out.
+std::vector<Probe> ProbeAll(const std::vector<fs::path>& files);
 
 struct Page {
   size_t Offset = 0;

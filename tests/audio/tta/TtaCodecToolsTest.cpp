@@ -1,8 +1,7 @@
 // Our TTA decoder against ffmpeg's decoder, and our encoder against ffmpeg's encoder, on
 // streams ffmpeg writes at test time: every format, channel count and rate the format is
-// used with.
+// used with, all written by one ffmpeg run and decoded by another.
 #include <gtest/gtest.h>
-
 
 #include "audio/tta/TTA_Format.h"
 #include "audio/tta/TTA_Reader.h"
@@ -14,6 +13,7 @@ namespace {
 using testsupport::ReadBytes;
 using testsupport::ShellQuote;
 using ttatest::SourceSpec;
+namespace fs = std::filesystem;
 
 const std::vector<SourceSpec>& Specs() {
   static const std::vector<SourceSpec> specs = {
@@ -31,28 +31,16 @@ const std::vector<SourceSpec>& Specs() {
   return specs;
 }
 
-class TtaCodecTools : public ::testing::TestWithParam<SourceSpec> {
-protected:
-  testsupport::TempDir Dir;
-};
-
-TEST_P(TtaCodecTools, DecodesAsFfmpegAndEncodesByteForByte) {
-  REQUIRE_TOOL("ffmpeg");
-  const SourceSpec& spec = GetParam();
-  // Each case makes only its own source: ctest runs every case in a process of its own.
-  const auto tta = Dir / (spec.Name + ".tta");
-  const auto made = testsupport::Run(ttatest::FfmpegEncodeCommand(spec, tta) + " && ffmpeg -nostdin -v error -y -i " +
-                                         ShellQuote(tta.string()) + " -f " + ttatest::FfmpegRawFormat(ttatest::BitsOf(spec)) +
-                                         " " + ShellQuote((Dir / (spec.Name + ".pcm")).string()),
-                                     true);
-  ASSERT_EQ(made.exitCode, 0) << made.output;
+// Each source against ffmpeg: its decode by ours equals ffmpeg's, and our encoding of the
+// values is ffmpeg's stream byte for byte.
+void ExpectCodecAgrees(const SourceSpec& spec, const fs::path& tta, const fs::path& decodedByFfmpeg) {
   const ttatest::Decoded ours = ttatest::DecodeWithOurs(tta);
   EXPECT_EQ(ours.DamagedFrames, 0u);
   EXPECT_EQ(ours.Header.Channels, spec.Channels);
   EXPECT_EQ(ours.Header.SampleRate, static_cast<uint32_t>(spec.Rate));
   EXPECT_EQ(ours.Header.BitsPerSample, ttatest::BitsOf(spec));
   EXPECT_EQ(ours.Values.size(), size_t{ours.Header.DataLength} * spec.Channels);
-  const std::vector<uint8_t> pcm = ReadBytes(Dir / (spec.Name + ".pcm"));
+  const std::vector<uint8_t> pcm = ReadBytes(decodedByFfmpeg);
   ASSERT_FALSE(pcm.empty());
   EXPECT_TRUE(ttatest::AsFfmpegPcm(ttatest::BitsOf(spec), ours.Values) == pcm) << "decoded samples differ";
   TTA_Reader reader(FileIO_PosixBuffered, 131072);
@@ -61,7 +49,8 @@ TEST_P(TtaCodecTools, DecodesAsFfmpegAndEncodesByteForByte) {
 
   // ffmpeg appends an APEv2 tag after the last frame; the stream before it must be ours.
   const std::vector<uint8_t> reference = ReadBytes(tta);
-  const std::vector<uint8_t> encoded = ttatest::EncodeWithOurs(Dir / (spec.Name + ".ours.tta"), ours.Header, ours.Values);
+  const std::vector<uint8_t> encoded =
+      ttatest::EncodeWithOurs(tta.parent_path() / (spec.Name + ".ours.tta"), ours.Header, ours.Values);
   ASSERT_LE(encoded.size(), reference.size());
   ASSERT_GT(encoded.size(), 22u);
   size_t firstDifference = encoded.size();
@@ -78,7 +67,26 @@ TEST_P(TtaCodecTools, DecodesAsFfmpegAndEncodesByteForByte) {
       << "ffmpeg's file goes on with something other than its tag";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, TtaCodecTools, ::testing::ValuesIn(Specs()),
-                         [](const auto& info) { return info.param.Name; });
+// Every source is made by one ffmpeg run and decoded by another, then checked on its own.
+TEST(TtaCodecTools, EverySourceDecodesAsFfmpegAndEncodesByteForByte) {
+  REQUIRE_TOOL("ffmpeg");
+  testsupport::TempDir dir;
+  std::vector<fs::path> tta;
+  std::string inputs, outputs;
+  for (const SourceSpec& spec : Specs()) {
+    tta.push_back(dir / (spec.Name + ".tta"));
+    const std::string k = std::to_string(tta.size() - 1);
+    inputs += " -i " + ShellQuote(tta.back().string());
+    outputs += " -map " + k + ":a:0 -f " + ttatest::FfmpegRawFormat(ttatest::BitsOf(spec)) + " " +
+               ShellQuote((dir / (spec.Name + ".pcm")).string());
+  }
+  const auto made = testsupport::Run(
+      ttatest::FfmpegEncodeAllCommand(Specs(), tta) + " && ffmpeg -nostdin -v error -y" + inputs + outputs, true);
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  for (size_t k = 0; k < Specs().size(); ++k) {
+    SCOPED_TRACE(Specs()[k].Name);
+    ExpectCodecAgrees(Specs()[k], tta[k], dir / (Specs()[k].Name + ".pcm"));
+  }
+}
 
 }  // namespace

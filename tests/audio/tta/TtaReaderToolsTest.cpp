@@ -58,9 +58,9 @@ TEST(TtaReaderTools, FullScanAgreesWithFfmpegsCrcCheck) {
       {"u8", "u8", 2, 44100, 2.5},
       {"s16", "s16", 1, 44100, 2.5},
   };
-  std::string batch = "set -e\n";
-  for (const auto& spec : specs) batch += ttatest::FfmpegEncodeCommand(spec, dir / (spec.Name + ".tta")) + "\n";
-  const auto made = testsupport::Run(batch, true);
+  std::vector<fs::path> sources;
+  for (const auto& spec : specs) sources.push_back(dir / (spec.Name + ".tta"));
+  const auto made = testsupport::Run(ttatest::FfmpegEncodeAllCommand(specs, sources), true);
   ASSERT_EQ(made.exitCode, 0) << made.output;
   // The u8 stream gets tags on both sides.
   const auto id3v2 = ttatest::WrapInTags(dir / "u8.tta", "Title", "Artist");

@@ -21,20 +21,41 @@ std::vector<uint8_t> PcmSource::Slice(int64_t first, int64_t end) const {
 
 std::vector<std::vector<uint8_t>> FfmpegDecodeAll(const std::vector<fs::path>& files, const std::string& rawFormat,
                                                   std::string& errors) {
+  return FfmpegDecodeAll(files, std::vector<std::string>(files.size(), rawFormat), errors);
+}
+
+std::vector<std::vector<uint8_t>> FfmpegDecodeAll(const std::vector<fs::path>& files,
+                                                  const std::vector<std::string>& rawFormats, std::string& errors) {
+  const auto pcmOf = [](const fs::path& f) { return f.string() + ".pcm"; };
+  const auto read = [&] {
+    std::vector<std::vector<uint8_t>> decoded;
+    for (const fs::path& f : files)
+      decoded.push_back(fs::exists(pcmOf(f)) ? ReadBytes(pcmOf(f)) : std::vector<uint8_t>{});
+    return decoded;
+  };
+  std::string clear, inputs, outputs;
+  for (size_t k = 0; k < files.size(); ++k) {
+    clear += "rm -f " + ShellQuote(pcmOf(files[k])) + "; ";
+    inputs += " -i " + ShellQuote(files[k].string());
+    outputs += " -map " + std::to_string(k) + ":a:0 -f " + rawFormats.at(k) + " " + ShellQuote(pcmOf(files[k]));
+  }
+  if (files.empty()) return {};
+  const auto all =
+      testsupport::Run(clear + "ffmpeg -nostdin -hide_banner -v error -xerror -y" + inputs + outputs, true);
+  if (all.exitCode == 0 && all.output.empty()) {
+    errors.clear();
+    return read();
+  }
+  // File by file: the messages then say which file they are about.
   std::string batch;
-  for (const fs::path& f : files) {
-    const std::string pcm = ShellQuote(f.string() + ".pcm");
-    batch += "rm -f " + pcm + "; ffmpeg -nostdin -hide_banner -v error -xerror -i " + ShellQuote(f.string()) + " -f " +
-             rawFormat + " " + pcm + " || { echo 'refused: " + f.filename().string() + "'; rm -f " + pcm + "; }\n";
+  for (size_t k = 0; k < files.size(); ++k) {
+    const std::string pcm = ShellQuote(pcmOf(files[k]));
+    batch += "rm -f " + pcm + "; ffmpeg -nostdin -hide_banner -v error -xerror -i " + ShellQuote(files[k].string()) +
+             " -f " + rawFormats.at(k) + " " + pcm + " || { echo 'refused: " + files[k].filename().string() +
+             "'; rm -f " + pcm + "; }\n";
   }
-  const auto result = testsupport::Run(batch, true);
-  errors = result.output;
-  std::vector<std::vector<uint8_t>> decoded;
-  for (const fs::path& f : files) {
-    const fs::path pcm = f.string() + ".pcm";
-    decoded.push_back(fs::exists(pcm) ? testsupport::ReadBytes(pcm) : std::vector<uint8_t>{});
-  }
-  return decoded;
+  errors = testsupport::Run(batch, true).output;
+  return read();
 }
 
 void TtaSplitRun::AddFile(const fs::path& path, int lengthInCdFrames, const std::vector<TrackSpec>& tracks) {

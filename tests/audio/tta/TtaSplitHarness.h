@@ -28,10 +28,14 @@ struct PcmSource {
   int LengthInCdFrames() const { return static_cast<int>((Total() * 75 + Rate - 1) / Rate); }
 };
 
-// Decodes every file with `ffmpeg -v error -xerror` into raw PCM in one shell run; a file
-// ffmpeg refuses or complains about gives an empty result and its messages in errors.
+// Decodes every file with `ffmpeg -v error -xerror` into raw PCM, all of them in one ffmpeg
+// run; a file ffmpeg refuses or complains about gives an empty result and its messages in
+// errors (then every file is decoded again on its own, so that the messages name it).
 std::vector<std::vector<uint8_t>> FfmpegDecodeAll(const std::vector<fs::path>& files, const std::string& rawFormat,
                                                   std::string& errors);
+// The same with a raw format for each file.
+std::vector<std::vector<uint8_t>> FfmpegDecodeAll(const std::vector<fs::path>& files,
+                                                  const std::vector<std::string>& rawFormats, std::string& errors);
 
 using TrackSpec = splitsheet::TrackSpec;
 

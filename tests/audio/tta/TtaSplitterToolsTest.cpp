@@ -10,6 +10,7 @@
 #include "audio/Audio_SplitReport.h"
 #include "tests/audio/tta/TtaSplitHarness.h"
 #include "tests/audio/tta/TtaTestFiles.h"
+#include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -27,64 +28,96 @@ std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
   return a;
 }
 
+// What one output must decode to, and the status its track was reported with.
+struct OutputCheck {
+  fs::path Output;
+  int Status = -1;
+  std::vector<uint8_t> Pcm;
+  std::string Format = "s16le";
+};
+
 class TtaSplitterTools : public ::testing::Test {
 public:
-  // The sources every case cuts, made and decoded once.
+  // The sources every case cuts, made and decoded once for the build tree.
   static void SetUpTestSuite() {
     if (!testsupport::HaveTool("ffmpeg")) return;
-    Dir = std::make_unique<testsupport::TempDir>();
     const std::vector<ttatest::SourceSpec> specs = {
         {"a44", "s16", 2, 44100, 5.0},         {"b44", "s16", 2, 44100, 3.1},
         {"mono44", "s16", 1, 44100, 3.0},      {"p32", "s16", 2, 32000, 4.2},
         {"w24", "s32", 2, 48000, 3.0, "white"},
     };
-    std::string batch = "set -e\n";
-    for (const auto& spec : specs) batch += ttatest::FfmpegEncodeCommand(spec, *Dir / (spec.Name + ".tta")) + "\n";
-    const auto made = testsupport::Run(batch, true);
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    // a44 carries tags on both sides, as a tagged album image would (ffmpeg's APEv2 tag
-    // stays between the frames and the ID3v1 record).
-    ttatest::WrapInTags(*Dir / "a44.tta", "Source title", "Source artist");
-
-    std::vector<fs::path> paths;
-    for (const auto& spec : specs) paths.push_back(*Dir / (spec.Name + ".tta"));
-    std::string errors;
-    auto s16 = ttatest::FfmpegDecodeAll({paths[0], paths[1], paths[2], paths[3]}, "s16le", errors);
-    auto s32 = ttatest::FfmpegDecodeAll({paths[4]}, "s32le", errors);
+    std::vector<fs::path> names;
+    std::vector<std::string> formats;
+    for (const auto& spec : specs) {
+      names.push_back(spec.Name + ".tta");
+      formats.push_back(spec.SampleFormat == "s32" ? "s32le" : "s16le");
+    }
+    std::string recipe = ttatest::FfmpegEncodeAllCommand(specs, names) + "\ntags around a44\n";
+    for (const std::string& format : formats) recipe += format + " ";
+    Folder = testsupport::BuildTreeFixture("tta-sources", "splitter", recipe, [&](const fs::path& made) {
+      std::vector<fs::path> paths;
+      for (const fs::path& name : names) paths.push_back(made / name);
+      const auto encoded = testsupport::Run(ttatest::FfmpegEncodeAllCommand(specs, paths), true);
+      EXPECT_EQ(encoded.exitCode, 0) << encoded.output;
+      if (encoded.exitCode != 0) return false;
+      // a44 carries tags on both sides, as a tagged album image would (ffmpeg's APEv2 tag
+      // stays between the frames and the ID3v1 record).
+      ttatest::WrapInTags(made / "a44.tta", "Source title", "Source artist");
+      // Each decode is kept beside its source.
+      std::string errors;
+      ttatest::FfmpegDecodeAll(paths, formats, errors);
+      return true;
+    });
+    ASSERT_FALSE(Folder.empty());
     for (size_t i = 0; i < specs.size(); ++i) {
       PcmSource& s = Sources[specs[i].Name];
-      s.Path = paths[i];
-      s.Pcm = i < 4 ? s16[i] : s32[0];
-      s.SampleBytes = static_cast<size_t>(specs[i].Channels) * (i < 4 ? 2 : 4);
+      s.Path = Folder / names[i];
+      s.Pcm = ReadBytes(s.Path.string() + ".pcm");
+      s.SampleBytes = static_cast<size_t>(specs[i].Channels) * (formats[i] == "s32le" ? 4 : 2);
       s.Rate = static_cast<uint32_t>(specs[i].Rate);
     }
   }
-  static void TearDownTestSuite() {
-    Sources.clear();
-    Dir.reset();
-  }
+  static void TearDownTestSuite() { Sources.clear(); }
 
 protected:
   void SetUp() override {
     REQUIRE_TOOL("ffmpeg");
-    ASSERT_TRUE(Dir);
+    ASSERT_FALSE(Folder.empty());
   }
 
-  // Decodes the outputs with ffmpeg and compares each with its expected PCM.
-  static void ExpectOutputs(const TtaSplitRun& run, const std::vector<std::vector<uint8_t>>& expected,
-                            const std::string& rawFormat = "s16le") {
-    std::vector<fs::path> outputs;
-    for (size_t i = 0; i < expected.size(); ++i) outputs.push_back(run.Output(static_cast<int>(i)));
-    std::string errors;
-    const auto decoded = ttatest::FfmpegDecodeAll(outputs, rawFormat, errors);
-    EXPECT_EQ(errors, "");
+  // The checks of a run's first outputs, expected[i] for track i.
+  static std::vector<OutputCheck> Checks(const TtaSplitRun& run, const std::vector<std::vector<uint8_t>>& expected,
+                                         const std::string& rawFormat = "s16le") {
+    std::vector<OutputCheck> checks;
     for (size_t i = 0; i < expected.size(); ++i) {
-      SCOPED_TRACE(outputs[i].filename().string());
-      EXPECT_EQ(run.StatusOf(static_cast<int>(i)), Ok);
-      ASSERT_FALSE(expected[i].empty());
-      EXPECT_EQ(decoded[i].size(), expected[i].size());
-      EXPECT_TRUE(decoded[i] == expected[i]) << "samples differ from the source's stretch";
+      const int overall = static_cast<int>(i);
+      checks.push_back({run.Output(overall), run.StatusOf(overall), expected[i], rawFormat});
     }
+    return checks;
+  }
+
+  // Decodes the outputs with one ffmpeg run and compares each with its expected PCM.
+  static void ExpectOutputs(const std::vector<OutputCheck>& checks) {
+    std::vector<fs::path> outputs;
+    std::vector<std::string> formats;
+    for (const OutputCheck& c : checks) {
+      outputs.push_back(c.Output);
+      formats.push_back(c.Format);
+    }
+    std::string errors;
+    const auto decoded = ttatest::FfmpegDecodeAll(outputs, formats, errors);
+    EXPECT_EQ(errors, "");
+    for (size_t i = 0; i < checks.size(); ++i) {
+      SCOPED_TRACE((outputs[i].parent_path().filename() / outputs[i].filename()).string());
+      ExpectDecoded(checks[i], decoded[i]);
+    }
+  }
+
+  static void ExpectDecoded(const OutputCheck& check, const std::vector<uint8_t>& decoded) {
+    EXPECT_EQ(check.Status, Ok);
+    ASSERT_FALSE(check.Pcm.empty());
+    EXPECT_EQ(decoded.size(), check.Pcm.size());
+    EXPECT_TRUE(decoded == check.Pcm) << "samples differ from the source's stretch";
   }
 
   TtaSplitRun NewRun(const std::string& name) { return TtaSplitRun(Work.path() / name); }
@@ -101,12 +134,12 @@ protected:
     return slices;
   }
 
-  static std::unique_ptr<testsupport::TempDir> Dir;
+  static fs::path Folder;
   static std::map<std::string, PcmSource> Sources;
   testsupport::TempDir Work;
 };
 
-std::unique_ptr<testsupport::TempDir> TtaSplitterTools::Dir;
+fs::path TtaSplitterTools::Folder;
 std::map<std::string, PcmSource> TtaSplitterTools::Sources;
 
 // Track 1 from the start; tracks 2 and 3 with pregaps; cue times inside frames.
@@ -115,18 +148,21 @@ const std::vector<ttatest::TrackSpec> ThreeTracks = {
 
 TEST_F(TtaSplitterTools, TracksHoldTheirStretchesWithAndWithoutGaps) {
   const PcmSource& src = Sources["a44"];
+  std::vector<OutputCheck> checks;
   for (const bool addGaps : {false, true}) {
     SCOPED_TRACE(addGaps ? "gaps added" : "gaps left out");
     TtaSplitRun run = NewRun(addGaps ? "gaps" : "plain");
     run.AddFile(src.Path, src.LengthInCdFrames(), ThreeTracks);
     run.Run(addGaps);
     std::vector<uint8_t> all;
-    ExpectOutputs(run, Slices(run, src, addGaps, all));
+    for (OutputCheck& c : Checks(run, Slices(run, src, addGaps, all))) checks.push_back(std::move(c));
     // With the gaps the tracks together are the source.
     if (addGaps) {
       EXPECT_TRUE(all == src.Pcm);
     }
   }
+  // Both splits' outputs, in one decoding.
+  ExpectOutputs(checks);
 }
 
 TEST_F(TtaSplitterTools, TagsOfTheTracksReadBackWithFfprobe) {
@@ -153,7 +189,7 @@ TEST_F(TtaSplitterTools, At32kHzNoBoundarySampleIsDoubledOrDropped) {
   run.AddFile(src.Path, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 1}}}, {{{0, 76}, {1, 77}}}, {{{1, 151}}}});
   run.Run(true);
   std::vector<uint8_t> all;
-  ExpectOutputs(run, Slices(run, src, true, all));
+  ExpectOutputs(Checks(run, Slices(run, src, true, all)));
   EXPECT_TRUE(all == src.Pcm);
 }
 
@@ -165,9 +201,9 @@ TEST_F(TtaSplitterTools, ATrackGoesOnIntoTheNextFile) {
   run.AddFile(b.Path, b.LengthInCdFrames(), {{{{0, 1 * 75 + 20}, {1, 1 * 75 + 50}}}});
   run.Run(false);
   const int64_t intoB = run.Stretch(1, 0, true, b.Rate).first;
-  ExpectOutputs(run, {a.Slice(0, run.Stretch(0, 0, false, a.Rate).second),
-                      Join(a.Slice(run.Stretch(0, 1, false, a.Rate).first, -1), b.Slice(0, intoB)),
-                      b.Slice(run.Stretch(1, 0, false, b.Rate).first, -1)});
+  ExpectOutputs(Checks(run, {a.Slice(0, run.Stretch(0, 0, false, a.Rate).second),
+                             Join(a.Slice(run.Stretch(0, 1, false, a.Rate).first, -1), b.Slice(0, intoB)),
+                             b.Slice(run.Stretch(1, 0, false, b.Rate).first, -1)}));
 }
 
 TEST_F(TtaSplitterTools, ATrackEndsWithItsFileWhenTheNextCannotGoOn) {
@@ -175,6 +211,7 @@ TEST_F(TtaSplitterTools, ATrackEndsWithItsFileWhenTheNextCannotGoOn) {
   // FILE's audio ends, and its header says so.
   const PcmSource& a = Sources["a44"];
   const PcmSource& mono = Sources["mono44"];
+  std::vector<OutputCheck> checks;
   for (const bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "missing" : "other channels");
     TtaSplitRun run = NewRun(missing ? "missing" : "mono");
@@ -184,13 +221,15 @@ TEST_F(TtaSplitterTools, ATrackEndsWithItsFileWhenTheNextCannotGoOn) {
     run.Run(false);
     std::vector<std::vector<uint8_t>> expected = {a.Slice(0, run.Stretch(0, 0, false, a.Rate).second),
                                                   a.Slice(run.Stretch(0, 1, false, a.Rate).first, -1)};
-    ExpectOutputs(run, expected);
+    for (OutputCheck& c : Checks(run, expected)) checks.push_back(std::move(c));
     if (!missing) {
       std::string errors;
       const auto third = ttatest::FfmpegDecodeAll({run.Output(2)}, "s16le", errors);
       EXPECT_TRUE(third[0] == mono.Slice(run.Stretch(1, 0, false, mono.Rate).first, -1)) << errors;
     }
   }
+  // Both cases' first two tracks, in one decoding.
+  ExpectOutputs(checks);
 }
 
 TEST_F(TtaSplitterTools, TwentyFourBitNoiseIsCutExactly) {
@@ -198,9 +237,10 @@ TEST_F(TtaSplitterTools, TwentyFourBitNoiseIsCutExactly) {
   TtaSplitRun run = NewRun("w24");
   run.AddFile(src.Path, src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 80}}}});
   run.Run(false);
-  ExpectOutputs(run, {src.Slice(0, run.Stretch(0, 0, false, src.Rate).second),
-                      src.Slice(run.Stretch(0, 1, false, src.Rate).first, -1)},
-                "s32le");
+  ExpectOutputs(Checks(run,
+                       {src.Slice(0, run.Stretch(0, 0, false, src.Rate).second),
+                        src.Slice(run.Stretch(0, 1, false, src.Rate).first, -1)},
+                       "s32le"));
 }
 
 TEST_F(TtaSplitterTools, AStopLeavesNoPartialOutput) {

@@ -77,24 +77,36 @@ std::vector<uint8_t> AsFfmpegPcm(int bits, const std::vector<int32_t>& values) {
 
 int BitsOf(const SourceSpec& spec) { return spec.SampleFormat == "u8" ? 8 : spec.SampleFormat == "s16" ? 16 : 24; }
 
-std::string FfmpegEncodeCommand(const SourceSpec& spec, const fs::path& out) {
-  std::string signal;
+namespace {
+
+// The lavfi source of a spec's signal.
+std::string Signal(const SourceSpec& spec) {
   if (spec.Signal == "white") {
-    signal = "anoisesrc=d=" + std::to_string(spec.Seconds) + ":c=white:a=1:seed=7:r=" + std::to_string(spec.Rate);
-  } else {
-    // One expression per channel, each its own tone over its own noise.
-    std::string channels;
-    for (int c = 0; c < spec.Channels; ++c) {
-      const std::string f = std::to_string(300 + 70 * c);
-      channels += (c ? "|" : "") + std::string("0.4*sin(2*PI*(") + f + "+100*floor(t/2))*t)+0.05*random(" +
-                  std::to_string(c) + ")";
-    }
-    signal = "aevalsrc=" + channels + ":s=" + std::to_string(spec.Rate) + ":d=" + std::to_string(spec.Seconds);
+    return "anoisesrc=d=" + std::to_string(spec.Seconds) + ":c=white:a=1:seed=7:r=" + std::to_string(spec.Rate);
   }
-  std::string line = "ffmpeg -nostdin -hide_banner -v error -y -f lavfi -i " + ShellQuote(signal) + " -ac " +
-                     std::to_string(spec.Channels) + " -fflags +bitexact -c:a tta -sample_fmt " + spec.SampleFormat;
-  if (spec.SampleFormat == "s32") line += " -bits_per_raw_sample 24";
-  return line + " " + ShellQuote(out.string());
+  // One expression per channel, each its own tone over its own noise.
+  std::string channels;
+  for (int c = 0; c < spec.Channels; ++c) {
+    const std::string f = std::to_string(300 + 70 * c);
+    channels += (c ? "|" : "") + std::string("0.4*sin(2*PI*(") + f + "+100*floor(t/2))*t)+0.05*random(" +
+                std::to_string(c) + ")";
+  }
+  return "aevalsrc=" + channels + ":s=" + std::to_string(spec.Rate) + ":d=" + std::to_string(spec.Seconds);
+}
+
+}  // namespace
+
+std::string FfmpegEncodeAllCommand(const std::vector<SourceSpec>& specs, const std::vector<fs::path>& outs) {
+  std::string inputs, outputs;
+  for (size_t k = 0; k < specs.size() && k < outs.size(); ++k) {
+    const SourceSpec& spec = specs[k];
+    inputs += " -f lavfi -i " + ShellQuote(Signal(spec));
+    outputs += " -map " + std::to_string(k) + ":a -ac " + std::to_string(spec.Channels) +
+               " -fflags +bitexact -c:a tta -sample_fmt " + spec.SampleFormat;
+    if (spec.SampleFormat == "s32") outputs += " -bits_per_raw_sample 24";
+    outputs += " " + ShellQuote(outs[k].string());
+  }
+  return "ffmpeg -nostdin -hide_banner -v error -y" + inputs + outputs;
 }
 
 }  // namespace ttatest

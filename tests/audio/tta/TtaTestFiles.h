@@ -43,7 +43,7 @@ struct SourceSpec {
 };
 
 int BitsOf(const SourceSpec& spec);
-// The ffmpeg command line that writes the source to `out` (appended to a batch).
-std::string FfmpegEncodeCommand(const SourceSpec& spec, const fs::path& out);
+// One ffmpeg command line that writes every source to its path in outs.
+std::string FfmpegEncodeAllCommand(const std::vector<SourceSpec>& specs, const std::vector<fs::path>& outs);
 
 }  // namespace ttatest

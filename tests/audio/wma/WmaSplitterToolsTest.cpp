@@ -32,7 +32,7 @@ struct Source {
 
 Source* TheSource = nullptr;
 
-class WmaSplitterTools : public ::testing::TestWithParam<bool> {
+class WmaSplitterTools : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     if (!testsupport::HaveTool("ffmpeg") || !testsupport::HaveTool("ffprobe")) return;
@@ -151,64 +151,71 @@ void ExpectConsistentFile(const fs::path& output, const Probe& probe, std::set<s
   }
 }
 
-TEST_P(WmaSplitterTools, FourTracksAreRunsOfSourcePackets) {
+// One split per gap mode, then one decoding and one mutagen run over all eight outputs.
+TEST_F(WmaSplitterTools, FourTracksAreRunsOfSourcePacketsWithAndWithoutGaps) {
   REQUIRE_WMA_TOOLS();
   ASSERT_TRUE(TheSource && !TheSource->Path.empty() && !TheSource->Probed.Packets.empty());
-  const bool addGaps = GetParam();
   const int t2gap = MidPacketFrame(5.3), t2 = MidPacketFrame(6.1), t3 = MidPacketFrame(11.7),
             t4gap = MidPacketFrame(16.9), t4 = MidPacketFrame(17.6);
   const SheetFile sheet{TheSource->Path, {{{1, 0}}, {{0, t2gap}, {1, t2}}, {{1, t3}}, {{0, t4gap}, {1, t4}}}};
   testsupport::TempDir out;
-  const SplitOutcome result = SplitSheet({sheet}, out.path(), addGaps);
-
-  const int total = static_cast<int>(TheSource->PacketStart.size());
-  const int starts[4] = {0, PacketAt(addGaps ? t2gap : t2), PacketAt(t3), PacketAt(addGaps ? t4gap : t4)};
-  const int ends[4] = {PacketAt(t2gap), PacketAt(t3), PacketAt(t4gap), total};
-  const double sourceMs = TheSource->Probed.Duration * 1000;
-  const double startMs[4] = {0, (addGaps ? t2gap : t2) * 1000.0 / 75, t3 * 1000.0 / 75,
-                             (addGaps ? t4gap : t4) * 1000.0 / 75};
-  const double endMs[4] = {t2gap * 1000.0 / 75, t3 * 1000.0 / 75, t4gap * 1000.0 / 75, sourceMs};
-
+  const bool gapModes[2] = {false, true};
   std::vector<fs::path> outputs;
-  for (const auto& o : result.ByTrack) {
-    ASSERT_FALSE(o.empty());
-    outputs.push_back(o);
+  for (const bool addGaps : gapModes) {
+    const fs::path folder = out / (addGaps ? "gaps" : "plain");
+    fs::create_directories(folder);
+    const SplitOutcome result = SplitSheet({sheet}, folder, addGaps);
+    for (const auto& o : result.ByTrack) {
+      ASSERT_FALSE(o.empty()) << (addGaps ? "gaps" : "plain");
+      outputs.push_back(o);
+    }
   }
+  ASSERT_EQ(outputs.size(), 8u);
   EXPECT_EQ(DecodeErrors(outputs), "");
   const auto attributes = MutagenAttributes(outputs);
-  std::set<std::string> fileIds;
-  std::vector<std::string> joined;
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE("track " + std::to_string(i + 1));
-    Probe probe = ProbeFile(outputs[i]);
-    ASSERT_TRUE(probe.Ok);
-    const auto hashes = Hashes(probe);
-    EXPECT_EQ(hashes, HashesOfPackets(starts[i], ends[i]));
-    joined.insert(joined.end(), hashes.begin(), hashes.end());
-    EXPECT_NEAR(probe.StartTime, 0.0, PacketMs / 1000);
-    EXPECT_NEAR(probe.Duration * 1000, endMs[i] - startMs[i], PacketMs);
-    const std::string title = "Track 0" + std::to_string(i + 1);
-    EXPECT_EQ(probe.Tags["title"], title);
-    EXPECT_EQ(probe.Tags["artist"], "Korvalin Test");
-    EXPECT_EQ(probe.Tags["album"], "Cut Along");
-    EXPECT_EQ(probe.Tags["track"], std::to_string(i + 1));
-    if (!testsupport::MutagenPython().empty()) {
-      auto a = attributes[i];
-      EXPECT_EQ(a["Title"], title);
-      EXPECT_EQ(a["Author"], "Korvalin Test");
-      EXPECT_EQ(a["WM/AlbumTitle"], "Cut Along");
-      EXPECT_EQ(a["WM/TrackNumber"], std::to_string(i + 1));
-      EXPECT_EQ(a["WM/Year"], "2024");
-      EXPECT_NEAR(std::atof(a["length"].c_str()) * 1000, endMs[i] - startMs[i], PacketMs);
+
+  const int total = static_cast<int>(TheSource->PacketStart.size());
+  const double sourceMs = TheSource->Probed.Duration * 1000;
+  for (size_t mode = 0; mode < 2; ++mode) {
+    const bool addGaps = gapModes[mode];
+    SCOPED_TRACE(addGaps ? "add gaps" : "no gaps");
+    const int starts[4] = {0, PacketAt(addGaps ? t2gap : t2), PacketAt(t3), PacketAt(addGaps ? t4gap : t4)};
+    const int ends[4] = {PacketAt(t2gap), PacketAt(t3), PacketAt(t4gap), total};
+    const double startMs[4] = {0, (addGaps ? t2gap : t2) * 1000.0 / 75, t3 * 1000.0 / 75,
+                               (addGaps ? t4gap : t4) * 1000.0 / 75};
+    const double endMs[4] = {t2gap * 1000.0 / 75, t3 * 1000.0 / 75, t4gap * 1000.0 / 75, sourceMs};
+    std::set<std::string> fileIds;
+    std::vector<std::string> joined;
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE("track " + std::to_string(i + 1));
+      const size_t at = 4 * mode + static_cast<size_t>(i);
+      Probe probe = ProbeFile(outputs[at]);
+      ASSERT_TRUE(probe.Ok);
+      const auto hashes = Hashes(probe);
+      EXPECT_EQ(hashes, HashesOfPackets(starts[i], ends[i]));
+      joined.insert(joined.end(), hashes.begin(), hashes.end());
+      EXPECT_NEAR(probe.StartTime, 0.0, PacketMs / 1000);
+      EXPECT_NEAR(probe.Duration * 1000, endMs[i] - startMs[i], PacketMs);
+      const std::string title = "Track 0" + std::to_string(i + 1);
+      EXPECT_EQ(probe.Tags["title"], title);
+      EXPECT_EQ(probe.Tags["artist"], "Korvalin Test");
+      EXPECT_EQ(probe.Tags["album"], "Cut Along");
+      EXPECT_EQ(probe.Tags["track"], std::to_string(i + 1));
+      if (!testsupport::MutagenPython().empty()) {
+        auto a = attributes[at];
+        EXPECT_EQ(a["Title"], title);
+        EXPECT_EQ(a["Author"], "Korvalin Test");
+        EXPECT_EQ(a["WM/AlbumTitle"], "Cut Along");
+        EXPECT_EQ(a["WM/TrackNumber"], std::to_string(i + 1));
+        EXPECT_EQ(a["WM/Year"], "2024");
+        EXPECT_NEAR(std::atof(a["length"].c_str()) * 1000, endMs[i] - startMs[i], PacketMs);
+      }
+      ExpectConsistentFile(outputs[at], probe, fileIds);
     }
-    ExpectConsistentFile(outputs[i], probe, fileIds);
-  }
-  if (addGaps) {
-    EXPECT_EQ(joined, Hashes(TheSource->Probed));
+    if (addGaps) {
+      EXPECT_EQ(joined, Hashes(TheSource->Probed));
+    }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(AddGaps, WmaSplitterTools, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "gaps" : "no_gaps"; });
 
 }  // namespace
