@@ -4,6 +4,5 @@
 
 std::unique_ptr<Audio_Splitter> CreateReportReader(std::u16string_view path, const ReportReaderChoices& choices,
                                                    bool* libraryAvailable) {
-  return CreateSplitter(path, static_cast<FileIOMode>(choices.ReadMode), static_cast<FileIOMode>(choices.WriteMode),
-                        libraryAvailable);
+  return CreateSplitter(path, choices.ReadMode, choices.WriteMode, libraryAvailable);
 }

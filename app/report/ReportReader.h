@@ -1,16 +1,16 @@
 #pragma once
 // What the two report tasks read every file with: the configured byte-file modes and
 // whether each file is checked for errors, taken when the task starts.
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "audio/Audio_Splitter.h"
+#include "baselib/files/CBinFile.h"
 
 struct ReportReaderChoices {
   bool CheckErrors = true;
-  uint8_t ReadMode = 4;  // FileIOMode values
-  uint8_t WriteMode = 4;
+  FileIOMode ReadMode = FileIO_PosixBuffered;
+  FileIOMode WriteMode = FileIO_PosixBuffered;
 };
 
 // The reader of the file's kind through the splitter table; null for a kind without one.

@@ -235,7 +235,7 @@ void TFileInfo::BTN_StopClick() {
 void TFileInfo::StartTask(void (TFileInfo::*start)(), void (TFileInfo::*work)(), void (TFileInfo::*end)()) {
   const ConfigSnapshot config = Cfg != nullptr ? Cfg->Snapshot() : ConfigSnapshot{};
   thread_ = config.Thread;
-  reader_ = {CHK_Errors->isChecked(), static_cast<uint8_t>(config.ReadMode), static_cast<uint8_t>(config.WriteMode)};
+  reader_ = {CHK_Errors->isChecked(), config.ReadMode, config.WriteMode};
   stopAsked_ = false;
   const auto finish = [this, end] {
     (this->*end)();
