@@ -22,4 +22,11 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
+# The layers below the application build and pass their tests where no Qt is found: a tree
+# of its own in build/noqt/ with Qt hidden from CMake. It is a step of its own after the
+# unit tests, with a generous limit of its own, since its build takes long on a busy machine.
+echo "Building and testing the layers below the application without Qt"
+timeout 45m cmake -DSOURCE_DIR="$root" -DBINARY_DIR="$root/build/noqt" -DGENERATOR=Ninja \
+  -DJOBS="$jobs" -P tests/noqt/BuildWithoutQt.cmake
+
 bash scripts/fuzz.sh "${KORVALIN_FUZZ_SECONDS:-20}"
