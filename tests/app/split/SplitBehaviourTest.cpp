@@ -346,11 +346,14 @@ TEST_F(SplitBehaviour, ASheetNoSplitterReadsEndsEarly) {
   EXPECT_EQ(outcome.EndSteps, 1);
   EXPECT_TRUE(outcome.Written.empty());
   EXPECT_TRUE(outcome.Stopped);
-  EXPECT_NE(SplitEndMessage(outcome.Stopped, 0, 1), u"SplitEnd");
+  EXPECT_EQ(U8(SplitEndMessage(outcome.Tally)),
+            "The split ended with problems: 0 of 1 ticked track(s) were written (0 whole, 0 with damage), 1 not at all.");
+  // Nothing was written, so neither is a playlist or a sheet of nothing.
+  EXPECT_TRUE(albumtest::Listing(dir_ / "out").empty());
 }
 
 // APE files without the codec library: the user is told and sent to its page, nothing is
-// written, and the end step still runs once.
+// written (no playlist, no sheet either), and the end step still runs once.
 TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
   if (IsApeLibraryLoaded()) GTEST_SKIP() << "the codec library is loaded here";
   testsupport::FakeUrlOpener urls;
@@ -369,8 +372,8 @@ TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
   EXPECT_EQ(U8(boxes_.fake().Calls()[0].caption), "APE library error");
   EXPECT_EQ(boxes_.fake().Calls()[0].type, 16);
   EXPECT_TRUE(urls.opened.empty());  // our own library: nothing to download
-  EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"[Band] Disc.cue", "[Band] Disc.m3u"}));
-  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n");
+  // No playlist and no sheet that list nothing.
+  EXPECT_TRUE(albumtest::Listing(out).empty());
 }
 
 TEST_F(SplitBehaviour, TheChecksOfTheSplitButton) {
