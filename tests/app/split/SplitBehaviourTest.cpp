@@ -10,6 +10,7 @@
 #include "sheetwork/sheet/OpenSheetFile.h"
 #include "sheetwork/split/SplitterChoice.h"
 #include "app/tasks/TAnyThread.h"
+#include "audio/Audio_SplitReport.h"
 #include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "platform/MessageBoxService.h"
@@ -333,6 +334,41 @@ TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
     const std::string sheet = SheetText(out / "[Band] Disc.cue");
     EXPECT_EQ(sheet.find("TRACK 02"), std::string::npos) << sheet;
   }
+}
+
+// A track reported as written with damage is a written track: the playlist and the new
+// sheet list it like the others, and the end counts it as written with damage.
+TEST_F(SplitBehaviour, ATrackWrittenWithDamageIsListedAndCounted) {
+  const fs::path out = dir_ / "out";
+  SplitJob job(opened_.Sheet, opened_.SheetPath, std::vector<uint8_t>(4, 1), opened_.TrackCount(), choices_);
+  ASSERT_TRUE(job.Prepare(U16(out.string())));
+  job.Start();
+  const CUE_File& file = *opened_.Sheet.GetFile(0);
+  for (int i = 0; i < 3; ++i) {
+    // What a splitter does: ask for the track, write its file, report it.
+    const std::optional<Audio_TrackRequest> request = job.OnTrackOutput(opened_.Sheet, file, i, i, ANY_Tags());
+    ASSERT_TRUE(request.has_value());
+    testsupport::WriteText(U8(request->Path), "audio");
+    Audio_SplitReport report;
+    report.Status = i == 1 ? SplitStatus::Damaged : SplitStatus::Ok;
+    report.FileIndex = 0;
+    report.TrackIndex = report.OverallIndex = i;
+    report.OutputPath = request->Path;
+    report.Detail = u"audio ends early at 7.00 s";
+    report.StartMs = 4000.0 * i;
+    report.EndMs = 4000.0 * (i + 1);
+    job.OnSplitReport(report);
+  }
+  job.End();
+  EXPECT_EQ(job.WrittenTracks().size(), 3u);
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"),
+            "#M3U\r\n(01) [Band] One.wav\r\n(02) [Band] Two.wav\r\n(03) [Band] Three.wav\r\n");
+  EXPECT_NE(SheetText(out / "[Band] Disc.cue").find("FILE \"(02) [Band] Two.wav\" WAVE"), std::string::npos);
+  const SplitTally tally = job.Tally();
+  EXPECT_EQ(tally.Whole, 2u);
+  EXPECT_EQ(tally.Damaged, 1u);
+  EXPECT_EQ(U8(SplitEndMessage(tally)),
+            "The split ended with problems: 3 of 3 ticked track(s) were written (2 whole, 1 with damage), 0 not at all.");
 }
 
 // A sheet over files no splitter reads writes no track and does not end as completed.
