@@ -16,7 +16,6 @@
 // not write (a track's output, a FILE that could not be cut, the playlist, the new sheet)
 // is collected as error rows of a log for the window to show at the end. A split that wrote
 // no track writes no playlist and no sheet.
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
