@@ -1,6 +1,5 @@
 #include "platform/OutputDirectory.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/FolderEntries.h"
+#include "platform/PartFolder.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 
@@ -27,28 +28,7 @@ int OpenSubFolder(int parent, const std::string& name) {
   return fd;
 }
 
-// Calls `each` with the name of every entry of the folder but "." and "..".
-template <typename Each>
-void ForEachEntry(int folder, Each each) {
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* dir = fdopendir(listing);
-  if (!dir) {
-    close(listing);
-    return;
-  }
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") each(name);
-  }
-  closedir(dir);
-}
-
 }  // namespace
-
-void EmptyFolder(int folder) {
-  ForEachEntry(folder, [folder](const std::string& name) { unlinkat(folder, name.c_str(), 0); });
-}
 
 OutputDirectory::OutputDirectory(std::u16string_view folder) : path_(folder) {
   if (!path_.empty() && path_.back() != u'/') path_ += u'/';
@@ -94,20 +74,22 @@ void OutputDirectory::RemoveAbandonedParts(int folder) const {
   if (fstat(folder, &self) != 0 ||
       !cleaned_.insert({static_cast<uint64_t>(self.st_dev), static_cast<uint64_t>(self.st_ino)}).second)
     return;
-  ForEachEntry(folder, [folder](const std::string& name) {
-    if (!IsPartFileName(name)) return;
+  for (const std::string& name : FolderEntries(folder)) {
+    if (!IsPartFileName(name)) continue;
     const int part = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (part < 0) return;
+    if (part < 0) continue;
     struct stat held {};
     struct stat named {};
-    // A running split holds a lock on the private folder of each file it writes; only a
-    // folder nobody holds, ours and still under that name, is left over from a split that
-    // was killed.
+    // A running split holds a lock on the private folder of each file it writes, and only
+    // a split makes the marker in it; a folder nobody holds, with that marker, ours and
+    // still under that name, is left over from a split that was killed. Only the files a
+    // split puts there are removed; the folder goes only when nothing else is in it.
     if (fstat(part, &held) == 0 && held.st_uid == geteuid() && flock(part, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
-      EmptyFolder(part);
+        fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named) &&
+        HoldsPartMarker(part)) {
+      RemovePartFiles(part);
       unlinkat(folder, name.c_str(), AT_REMOVEDIR);
     }
     close(part);
-  });
+  }
 }

@@ -12,9 +12,6 @@
 
 #include "platform/FileIdentity.h"
 
-// Removes every file (not sub-folders) in the folder that the descriptor names.
-void EmptyFolder(int folder);
-
 class OutputDirectory {
 public:
   // Opens the folder itself; a link there is followed, since the user chose that folder.

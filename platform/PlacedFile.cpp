@@ -12,13 +12,11 @@
 
 #include "platform/NumberedFileName.h"
 #include "platform/OutputDirectory.h"
+#include "platform/PartFolder.h"
 #include "platform/TempFiles.h"
 #include "platform/Unicode.h"
 
 namespace {
-
-// The file's name inside its private folder.
-constexpr const char* InnerName = "part";
 
 std::u16string FolderPart(std::u16string_view path) {
   const size_t slash = path.rfind(u'/');
@@ -56,20 +54,24 @@ bool PlacedFile::Begin(const OutputDirectory* root, std::u16string_view finalPat
       break;
     }
     part_ = openat(folder_, partName_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    // Locked before anyone may take it for a killed split's folder: when a split cleaned
-    // it away first, it has no name any more, and another one is made.
+    // Locked before it is marked as ours, so no split takes it for a killed split's folder:
+    // when one cleaned it away first, it has no name any more, and another one is made.
     if (part_ >= 0 && (flock(part_, LOCK_EX) != 0 || !StillOurs())) {
       close(part_);
       part_ = -1;
+    } else if (part_ >= 0 && !MarkPartFolder(part_)) {
+      // Nothing can be written there (a full disk, a size limit): no use trying again.
+      Discard();
+      return false;
     }
   }
-  const int file = part_ >= 0 ? openat(part_, InnerName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
+  const int file = part_ >= 0 ? openat(part_, PartInnerName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
   if (file < 0) {
     Discard();
     return false;
   }
   close(file);
-  writerPath_ = FromUtf8("/proc/self/fd/" + std::to_string(part_) + "/" + InnerName);
+  writerPath_ = FromUtf8("/proc/self/fd/" + std::to_string(part_) + "/" + PartInnerName);
   return true;
 }
 
@@ -89,7 +91,7 @@ PlacedFile::Outcome PlacedFile::Commit(bool noReplace, std::u16string& finalPath
     for (int n = 0; n < INT_MAX && outcome == Outcome::Failed; ++n) {
       const std::u16string path = n == 0 ? finalPath_ : NumberedFileName(finalPath_, n);
       const std::string name = n == 0 ? finalName_ : ToUtf8(NumberedFileName(FromUtf8(finalName_), n));
-      const int error = MoveWithoutReplacing(part_, InnerName, folder_, name.c_str());
+      const int error = MoveWithoutReplacing(part_, PartInnerName, folder_, name.c_str());
       if (error == 0) {
         finalPath = path;
         outcome = Outcome::Placed;
@@ -105,7 +107,7 @@ PlacedFile::Outcome PlacedFile::Commit(bool noReplace, std::u16string& finalPath
       if (root_->IsProtected(identity) || (alsoProtected && alsoProtected(identity)))
         return Outcome::WouldReplaceProtected;
     }
-    if (renameat(part_, InnerName, folder_, finalName_.c_str()) == 0) {
+    if (renameat(part_, PartInnerName, folder_, finalName_.c_str()) == 0) {
       finalPath = finalPath_;
       outcome = Outcome::Placed;
     }
@@ -116,7 +118,7 @@ PlacedFile::Outcome PlacedFile::Commit(bool noReplace, std::u16string& finalPath
 
 void PlacedFile::Discard() {
   if (part_ >= 0) {
-    EmptyFolder(part_);
+    RemovePartFiles(part_);
     if (StillOurs()) unlinkat(folder_, partName_.c_str(), AT_REMOVEDIR);
   }
   Close();

@@ -12,7 +12,10 @@
 
 namespace {
 
+constexpr std::string_view TempPrefix = ".korvalin-";
 constexpr std::string_view PartPrefix = ".korvalin-part-";
+constexpr std::string_view TempSuffix = ".tmp";
+constexpr size_t RandomDigits = 16;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -28,24 +31,41 @@ std::string RandomHex() {
   return text;
 }
 
+// prefix, RandomDigits hexadecimal digits, TempSuffix.
+bool IsRandomName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + RandomDigits + TempSuffix.size() || name.substr(0, prefix.size()) != prefix ||
+      name.substr(name.size() - TempSuffix.size()) != TempSuffix)
+    return false;
+  const std::string_view digits = name.substr(prefix.size(), RandomDigits);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::u16string TempNameBeside(std::u16string_view finalPath) {
   const std::string folder = FolderOf(ToUtf8(finalPath));
   for (int attempt = 0; attempt < 100; ++attempt) {
     // A short name of its own, so a long final name cannot push it past the name limit.
-    const std::string candidate = folder + ".korvalin-" + RandomHex() + ".tmp";
+    const std::string candidate = folder + std::string(TempPrefix) + RandomHex() + std::string(TempSuffix);
     struct stat info {};
     if (lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) return FromUtf8(candidate);
   }
   return {};
 }
 
-std::string PartFileName() { return std::string(PartPrefix) + RandomHex() + ".tmp"; }
+bool IsTempNameBeside(std::string_view name) { return IsRandomName(name, TempPrefix); }
 
-bool IsPartFileName(std::string_view name) {
-  return name.size() == PartPrefix.size() + 16 + 4 && name.substr(0, PartPrefix.size()) == PartPrefix &&
-         name.substr(name.size() - 4) == ".tmp";
+std::string PartFileName() { return std::string(PartPrefix) + RandomHex() + std::string(TempSuffix); }
+
+bool IsPartFileName(std::string_view name) { return IsRandomName(name, PartPrefix); }
+
+bool HasTempNamePrefix(std::u16string_view name) {
+  if (name.size() < TempPrefix.size()) return false;
+  for (size_t i = 0; i < TempPrefix.size(); ++i) {
+    const char16_t c = name[i] >= u'A' && name[i] <= u'Z' ? static_cast<char16_t>(name[i] - u'A' + u'a') : name[i];
+    if (c != static_cast<char16_t>(TempPrefix[i])) return false;
+  }
+  return true;
 }
 
 bool RenameFile(std::u16string_view from, std::u16string_view to) {

@@ -9,10 +9,15 @@
 // writer makes ext4 write it out when it is closed, which costs a split dearly.) Empty when
 // no free name was found.
 std::u16string TempNameBeside(std::u16string_view finalPath);
+// Whether a file name is one that TempNameBeside gives (".korvalin-", 64 random bits, ".tmp").
+bool IsTempNameBeside(std::string_view name);
 // A fresh name for a split's temporary file (".korvalin-part-" and 64 random bits), and
 // whether a name is one: a split removes the ones that no running split holds.
 std::string PartFileName();
 bool IsPartFileName(std::string_view name);
+// Whether a name begins like the temporary names above (".korvalin-", in any case): names
+// made from outside text are kept off them.
+bool HasTempNamePrefix(std::u16string_view name);
 // Moves from over to (replacing to); false when it fails.
 bool RenameFile(std::u16string_view from, std::u16string_view to);
 // Removes a file; false when it fails (also when it is absent).

@@ -3,12 +3,49 @@
 #include <QAbstractItemView>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 GridCellPainter::GridCellPainter(QObject* parent, std::function<std::optional<bool>(int row)> flagOfRow)
     : QStyledItemDelegate(parent), flagOfRow_(std::move(flagOfRow)) {}
 
 Qt::Alignment GridCellPainter::AlignmentOfColumn(int column) {
   if (column == 2 || column == 3) return Qt::AlignLeft | Qt::AlignVCenter;
   return Qt::AlignCenter;
+}
+
+namespace {
+
+// Relative luminance and contrast ratio of two colours, as accessibility guidelines
+// measure them (1 for the same colour, 21 for black on white).
+double Luminance(const QColor& color) {
+  const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+}  // namespace
+
+double GridCellPainter::Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor GridCellPainter::SelectedRowBackground(const QPalette& palette, bool enabled) {
+  return enabled ? palette.color(QPalette::Active, QPalette::Highlight) : palette.color(QPalette::Disabled, QPalette::Mid);
+}
+
+QColor GridCellPainter::TextOnSelectedRow(const QPalette& palette, bool enabled) {
+  if (enabled) return palette.color(QPalette::Active, QPalette::HighlightedText);
+  // The disabled text colour is grey, and so is the row: the current track stays readable
+  // in whichever of the palette's text colours stands out most from it.
+  const QColor background = SelectedRowBackground(palette, enabled);
+  QColor best = palette.color(QPalette::Disabled, QPalette::Text);
+  for (const QColor& candidate : {palette.color(QPalette::Active, QPalette::Text),
+                                  palette.color(QPalette::Active, QPalette::HighlightedText),
+                                  palette.color(QPalette::Active, QPalette::Base)})
+    if (Contrast(candidate, background) > Contrast(best, background)) best = candidate;
+  return best;
 }
 
 void GridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -20,10 +57,7 @@ void GridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const QPalette& palette = option.palette;
 
   QColor background = palette.color(QPalette::Active, QPalette::Base);
-  if (selected) {
-    background = enabled ? palette.color(QPalette::Active, QPalette::Highlight)
-                         : palette.color(QPalette::Disabled, QPalette::Mid);
-  }
+  if (selected) background = SelectedRowBackground(palette, enabled);
   painter->save();
   painter->fillRect(option.rect, background);
 
@@ -42,7 +76,7 @@ void GridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
 
   QColor text = palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text);
-  if (selected && enabled) text = palette.color(QPalette::Active, QPalette::HighlightedText);
+  if (selected) text = TextOnSelectedRow(palette, enabled);
   painter->setPen(text);
   painter->setFont(option.font);
   QRect area = option.rect;

@@ -1,7 +1,7 @@
 #pragma once
 // Draws every cell of the track grid: the row's background (highlighted while the grid
-// is enabled, greyed while not), the texts with the grid's alignment, and in column 0
-// the check picture of the track's flag.
+// is enabled, greyed while not, its text readable either way), the texts with the grid's
+// alignment, and in column 0 the check picture of the track's flag.
 #include <array>
 #include <functional>
 #include <optional>
@@ -26,6 +26,13 @@ public:
   // Columns 2 and 3 (performer and title) are left-aligned, 3 pixels in; the others centred.
   static Qt::Alignment AlignmentOfColumn(int column);
   static constexpr int TextIndent = 3;
+
+  // The selected row's colours: the highlight while the grid is enabled, grey while not,
+  // with a text colour that stays readable on it.
+  static QColor SelectedRowBackground(const QPalette& palette, bool enabled);
+  static QColor TextOnSelectedRow(const QPalette& palette, bool enabled);
+  // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+  static double Contrast(const QColor& a, const QColor& b);
 
 private:
   std::function<std::optional<bool>(int)> flagOfRow_;

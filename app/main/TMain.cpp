@@ -33,6 +33,7 @@
 #include "app/services/Clock.h"
 #include "app/tasks/TAnyThread.h"
 #include "app/tasks/TaskProgress.h"
+#include "platform/FileSizeSignal.h"
 #include "app/texts/ReadingOrder.h"
 #include "app/widgets/ClickableLabel.h"
 #include "audio/ape/Ape_Library.h"
@@ -59,6 +60,9 @@ bool IsExistingRegularFile(const std::u16string& path) {
 TMain::TMain(const QStringList& arguments, const std::u16string& programFolder)
     : QMainWindow(nullptr), CommandLine(arguments), programFolder_(programFolder) {
   Main = this;
+  // Everything the program writes starts from this window: past a file-size limit a write
+  // must fail and be reported, not end the program.
+  IgnoreFileSizeSignal();
   setObjectName(QStringLiteral("Main"));
   DesignLeftToRight(this);
   BuildLayout();

@@ -24,6 +24,7 @@
 #include "app/main/GridRules.h"
 #include "app/main/MenuCaptions.h"
 #include "app/main/TMain.h"
+#include "app/tasks/TaskProgress.h"
 #include "app/main/TTrackGrid.h"
 #include "app/program/AppValues.h"
 #include "app/program/FormatTime.h"
@@ -56,6 +57,8 @@ void TMain::FillGrid(bool clear) {
   UpdateCaption();
   if (clear) {
     FreeSelection();
+    // No sheet, nothing done: the bars are empty (full after a task means it ended).
+    if (Progress) Progress->ToMinimum();
     Grid->setRowCount(ClearedRowCount);
     for (int row = 0; row < ClearedRowCount; ++row) {
       for (int column = 0; column < GridColumnCount; ++column) SetCell(Grid, row, column, u" ");

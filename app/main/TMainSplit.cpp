@@ -96,7 +96,7 @@ void TMain::SplitEnd() {
   if (Job) {
     Job->End();
     failures = Job->Failures();
-    endMessage = SplitEndMessage(Job->WasStopped(), Job->WrittenTracks().size(), Job->TickedCount());
+    endMessage = SplitEndMessage(Job->Tally());
   }
   Job.reset();
   Progress->ToMaximum();
@@ -107,7 +107,10 @@ void TMain::SplitEnd() {
   repaint();
   TrayIconReset();
   if (failures.Count() > 0) LogWindow->ShowLog(&failures);
-  // After a stop the message says so, with what was written, never "Split completed!".
-  if (TheLanguage) TheLanguage->ShowMessage(this, endMessage, endMessage == u"SplitEnd" ? MB_SYSTEMMODAL | MB_ICONINFORMATION : MB_SYSTEMMODAL | MB_ICONWARNING);
+  // "Split completed!" only when every ticked track was written whole; otherwise a warning
+  // that counts what was written whole, with damage and not at all.
+  const bool complete = endMessage == u"SplitEnd";
+  if (TheLanguage)
+    TheLanguage->ShowMessage(this, endMessage, MB_SYSTEMMODAL | (complete ? MB_ICONINFORMATION : MB_ICONWARNING));
   if (isMinimized()) MyOnRestore();
 }

@@ -1,5 +1,6 @@
 #include "app/tasks/TaskProgress.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <QProgressBar>
@@ -10,8 +11,12 @@
 
 void SetBarValue(QProgressBar* bar, int64_t position, int64_t total) {
   if (!bar) return;
-  if (total < 0) total = 0;
-  position = position < 0 ? 0 : position > total ? total : position;
+  if (total <= 0) {
+    bar->setMaximum(1);
+    bar->setValue(0);
+    return;
+  }
+  position = std::clamp<int64_t>(position, 0, total);
   int64_t divisor = 1;
   while (total / divisor > INT_MAX) divisor *= 2;
   bar->setMaximum(static_cast<int>(total / divisor));
@@ -22,6 +27,7 @@ TaskProgress::TaskProgress(QProgressBar* total, QProgressBar* current, std::func
     : total_(total), current_(current), windowShown_(std::move(windowShown)) {}
 
 void TaskProgress::ToMinimum() {
+  filesDone_ = files_ = 0;
   for (QProgressBar* bar : {total_, current_})
     if (bar) bar->setValue(bar->minimum());
 }
@@ -32,19 +38,33 @@ void TaskProgress::ToMaximum() {
 }
 
 void TaskProgress::OnReaderProgress(int64_t position, int64_t total) {
-  PostLatestToUi(&current_, [this, position, total] { ShowReader(position, total); });
+  const int64_t done = filesDone_;
+  const int64_t files = files_;
+  PostLatestToUi(&current_, [this, position, total, done, files] { ShowReader(position, total, done, files); });
+  if (files <= 0 || done >= files) return;
+  // The share of the current FILE read, within its step of BAR_Total.
+  const int64_t within =
+      total > 0 ? static_cast<int64_t>(static_cast<long double>(std::clamp<int64_t>(position, 0, total)) *
+                                       StepsPerFile / static_cast<long double>(total))
+                : 0;
+  ShowTotal(done * StepsPerFile + std::min(within, StepsPerFile));
 }
 
 void TaskProgress::OnTotalProgress(int64_t done, int64_t total) {
-  PostLatestToUi(&total_, [this, done, total] { SetBarValue(total_, done, total); });
+  filesDone_ = std::max<int64_t>(done, 0);
+  files_ = std::max<int64_t>(total, 0);
+  ShowTotal(filesDone_ * StepsPerFile);
 }
 
-void TaskProgress::ShowReader(int64_t position, int64_t total) {
+void TaskProgress::ShowTotal(int64_t share) {
+  const int64_t all = files_ * StepsPerFile;
+  PostLatestToUi(&total_, [this, share, all] { SetBarValue(total_, share, all); });
+}
+
+void TaskProgress::ShowReader(int64_t position, int64_t total, int64_t filesDone, int64_t files) {
   if (!windowShown_ || windowShown_()) {
     SetBarValue(current_, position, total);
     return;
   }
-  const int done = total_ ? total_->value() : 0;
-  const int all = total_ ? total_->maximum() : 0;
-  TrayIconStatusText(SplitTrayText(taskText_, done, all, position, total));
+  TrayIconStatusText(SplitTrayText(taskText_, static_cast<int>(filesDone), static_cast<int>(files), position, total));
 }

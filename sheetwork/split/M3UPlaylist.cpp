@@ -25,3 +25,8 @@ bool M3UPlaylist::Close() {
   Opened = false;
   return File.Close(NoReplace);
 }
+
+void M3UPlaylist::Discard() {
+  Opened = false;
+  File.Discard();
+}

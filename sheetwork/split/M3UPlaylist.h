@@ -22,6 +22,8 @@ public:
   // Completes the playlist under its name; false when it was opened but could not be
   // written or placed, so nothing was left there.
   bool Close();
+  // Closes it leaving nothing behind, when it is not wanted after all.
+  void Discard();
   bool IsOpen() const { return File.IsOpen(); }
   // The path asked for, and after Close the one used.
   const std::u16string& GetPath() const { return File.Path(); }

@@ -6,6 +6,7 @@
 
 #include "baselib/StringHelpers.h"
 #include "platform/FilePaths.h"
+#include "platform/TempFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,10 @@ std::vector<std::u16string> Components(std::u16string_view name) {
       parts.back() += IsUnsafeNameChar(c) ? u'-' : c;
     }
   }
+  // A split takes names of that form for its own temporary files and removes the ones a
+  // killed split left; a sheet's text must never spell one.
+  for (std::u16string& part : parts)
+    if (HasTempNamePrefix(part)) part.insert(part.begin(), u'_');
   return parts;
 }
 

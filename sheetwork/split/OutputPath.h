@@ -3,8 +3,9 @@
 // outside input: such a name may never leave the chosen output folder. Its components
 // (separated by '\' as masks write them, or '/') lose '.', '..' and empty components, control
 // characters and the bidirectional controls become '-', a component too long for the file
-// system is shortened (a file's name before its extension), and the result is checked to
-// lie inside the folder. Sub-folders that a mask names stay.
+// system is shortened (a file's name before its extension), a component that begins like
+// the split's own temporary names (".korvalin-") gets a "_" before it, and the result is
+// checked to lie inside the folder. Sub-folders that a mask names stay.
 #include <optional>
 #include <string>
 #include <string_view>

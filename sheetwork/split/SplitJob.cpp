@@ -48,9 +48,21 @@ bool AnyTrackTicked(const std::vector<uint8_t>& selection) {
   return std::any_of(selection.begin(), selection.end(), [](uint8_t ticked) { return ticked != 0; });
 }
 
-std::u16string SplitEndMessage(bool stopped, size_t written, size_t ticked) {
-  if (!stopped) return u"SplitEnd";
-  return Format(SplitStoppedMessage, static_cast<int64_t>(written), static_cast<int64_t>(ticked));
+size_t SplitJob::TickedCount() const {
+  const size_t tracks = std::min(selection_.size(), static_cast<size_t>(std::max(trackCount_, 0)));
+  return static_cast<size_t>(std::count_if(selection_.begin(), selection_.begin() + static_cast<std::ptrdiff_t>(tracks),
+                                           [](uint8_t ticked) { return ticked != 0; }));
+}
+
+SplitTally SplitJob::Tally() const {
+  SplitTally tally;
+  tally.Ticked = TickedCount();
+  tally.Damaged = damaged_;
+  tally.Whole = written_.size() - damaged_;
+  tally.StopAsked = stopAsked_;
+  tally.EndedEarly = stopped_;
+  for (int i = 0; i < failures_.Count(); ++i) tally.Errors = tally.Errors || failures_.GetLevel(i) == LOG_Error;
+  return tally;
 }
 
 bool SplitJob::Prepare(const std::u16string& outputFolder) {
@@ -135,7 +147,8 @@ void SplitJob::Work() {
   splitter->OnStopRequest = [this] { return Stopping(); };
   try {
     splitter->Split(split_, choices_.AddGaps);
-    stopped_ = splitter->WasStopped() || Stopping();
+    stopAsked_ = splitter->WasStopped() || Stopping();
+    stopped_ = stopAsked_;
   } catch (const TagError& error) {
     stopped_ = true;
     if (MessageBoxService* boxes = GetMessageBoxService())
@@ -182,7 +195,9 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
   if (it == pending_.end()) return;
   const Pending done = it->second;
   pending_.erase(it);
-  if (report.Status != SplitStatus::Ok) return;
+  // A track written from a damaged source is a written track; its row tells the damage.
+  if (report.Status != SplitStatus::Ok && report.Status != SplitStatus::Damaged) return;
+  if (report.Status == SplitStatus::Damaged) ++damaged_;
   // The report names the file as it was placed (another name when the chosen one was taken).
   written_.push_back(report.OutputPath);
   playlist_.AddTrack(report.OutputPath);
@@ -209,7 +224,9 @@ void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& do
 
 void SplitJob::End() {
   const ConfigValues& config = choices_.Config.Values;
-  if (config.NewCue) {
+  // Without a track, a playlist and a sheet would list nothing: neither is written.
+  const bool anyWritten = !written_.empty();
+  if (config.NewCue && anyWritten) {
     PlacedTextFile file;
     const CueTextFormat format = CueWriteFormat(choices_.Config.NewCueEncoding, choices_.Config.CodePage);
     if (!newSheetPath_.empty() &&
@@ -223,7 +240,9 @@ void SplitJob::End() {
   }
   newSheet_.Clear(true);
   split_.Clear(true);
-  if (config.M3U) {
+  if (config.M3U && !anyWritten) {
+    playlist_.Discard();
+  } else if (config.M3U) {
     if (playlist_.Close() && !playlistPath_.empty()) playlistPath_ = playlist_.GetPath();
     else AddOutputFileFailure(failures_, OutputFileKind::Playlist, playlistPath_);
   }

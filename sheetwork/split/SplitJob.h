@@ -14,8 +14,8 @@
 // their paths relative to the playlist's and the sheet's own folders. Every output is made
 // through one descriptor of the output folder, never through a link. What the split could
 // not write (a track's output, a FILE that could not be cut, the playlist, the new sheet)
-// is collected as error rows of a log for the window to show at the end.
-#include <algorithm>
+// is collected as error rows of a log for the window to show at the end. A split that wrote
+// no track writes no playlist and no sheet.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,20 +33,17 @@
 #include "sheetwork/split/NewSheetEntry.h"
 #include "sheetwork/split/OutputNameGuard.h"
 #include "sheetwork/split/SplitChoices.h"
+#include "sheetwork/split/SplitEndMessage.h"
 
 class ANY_Tags;
 class CUE_File;
 struct Audio_SplitReport;
 
-// Fixed texts of the split's own refusals and end (no language has keys for them).
+// Fixed text of the split's own refusal (no language has a key for it).
 inline constexpr char16_t NoTrackTickedMessage[] = u"No track is ticked: there is nothing to split.";
-inline constexpr char16_t SplitStoppedMessage[] = u"The split was stopped: %d of %d ticked track(s) were written.";
 
 // True when at least one track of the selection is ticked.
 bool AnyTrackTicked(const std::vector<uint8_t>& selection);
-// The end message of a split: the language's "Split completed!" key, or, after a stop,
-// how many of the ticked tracks were written.
-std::u16string SplitEndMessage(bool stopped, size_t written, size_t ticked);
 
 class SplitJob {
 public:
@@ -78,12 +75,14 @@ public:
   const std::u16string& OutputFolder() const { return outputFolder_; }
   // A track has been accepted and is being written (on the worker).
   bool TrackInProgress() const { return !pending_.empty(); }
+  // The tracks written (whole or with damage), in the order they were finished.
   const std::vector<std::u16string>& WrittenTracks() const { return written_; }
-  // The split ended on a stop request; the ticked tracks of the selection.
+  // The split ended early: on a stop request, or because it could not run or went wrong.
   bool WasStopped() const { return stopped_; }
-  size_t TickedCount() const {
-    return static_cast<size_t>(std::count_if(selection_.begin(), selection_.end(), [](uint8_t t) { return t != 0; }));
-  }
+  // The ticked tracks of the sheet (the selection may hold more flags than the sheet tracks).
+  size_t TickedCount() const;
+  // What the end message counts (after End).
+  SplitTally Tally() const;
   const std::u16string& PlaylistPath() const { return playlistPath_; }
   const std::u16string& NewSheetPath() const { return newSheetPath_; }
   bool NewSheetWritten() const { return newSheetWritten_; }
@@ -126,6 +125,8 @@ private:
   OutputStretch lastListed_;  // where the output listed last in newSheet_ lies
   bool newSheetWritten_ = false;
   bool stopped_ = false;
+  bool stopAsked_ = false;
+  size_t damaged_ = 0;  // of written_, those written from a damaged source
   std::map<int, Pending> pending_;  // by overall index, while being written
   std::vector<std::u16string> written_;
   TextLineLog failures_;

@@ -153,6 +153,11 @@ TEST(OutputPath, StaysInsideTheFolder) {
   const std::vector<Case> cases = {
       {u"a\\b\\c", "/out/a/b/c.x"}, {u"a/../../b", "/out/a/b.x"}, {u"\\\\a\\\\", "/out/a/F.x"}, {u".", "/out/F.x"},
       {u"./a", "/out/a.x"},         {u"a\nb", "/out/a-b.x"},      {u"...", "/out/....x"},       {u"", "/out/F.x"},
+      // Never one of the split's own temporary names, which a later split would remove.
+      {u".korvalin-part-0123456789abcdef.tmp\\01 A", "/out/_.korvalin-part-0123456789abcdef.tmp/01 A.x"},
+      {u"a\\.KORVALIN-0123456789abcdef.tmp", "/out/a/_.KORVALIN-0123456789abcdef.tmp.x"},
+      {u".korvalin-owner", "/out/_.korvalin-owner.x"},
+      {u" .korvalin-x\\a.korvalin-", "/out/ .korvalin-x/a.korvalin-.x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(U8(c.Name));

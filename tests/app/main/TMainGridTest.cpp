@@ -1,6 +1,10 @@
 // The track grid of the main window: rows, toggling by mouse and Space, the captions of
 // the disc and track items, and the commands that do nothing while a task runs.
+#include <algorithm>
 #include <numeric>
+#include <utility>
+
+#include <QImage>
 
 #include <QAction>
 #include <QLabel>
@@ -13,6 +17,7 @@
 #include "app/widgets/ClickableLabel.h"
 #include "app/editors/TEditDisk.h"
 #include "app/editors/TEditTrack.h"
+#include "app/main/GridCellPainter.h"
 #include "app/main/TTrackGrid.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
@@ -179,6 +184,39 @@ TEST_F(MainWindowGrid, ShortcutsDoNothingWhileATaskRuns) {
   QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_NE(testsupport::ReadText(dir_ / "album.cue"), original) << "Ctrl+S saves once enabled";
   EXPECT_FALSE(window->IsModified);
+}
+
+// While a task runs the grid is disabled, and the current track's row must stay readable:
+// in the drawn grid, its title stands out from the row's grey, in light and dark palettes.
+TEST_F(MainWindowGrid, TheCurrentRowStaysReadableWhileTheGridIsDisabled) {
+  const auto window = ShownWithSheet();
+  window->Grid->setCurrentCell(1, 3);
+  const QPalette original = window->Grid->palette();
+  QPalette dark = original;
+  for (const auto& [role, colour] : {std::pair{QPalette::Base, QColor(30, 30, 30)}, {QPalette::Text, QColor(230, 230, 230)},
+                                     {QPalette::Mid, QColor(80, 80, 80)}, {QPalette::Highlight, QColor(40, 90, 160)},
+                                     {QPalette::HighlightedText, QColor(255, 255, 255)}}) {
+    dark.setColor(QPalette::All, role, colour);
+  }
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(110, 110, 110));
+  for (const QPalette& palette : {original, dark}) {
+    window->Grid->setPalette(palette);
+    for (bool enabled : {true, false}) {
+      SCOPED_TRACE(enabled ? "enabled" : "disabled");
+      window->Grid->setEnabled(enabled);
+      const QImage image = window->Grid->viewport()->grab().toImage();
+      const QRect cell = window->Grid->visualRect(window->Grid->model()->index(1, 3));
+      // The row's colour at the cell's right end (no text there), and the text pixel that
+      // stands out most from it.
+      const QColor background = image.pixelColor(cell.right() - 2, cell.center().y());
+      double best = 1;
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.left() + cell.width() / 2; ++x)
+          best = std::max(best, GridCellPainter::Contrast(image.pixelColor(x, y), background));
+      EXPECT_GE(best, 3.0);
+    }
+  }
+  window->Grid->setEnabled(true);
 }
 
 TEST_F(MainWindowGrid, EnterAndTheDiscLabelsOpenTheEditors) {

@@ -21,6 +21,7 @@
 #include "app/program/AppValues.h"
 #include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
+#include "platform/MessageBoxService.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 #include "tests/app/split/AlbumFixture.h"
@@ -208,8 +209,11 @@ TEST_F(MainWindowSplit, ATrackThatCannotBeWrittenIsShownInTheLog) {
             "Track 02 was not written (its file could not be created, written or completed): \"" +
                 (out / "(02) [Band] Two.wav").string() + "\"");
   EXPECT_EQ(window->LogWindow->Counts[LOG_Error], 1);
+  // Not every track was written: the end is a warning that says so.
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(U8(Boxes()[0].text), "Split completed!");
+  EXPECT_EQ(U8(Boxes()[0].text),
+            "The split ended with problems: 2 of 3 ticked track(s) were written (2 whole, 0 with damage), 1 not at all.");
+  EXPECT_EQ(Boxes()[0].type, MB_SYSTEMMODAL | MB_ICONWARNING);
 }
 
 TEST_F(MainWindowSplit, ACancelledFolderChooserSplitsNothing) {
@@ -253,12 +257,20 @@ TEST_F(MainWindowSplit, TheStopButtonEndsTheSplit) {
       listed += file + "\r\n";
       ++written;
     }
-  // The end says what happened: a stop is never reported as a completed split.
-  const std::string stopped = "The split was stopped: " + std::to_string(written) + " of " +
-                              std::to_string(window->SelectionCount()) + " ticked track(s) were written.";
+  // The end says what happened: a stop is never reported as a completed split, and the
+  // count is of the sheet's tracks.
+  const int tracks = window->TrackCount;
+  const std::string stopped = "The split was stopped: " + std::to_string(written) + " of " + std::to_string(tracks) +
+                              " ticked track(s) were written (" + std::to_string(written) + " whole, 0 with damage), " +
+                              std::to_string(tracks - written) + " not at all.";
   const std::string shown = U8(Boxes().back().text);
-  EXPECT_TRUE(shown == stopped || (shown == "Split completed!" && written == window->SelectionCount())) << shown;
-  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), listed);
+  EXPECT_TRUE(shown == stopped || (shown == "Split completed!" && written == tracks)) << shown;
+  // A playlist only when a track was written.
+  if (written > 0) {
+    EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), listed);
+  } else {
+    EXPECT_FALSE(fs::exists(out / "[Band] Disc.m3u"));
+  }
   for (const std::string& file : files) EXPECT_NE(file[0], '.') << "a temporary file was left: " << file;
 }
 

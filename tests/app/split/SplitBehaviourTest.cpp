@@ -10,6 +10,7 @@
 #include "sheetwork/sheet/OpenSheetFile.h"
 #include "sheetwork/split/SplitterChoice.h"
 #include "app/tasks/TAnyThread.h"
+#include "audio/Audio_SplitReport.h"
 #include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "platform/MessageBoxService.h"
@@ -335,6 +336,41 @@ TEST_F(SplitBehaviour, AStopDuringTrackTwoLeavesTrackOneOnly) {
   }
 }
 
+// A track reported as written with damage is a written track: the playlist and the new
+// sheet list it like the others, and the end counts it as written with damage.
+TEST_F(SplitBehaviour, ATrackWrittenWithDamageIsListedAndCounted) {
+  const fs::path out = dir_ / "out";
+  SplitJob job(opened_.Sheet, opened_.SheetPath, std::vector<uint8_t>(4, 1), opened_.TrackCount(), choices_);
+  ASSERT_TRUE(job.Prepare(U16(out.string())));
+  job.Start();
+  const CUE_File& file = *opened_.Sheet.GetFile(0);
+  for (int i = 0; i < 3; ++i) {
+    // What a splitter does: ask for the track, write its file, report it.
+    const std::optional<Audio_TrackRequest> request = job.OnTrackOutput(opened_.Sheet, file, i, i, ANY_Tags());
+    ASSERT_TRUE(request.has_value());
+    testsupport::WriteText(U8(request->Path), "audio");
+    Audio_SplitReport report;
+    report.Status = i == 1 ? SplitStatus::Damaged : SplitStatus::Ok;
+    report.FileIndex = 0;
+    report.TrackIndex = report.OverallIndex = i;
+    report.OutputPath = request->Path;
+    report.Detail = u"audio ends early at 7.00 s";
+    report.StartMs = 4000.0 * i;
+    report.EndMs = 4000.0 * (i + 1);
+    job.OnSplitReport(report);
+  }
+  job.End();
+  EXPECT_EQ(job.WrittenTracks().size(), 3u);
+  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"),
+            "#M3U\r\n(01) [Band] One.wav\r\n(02) [Band] Two.wav\r\n(03) [Band] Three.wav\r\n");
+  EXPECT_NE(SheetText(out / "[Band] Disc.cue").find("FILE \"(02) [Band] Two.wav\" WAVE"), std::string::npos);
+  const SplitTally tally = job.Tally();
+  EXPECT_EQ(tally.Whole, 2u);
+  EXPECT_EQ(tally.Damaged, 1u);
+  EXPECT_EQ(U8(SplitEndMessage(tally)),
+            "The split ended with problems: 3 of 3 ticked track(s) were written (2 whole, 1 with damage), 0 not at all.");
+}
+
 // A sheet over files no splitter reads writes no track and does not end as completed.
 TEST_F(SplitBehaviour, ASheetNoSplitterReadsEndsEarly) {
   testsupport::WriteText(dir_ / "disc.xyz", "audio?");
@@ -346,11 +382,14 @@ TEST_F(SplitBehaviour, ASheetNoSplitterReadsEndsEarly) {
   EXPECT_EQ(outcome.EndSteps, 1);
   EXPECT_TRUE(outcome.Written.empty());
   EXPECT_TRUE(outcome.Stopped);
-  EXPECT_NE(SplitEndMessage(outcome.Stopped, 0, 1), u"SplitEnd");
+  EXPECT_EQ(U8(SplitEndMessage(outcome.Tally)),
+            "The split ended with problems: 0 of 1 ticked track(s) were written (0 whole, 0 with damage), 1 not at all.");
+  // Nothing was written, so neither is a playlist or a sheet of nothing.
+  EXPECT_TRUE(albumtest::Listing(dir_ / "out").empty());
 }
 
 // APE files without the codec library: the user is told and sent to its page, nothing is
-// written, and the end step still runs once.
+// written (no playlist, no sheet either), and the end step still runs once.
 TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
   if (IsApeLibraryLoaded()) GTEST_SKIP() << "the codec library is loaded here";
   testsupport::FakeUrlOpener urls;
@@ -369,8 +408,8 @@ TEST_F(SplitBehaviour, AnApeSheetWithoutTheCodecLibrary) {
   EXPECT_EQ(U8(boxes_.fake().Calls()[0].caption), "APE library error");
   EXPECT_EQ(boxes_.fake().Calls()[0].type, 16);
   EXPECT_TRUE(urls.opened.empty());  // our own library: nothing to download
-  EXPECT_EQ(albumtest::Listing(out), (std::vector<std::string>{"[Band] Disc.cue", "[Band] Disc.m3u"}));
-  EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), "#M3U\r\n");
+  // No playlist and no sheet that list nothing.
+  EXPECT_TRUE(albumtest::Listing(out).empty());
 }
 
 TEST_F(SplitBehaviour, TheChecksOfTheSplitButton) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -75,6 +76,14 @@ class SplitOutputSafety : public albumtest::AlbumSplitTest {
     names.Sheet = fs::relative(U8(outcome.NewSheet), scratch).string();
     fs::remove_all(scratch);
     return names;
+  }
+
+  // Makes and opens an album of the given sheet in a folder of its own.
+  void OpenOtherAlbum(const std::string& folder, const std::string& sheet, albumtest::Album& album,
+                      albumtest::OpenedAlbum& opened) {
+    album = albumtest::MakeAlbum(dir_ / folder, Format::Wave, sheet);
+    ASSERT_TRUE(album.Ok);
+    ASSERT_TRUE(albumtest::OpenAlbum(album, opened));
   }
 
   void ExpectSourcesUnchanged() {
@@ -183,7 +192,7 @@ TEST_F(SplitOutputSafety, NoOverwriteKeepsAFileThatTookTheNameMeanwhile) {
 }
 
 // Writes that fail (a file-size limit standing in for a full disk): a failure row for each
-// track, the playlist and the new sheet, and no file at all left in the folder.
+// track, no playlist or sheet of nothing, and no file at all left in the folder.
 TEST_F(SplitOutputSafety, FailedWritesLeaveNoFileAndReportEachOutput) {
   const fs::path out = dir_ / "out";
   fs::create_directories(out);
@@ -201,13 +210,30 @@ TEST_F(SplitOutputSafety, FailedWritesLeaveNoFileAndReportEachOutput) {
   sigaction(SIGXFSZ, &previous, nullptr);
 
   EXPECT_TRUE(outcome.Written.empty());
-  EXPECT_EQ(outcome.Failures.Count(), 5);  // three tracks, the new sheet, the playlist
   std::string rows;
   for (int i = 0; i < outcome.Failures.Count(); ++i) rows += U8(*outcome.Failures.GetLine(i)) + "\n";
-  EXPECT_NE(rows.find("The playlist was not written"), std::string::npos) << rows;
-  EXPECT_NE(rows.find("The new cue sheet was not written"), std::string::npos) << rows;
+  EXPECT_EQ(outcome.Failures.Count(), 3) << rows;  // the three tracks
   EXPECT_TRUE(albumtest::Listing(out).empty());
   ExpectSourcesUnchanged();
+}
+
+// A playlist and a new sheet that cannot take their names (a folder holds each) while the
+// tracks are written: a row for each, and nothing of theirs is left.
+TEST_F(SplitOutputSafety, APlaylistAndSheetThatCannotBePlacedAreReported) {
+  const Names names = LearnNames();
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / names.Playlist);
+  fs::create_directories(out / names.Sheet);
+  const albumtest::SplitOutcome outcome = albumtest::SplitAlbum(opened_, out, choices_, false);
+  EXPECT_EQ(outcome.Written.size(), 3u);
+  std::string rows;
+  for (int i = 0; i < outcome.Failures.Count(); ++i) rows += U8(*outcome.Failures.GetLine(i)) + "\n";
+  EXPECT_EQ(outcome.Failures.Count(), 2) << rows;
+  EXPECT_NE(rows.find("The playlist was not written"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("The new cue sheet was not written"), std::string::npos) << rows;
+  EXPECT_FALSE(outcome.Tally.Complete());
+  EXPECT_TRUE(fs::is_empty(out / names.Playlist));
+  EXPECT_TRUE(PartFilesIn(out).empty());
 }
 
 // A split killed in the middle of a track leaves its temporary file; the next split into
@@ -248,15 +274,90 @@ TEST_F(SplitOutputSafety, NextSplitRemovesAKilledSplitsTemporaryFile) {
   EXPECT_TRUE(PartFilesIn(out).empty());
 }
 
+// Every regular file below a folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+  return files;
+}
+
+// A temporary file that a split killed in a child process left in `folder`.
+fs::path LeaveKilledPart(const fs::path& folder) {
+  const std::vector<std::string> before = PartFilesIn(folder);
+  const pid_t child = fork();
+  if (child == 0) {
+    PlacedFile part;
+    if (part.Begin(nullptr, U16((folder / "track.wav").string())))
+      testsupport::WriteText(U8(part.WriterPath()), "half a track");
+    kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (const std::string& part : PartFilesIn(folder))
+    if (std::find(before.begin(), before.end(), part) == before.end()) return part;
+  return {};
+}
+
+// An album whose title is one of our temporary names, split with a folder mask, and then
+// another album split into the same folder: no track of the first is lost. Nor is a folder
+// with such a name that a split did not make (no marker, a marker of the wrong text), nor
+// what someone else put into a killed split's folder.
+TEST_F(SplitOutputSafety, AFolderNamedLikeOurTemporariesIsNeverRemoved) {
+  const std::string reserved = ".korvalin-part-0123456789abcdef.tmp";
+  std::string sheet = albumtest::DefaultSheet;
+  sheet.replace(sheet.find("\"Disc\""), 6, "\"" + reserved + "\"");
+  albumtest::Album hostile;
+  albumtest::OpenedAlbum opened;
+  ASSERT_NO_FATAL_FAILURE(OpenOtherAlbum("hostile", sheet, hostile, opened));
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  choices_.MaskText = u"%T\\%n %t";
+  const albumtest::SplitOutcome first = albumtest::SplitAlbum(opened, out, choices_, false);
+  EXPECT_EQ(first.Failures.Count(), 0);
+  ASSERT_EQ(first.Written.size(), 3u);
+
+  // Folders of that name holding files that no split of ours leaves.
+  for (const char* name : {"0000000000000aaa", "0000000000000bbb"}) {
+    const fs::path folder = out / (".korvalin-part-" + std::string(name) + ".tmp");
+    fs::create_directories(folder);
+    testsupport::WriteText(folder / "part", "someone's own file");
+    testsupport::WriteText(folder / "01 One.wav", "someone's own track");
+  }
+  testsupport::WriteText(out / ".korvalin-part-0000000000000bbb.tmp/.korvalin-owner", "not our token\n");
+  // A killed split's folder into which someone put a file and a folder of theirs.
+  const fs::path killed = LeaveKilledPart(out);
+  ASSERT_FALSE(killed.empty());
+  testsupport::WriteText(killed / "mine.txt", "mine");
+  fs::create_directories(killed / "sub");
+  testsupport::WriteText(killed / "sub" / "part", "mine too");
+  std::map<std::string, std::vector<uint8_t>> kept = FilesIn(out);
+  kept.erase(fs::relative(killed / "part", out).string());
+  kept.erase(fs::relative(killed / ".korvalin-owner", out).string());
+
+  const albumtest::SplitOutcome second = albumtest::SplitAlbum(opened_, out, choices_, false);
+  EXPECT_EQ(second.Failures.Count(), 0);
+  EXPECT_EQ(second.Written.size(), 3u);
+  std::map<std::string, std::vector<uint8_t>> after = FilesIn(out);
+  for (const auto& [name, bytes] : kept) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(after.count(name), 1u);
+    EXPECT_EQ(after[name], bytes);
+  }
+  // Of the killed split's folder only its own files went.
+  EXPECT_FALSE(fs::exists(killed / "part"));
+  EXPECT_FALSE(fs::exists(killed / ".korvalin-owner"));
+  for (const std::u16string& track : first.Written) EXPECT_TRUE(fs::is_regular_file(U8(track)));
+}
+
 // A title of 300 bytes: the track is written under a shortened name with its extension.
 TEST_F(SplitOutputSafety, OverlongTitleIsShortenedBeforeTheExtension) {
   std::string title;
   for (int i = 0; i < 100; ++i) title += "\xE2\x99\xAB";  // U+266B, three bytes each
   const std::string sheet = "PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\nFILE \"%AUDIO%\" WAVE\r\n"
                             "  TRACK 01 AUDIO\r\n    TITLE \"" + title + "\"\r\n    INDEX 01 00:00:00\r\n";
-  album_ = albumtest::MakeAlbum(dir_ / "long", Format::Wave, sheet);
-  ASSERT_TRUE(album_.Ok);
-  ASSERT_TRUE(albumtest::OpenAlbum(album_, opened_));
+  ASSERT_NO_FATAL_FAILURE(OpenOtherAlbum("long", sheet, album_, opened_));
   const fs::path out = dir_ / "out";
   fs::create_directories(out);
   choices_.MaskText = u"%t";

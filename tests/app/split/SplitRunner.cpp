@@ -53,6 +53,7 @@ SplitOutcome SplitAlbum(OpenedAlbum& opened, const std::filesystem::path& out, c
   outcome.Playlist = job.PlaylistPath();
   outcome.NewSheet = job.NewSheetPath();
   outcome.Failures = job.Failures();
+  outcome.Tally = job.Tally();
   return outcome;
 }
 

@@ -39,6 +39,7 @@ struct SplitOutcome {
   std::u16string Playlist;
   std::u16string NewSheet;
   TextLineLog Failures;  // the rows the window shows at the end
+  SplitTally Tally;      // what the end message counts
 };
 
 // Splits into `out` with the given selection (empty: every track ticked). `configure`
