@@ -51,7 +51,9 @@ void Audio_SplitLoop::RunRanges() {
         CompleteTrack();
       }
       const CUE_File& file = *Sheet.GetFile(f);
-      for (int i = 0; i < file.TrackCount(); ++i) {
+      const std::optional<int> sequential = CutTracksApart(f, total);
+      if (!sequential) return StopRun();
+      for (int i = *sequential; i < file.TrackCount(); ++i) {
         if (S.StopRequested()) return StopRun();
         const Window where = Plan(file, f, i);
         if (!where.Crosses && ToSample(where.StartMs) >= total) {

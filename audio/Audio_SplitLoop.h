@@ -8,6 +8,7 @@
 // audio, and on into the next FILE only when the sheet puts its end there and the next
 // FILE's stream has the same parameters.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/FileIdentity.h"
 
 class Audio_Splitter;
+class Audio_TrackCut;
 class CUE_File;
 class CUE_Sheet;
 
@@ -72,6 +74,21 @@ private:
   bool IsSourceIdentity(const FileIdentity& identity) const;
   void ReportTrack(const Track& track, SplitStatus status);
   void ReportFile(SplitStatus status, int f, int trackIndex = -1);
+
+  // ---- Tracks cut apart (Audio_SplitLoopApart.cpp): where the format allows it, the open
+  // FILE's tracks are decoded and encoded on several threads at once, each by a splitter
+  // of its own, and placed and reported in sheet order.
+  struct Apart;
+  // Cuts the open FILE's tracks apart from its first one on. Gives the first track left to
+  // the loop (the FILE's track count when none is, 0 when none was cut apart), or none
+  // after a stop.
+  std::optional<int> CutTracksApart(int f, int64_t total);
+  std::unique_ptr<Audio_TrackCut> BeginCut(int f, int i, const Window& where, int64_t total);
+  // Places and reports the first cut waiting; with wait, once it is done, else only when
+  // it is done already. False when nothing was placed.
+  bool PlaceFirst(Apart& apart, bool wait);
+  void PlaceCut(Audio_TrackCut& cut);
+  void ReportProgressApart(Apart& apart);
 
   Audio_Splitter& S;
   const CUE_Sheet& Sheet;

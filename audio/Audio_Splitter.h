@@ -60,6 +60,9 @@ public:
   // program in what they write (FLAC's APPLICATION block) add it.
   static constexpr std::u16string_view DefaultWebAddress = u"https://korvalin.example.org/";
   std::u16string WebAddress{DefaultWebAddress};
+  // How many tracks of one FILE a format that decodes and encodes may cut at once, each on
+  // its own thread: 0 follows the machine's cores, 1 cuts them one after the other.
+  int TrackThreads = 0;
 
 protected:
   enum class UnitStatus { Unit, End, Damaged };
@@ -105,8 +108,13 @@ protected:
   // Copies samples [first, end) of the open FILE to the output (0 <= first < end <= total):
   // Ok, InputDamaged, OutputFailed, TooLarge or Stopped.
   virtual SplitStatus CopyRange(int64_t first, int64_t end);
+  // A new splitter of this format and I/O modes that cuts one track of the open FILE on a
+  // thread of its own (it opens the FILE itself); null where this format, or the open
+  // FILE, is cut one track after the other.
+  virtual std::unique_ptr<Audio_Splitter> NewTrackCutter() { return nullptr; }
 
 private:
   friend class Audio_SplitLoop;
+  friend class Audio_TrackCut;
   bool Stopped = false;
 };

@@ -103,3 +103,7 @@ void APE_Splitter::KillEncoder() {
   }
   Encoder = nullptr;
 }
+
+std::unique_ptr<Audio_Splitter> APE_Splitter::NewTrackCutter() {
+  return std::make_unique<APE_Splitter>(InputMode, BufferSize, OutputMode, BufferSize);
+}

@@ -42,6 +42,7 @@ protected:
   void AbandonTrack() override;
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:
   // Places the block state before the frame that holds sample s, when the table allows.

@@ -69,3 +69,7 @@ void WV_Splitter::StepProgress(bool final) {
   }
   if (OnProgress && InputFile) OnProgress(final ? InputFile->Size : DecodedPosition.load(), InputFile->Size);
 }
+
+std::unique_ptr<Audio_Splitter> WV_Splitter::NewTrackCutter() {
+  return std::make_unique<WV_Splitter>(InputMode, BufferSize, OutputMode, BufferSize);
+}

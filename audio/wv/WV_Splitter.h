@@ -31,6 +31,7 @@ protected:
   bool DecodesLossy() override { return CorrectionBeside; }
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:
   bool DecodingAhead = false;

@@ -91,6 +91,7 @@ SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, 
     if (report.IsTrack() && report.Status == SplitStatus::Ok) outcome.Written.push_back(ToFsPath(report.OutputPath));
   };
   splitter->OnStopRequest = options.Stop;
+  splitter->TrackThreads = options.Threads;
   splitter->Split(sheet, options.AddGaps);
   // Only the outputs that were completed count.
   for (auto& out : outcome.ByTrack) {

@@ -48,6 +48,7 @@ struct SplitOptions {
   std::function<void(int overall, ANY_Tags& tags)> Tags;  // none: the tags the split starts from
   StopRequest Stop;
   bool MakeFolder = false;  // make the output folder first (else a missing one fails every track)
+  int Threads = 0;          // tracks cut at once (Audio_Splitter::TrackThreads)
 };
 
 struct SplitOutcome {

@@ -90,6 +90,8 @@ protected:
     ASSERT_TRUE(LoadApeLibraryFrom(u"", U16(Synthetic())));
     ResetCalls();
     testsupport::WriteText(dir / "src.ape", "any bytes: the stand-in reads none of them");
+    // The stand-in library counts its calls in one thread; its tracks are cut one at a time.
+    splitter.TrackThreads = 1;
   }
   void TearDown() override { UnloadApeLibrary(); }
 
@@ -327,7 +329,9 @@ TEST_F(ApeSplitOurLibrary, AStopMidTrackLeavesNoFileOfThatTrack) {
   splitter.ProgressStep = 1;
   splitter.OnProgress = [&](int64_t, int64_t) { ++steps; };
   // The 5-second source's first track (1.2 s) takes two runs of the 32768-block buffer,
-  // after the progress's reset; the stop comes after the second track's first run.
+  // after the progress's reset; the stop comes after the second track's first run (the
+  // steps are counted where a split of one track at a time reports them).
+  splitter.TrackThreads = 1;
   splitter.OnStopRequest = [&] { return steps > 3; };
   const Outcome outcome =
       SplitAlong(dir, apetest::Fixture("s16_stereo_c2000").Ape, Sheet4(375), false, splitter);

@@ -75,6 +75,7 @@ void TtaSplitRun::Run(bool addGaps, int stopAfter) {
     return request;
   };
   splitter->OnSplitReport = [this](const Audio_SplitReport& r) { Reports.push_back(r); };
+  splitter->TrackThreads = Threads;
   if (stopAfter >= 0) {
     splitter->OnStopRequest = [this, stopAfter] { return static_cast<int>(Reports.size()) >= stopAfter; };
   }

@@ -56,6 +56,7 @@ public:
   CUE_Sheet Sheet;
   std::vector<Audio_SplitReport> Reports;
   fs::path Out;
+  int Threads = 0;  // tracks cut at once (Audio_Splitter::TrackThreads)
 };
 
 // Puts the hand-made tags below around the file's bytes; the ID3v2 tag's bytes.

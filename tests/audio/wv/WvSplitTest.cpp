@@ -219,7 +219,8 @@ TEST(WvSplitFailures, UnfinishedTrackLeavesNoFile) {
     int asked = 0;
     StopRequest stop;
     if (c.StopAfter >= 0) stop = [&] { return asked++ >= c.StopAfter; };
-    const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false, stop);
+    // The stop requests are counted where a split of one track at a time asks them.
+    const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false, stop, 1);
     std::vector<SplitStatus> statuses;
     for (const auto& report : ours.Reports) statuses.push_back(report.Status);
     EXPECT_EQ(statuses, c.Statuses);

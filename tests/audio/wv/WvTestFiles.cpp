@@ -108,8 +108,9 @@ std::vector<std::vector<uint8_t>> DecodeRaw(const std::vector<fs::path>& files, 
   return raws;
 }
 
-SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop) {
+SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop, int threads) {
   splitsheet::SplitOptions options;
+  options.Threads = threads;
   options.AddGaps = addGaps;
   options.MakeFolder = true;
   options.Stop = std::move(stop);

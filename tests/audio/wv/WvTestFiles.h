@@ -46,7 +46,8 @@ std::vector<std::vector<uint8_t>> DecodeRaw(const std::vector<fs::path>& files, 
 using splitsheet::SplitOutcome;
 // Parses the sheet, measures each FILE as the reader gives it on opening, and splits it
 // into folder out ("NN.wv" by overall index), tagging each track's title and artist.
-SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop = {});
+SplitOutcome SplitSheet(const fs::path& cue, const fs::path& out, bool addGaps, StopRequest stop = {},
+                        int threads = 0);
 
 // The first sample of a track that starts at a CD frame.
 int64_t FrameSample(uint32_t rate, int frames);

@@ -1,0 +1,158 @@
+// The range-copy loop's FILEs whose tracks are cut apart, on several threads at once (see
+// Audio_SplitLoop.h). OnTrack is asked on the loop's own thread in sheet order, and a
+// bounded number of tracks is ahead of the first one not yet placed; each is placed (its
+// temporary file renamed) and reported in sheet order, so the outcome is a sequential
+// split's. A stop abandons every track not yet placed, done or not: the tracks placed
+// before it stay, and nothing of the others is left behind.
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <limits>
+
+#include "audio/Audio_SplitLoop.h"
+#include "audio/Audio_Splitter.h"
+#include "audio/Audio_TrackCut.h"
+#include "audio/Audio_TrackPool.h"
+#include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_Sheet.h"
+
+namespace {
+
+// Cuts begun per thread ahead of the first one not yet placed: enough that no thread waits
+// for a long track to be placed, few enough that memory stays bounded.
+constexpr size_t CutsPerThread = 2;
+// How often the loop asks for a stop while no cut reports.
+constexpr std::chrono::milliseconds StopPoll{50};
+
+bool IsWritten(SplitStatus status) { return status == SplitStatus::Ok || status == SplitStatus::Damaged; }
+
+}  // namespace
+
+struct Audio_SplitLoop::Apart {
+  explicit Apart(int threads) : Threads(threads), Pool(threads) {}
+  const int Threads;
+  std::deque<std::unique_ptr<Audio_TrackCut>> Waiting;  // begun, in sheet order, not yet placed
+  Audio_TrackPool Pool;  // after Waiting: its threads end before the cuts they hold go
+  int64_t PlacedSamples = 0;  // of the cuts placed, for the progress
+  int64_t Scale = 0;          // the progress scale the cutters report in
+  int64_t Reported = -1;      // the last progress position reported
+};
+
+std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
+  const CUE_File& file = *Sheet.GetFile(f);
+  const int threads = Audio_TrackPool::ThreadsFor(S.TrackThreads);
+  if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return 0;
+  Apart apart(threads);
+  int i = 0;
+  for (; i < file.TrackCount(); ++i) {
+    if (S.StopRequested()) break;
+    const Window where = Plan(file, f, i);
+    // A track that runs on into the next FILE is left to the loop, which carries it there.
+    if (where.Crosses) break;
+    if (ToSample(where.StartMs) >= total) {
+      while (PlaceFirst(apart, true)) {
+      }
+      if (S.Stopped) return std::nullopt;
+      ReportFile(SplitStatus::AudioEndsEarly, f, i);
+      return file.TrackCount();
+    }
+    while (apart.Waiting.size() >= CutsPerThread * static_cast<size_t>(apart.Threads)) PlaceFirst(apart, true);
+    if (S.Stopped) break;
+    if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
+    apart.Waiting.push_back(BeginCut(f, i, where, total));
+    if (apart.Waiting.back()->Cutter) apart.Pool.Submit(apart.Waiting.back().get());
+    while (PlaceFirst(apart, false)) {
+    }
+  }
+  while (PlaceFirst(apart, true)) {
+  }
+  if (S.Stopped) return std::nullopt;
+  return i;
+}
+
+std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Window& where, int64_t total) {
+  auto cut = std::make_unique<Audio_TrackCut>();
+  cut->FileIndex = f;
+  cut->TrackIndex = i;
+  cut->OverallIndex = OverallBase[f] + i;
+  cut->Path = S.OutputPath;
+  cut->Tags = S.TrackTags;
+  cut->Source = Sheet.GetFile(f)->Name.Path;
+  cut->Params = Params;
+  cut->Total = total;
+  // As CopyStretch: the stretch within the FILE's audio.
+  cut->First = std::clamp<int64_t>(ToSample(where.StartMs), 0, total);
+  cut->End = std::clamp<int64_t>(where.EndMs == std::numeric_limits<double>::infinity() ? total : ToSample(where.EndMs),
+                                 0, total);
+  cut->End = std::max(cut->End, cut->First);
+  // As BeginTrack.
+  if (!S.Audio_Writer::OutputFile || S.OutputPath.empty()) {
+    cut->Status = SplitStatus::OutputFailed;
+  } else if (IsSource(S.OutputPath)) {
+    cut->Status = SplitStatus::OutputIsSource;
+  } else if (!cut->Output.Begin(S.OutputFolder.get(), S.OutputPath) || !(cut->Cutter = S.NewTrackCutter())) {
+    cut->Status = SplitStatus::OutputFailed;
+  } else {
+    cut->Cutter->WebAddress = S.WebAddress;
+    return cut;
+  }
+  cut->Done.store(true);
+  return cut;
+}
+
+bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
+  if (apart.Waiting.empty()) return false;
+  Audio_TrackCut& cut = *apart.Waiting.front();
+  while (!cut.Done.load()) {
+    if (S.StopRequested()) apart.Pool.Stop();
+    ReportProgressApart(apart);
+    if (!wait) return false;
+    apart.Pool.WaitForChange(StopPoll);
+  }
+  PlaceCut(cut);
+  apart.PlacedSamples += cut.End - cut.First;
+  apart.Waiting.pop_front();
+  ReportProgressApart(apart);
+  return true;
+}
+
+void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
+  // What a cutter threw ends the split as it would have ended a sequential one.
+  if (cut.Error) std::rethrow_exception(cut.Error);
+  // Once a stop is noticed no track is placed any more, as none would have been begun.
+  SplitStatus status = S.Stopped ? SplitStatus::Stopped : cut.Status;
+  if (IsWritten(status)) {
+    // As CompleteTrack: the name may have been taken meanwhile, or now hold a FILE.
+    const auto outcome = cut.Output.Commit(S.NoOverwrite, cut.Path,
+                                           [this](const FileIdentity& identity) { return IsSourceIdentity(identity); });
+    if (outcome == PlacedFile::Outcome::WouldReplaceProtected) status = SplitStatus::OutputIsSource;
+    else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
+  }
+  if (!IsWritten(status)) cut.Output.Discard();
+  if (!S.OnSplitReport) return;
+  Audio_SplitReport report{status, cut.FileIndex, cut.TrackIndex, cut.OverallIndex,
+                           cut.Path, IsWritten(status) ? cut.Detail : std::u16string()};
+  if (IsWritten(status) && cut.End > cut.First && Params.SampleRate != 0) {
+    const double rate = static_cast<double>(Params.SampleRate);
+    report.StartMs = static_cast<double>(cut.First) * 1000.0 / rate;
+    report.EndMs = static_cast<double>(cut.End) * 1000.0 / rate;
+  }
+  S.OnSplitReport(report);
+}
+
+void Audio_SplitLoop::ReportProgressApart(Apart& apart) {
+  if (!S.OnProgress) return;
+  int64_t samples = apart.PlacedSamples;
+  int64_t total = 0;
+  for (const auto& cut : apart.Waiting) {
+    samples += cut->SamplesDone.load();
+    apart.Scale = std::max(apart.Scale, cut->ProgressTotal.load());
+    total = cut->Total;
+  }
+  if (apart.Scale <= 0 || total <= 0) return;
+  const double done = std::min(1.0, static_cast<double>(samples) / static_cast<double>(total));
+  const auto position = static_cast<int64_t>(static_cast<double>(apart.Scale) * done);
+  if (position <= apart.Reported) return;
+  apart.Reported = position;
+  S.OnProgress(position, apart.Scale);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// One track of a FILE cut on a splitter of its own, on a worker thread: that splitter opens
+// the FILE, decodes the track's stretch and encodes it into the temporary file the split
+// loop made for it. The loop alone places the file and reports the track, in sheet order.
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "audio/Audio_SplitReport.h"
+#include "audio/Audio_StreamParameters.h"
+#include "audio/Audio_TrackOutput.h"
+#include "baselib/tags/ANY_Tags.h"
+
+class Audio_Splitter;
+
+class Audio_TrackCut {
+public:
+  Audio_TrackCut();
+  ~Audio_TrackCut();
+  Audio_TrackCut(const Audio_TrackCut&) = delete;
+  Audio_TrackCut& operator=(const Audio_TrackCut&) = delete;
+
+  // Runs the cut on the calling thread; it ends early as Stopped once stop is set. changed
+  // is called after each progress report and when the cut is done. The cutter is deleted
+  // at the end, so a finished cut holds no decoder or buffers while it waits for its turn.
+  void Run(const std::atomic<bool>& stop, const std::function<void()>& changed);
+
+  // ---- Set by the split loop before the cut runs.
+  int FileIndex = -1;
+  int TrackIndex = -1;
+  int OverallIndex = -1;
+  std::u16string Path;  // the track's output path, then the name it was placed under
+  ANY_Tags Tags;
+  std::u16string Source;          // the FILE
+  Audio_StreamParameters Params;  // the FILE's, as the loop's own splitter read them
+  int64_t Total = 0;              // samples of the FILE
+  int64_t First = 0;              // the track's samples [First, End)
+  int64_t End = 0;
+  Audio_TrackOutput Output;  // made, placed and discarded by the loop alone
+  std::unique_ptr<Audio_Splitter> Cutter;  // none: the cut does not run (Status says why)
+
+  // Samples of the stretch done so far, for the loop's progress, and the progress scale
+  // the cutter reports in (bytes or blocks of the FILE).
+  std::atomic<int64_t> SamplesDone{0};
+  std::atomic<int64_t> ProgressTotal{0};
+
+  // ---- The outcome, read once Done is set.
+  std::atomic<bool> Done{false};
+  SplitStatus Status = SplitStatus::Ok;
+  std::u16string Detail;  // as the cutter gave it for a track written with damage
+  std::exception_ptr Error;  // what the cutter threw (a tag's text); the loop passes it on
+
+private:
+  SplitStatus Cut(const std::atomic<bool>& stop, const std::function<void()>& changed);
+  void NoteProgress(int64_t position, int64_t total);
+};

@@ -1,0 +1,69 @@
+#include "audio/Audio_TrackPool.h"
+
+#include <algorithm>
+
+#include "audio/Audio_TrackCut.h"
+
+int Audio_TrackPool::ThreadsFor(int requested) {
+  const int cores = static_cast<int>(std::min<unsigned>(std::thread::hardware_concurrency(), MaxThreads));
+  return std::clamp(requested > 0 ? requested : cores, 1, MaxThreads);
+}
+
+Audio_TrackPool::Audio_TrackPool(int threads) {
+  const int count = std::clamp(threads, 1, MaxThreads);
+  Threads.reserve(static_cast<size_t>(count));
+  try {
+    for (int t = 0; t < count; ++t) Threads.emplace_back([this] { Work(); });
+  } catch (...) {
+    // A thread the system refused: the ones made so far do the work.
+    if (Threads.empty()) throw;
+  }
+}
+
+Audio_TrackPool::~Audio_TrackPool() {
+  Stop();
+  {
+    const std::lock_guard<std::mutex> guard(Lock);
+    Closing = true;
+  }
+  WorkReady.notify_all();
+  for (std::thread& thread : Threads) thread.join();
+}
+
+void Audio_TrackPool::Submit(Audio_TrackCut* cut) {
+  {
+    const std::lock_guard<std::mutex> guard(Lock);
+    Queue.push_back(cut);
+  }
+  WorkReady.notify_one();
+}
+
+void Audio_TrackPool::Stop() { Stopping.store(true); }
+
+void Audio_TrackPool::WaitForChange(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(Lock);
+  Change.wait_for(lock, timeout, [this] { return Changes != Seen; });
+  Seen = Changes;
+}
+
+void Audio_TrackPool::Changed() {
+  {
+    const std::lock_guard<std::mutex> guard(Lock);
+    ++Changes;
+  }
+  Change.notify_all();
+}
+
+void Audio_TrackPool::Work() {
+  for (;;) {
+    Audio_TrackCut* cut = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(Lock);
+      WorkReady.wait(lock, [this] { return Closing || !Queue.empty(); });
+      if (Closing) return;
+      cut = Queue.front();
+      Queue.pop_front();
+    }
+    cut->Run(Stopping, [this] { Changed(); });
+  }
+}
