@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <exception>
+#include <thread>
 
 #include "audio/AudioSplitterFactory.h"
 #include "audio/Audio_SplitReport.h"
@@ -25,6 +26,7 @@
 #include "sheetwork/split/SplitterChoice.h"
 #include "sheetwork/split/TrackNaming.h"
 #include "sheetwork/split/TrackTagging.h"
+#include "sheetwork/split/TrackThreads.h"
 
 SplitJob::SplitJob(const CUE_SheetParser& sheet, std::u16string sheetPath, std::vector<uint8_t> selection, int trackCount,
                    SplitChoices choices)
@@ -137,6 +139,7 @@ void SplitJob::Work() {
   if (!choices_.HomePage.empty()) splitter->WebAddress = choices_.HomePage;
   splitter->OutputFolder = output_;
   splitter->NoOverwrite = choices_.Config.Values.NoOverwrite;
+  splitter->TrackThreads = TrackThreadsOfPriority(choices_.Config.Values.ThreadLvl, std::thread::hardware_concurrency());
   splitter->OnProgress = OnReaderProgress;
   splitter->OnFileProgress = OnTotalProgress;
   splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index,
