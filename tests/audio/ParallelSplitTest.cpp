@@ -1,0 +1,190 @@
+// The formats that decode and encode (TTA, WavPack, APE) cut a FILE's tracks on several
+// threads at once. Whatever the number of threads, a split gives the same bytes and the
+// same reports, and asks OnTrack and reports in sheet order; a stop leaves only whole
+// tracks. The sources are made by ffmpeg (TTA), wavpack (WavPack) and JMAC (APE, split
+// through our own codec library).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/Audio_SplitReport.h"
+#include "audio/ape/Ape_Library.h"
+#include "platform/FilePaths.h"
+#include "tests/audio/SplitSheet.h"
+#include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/audio/wv/WvTestFiles.h"
+#include "tests/common/BuildTreeFixture.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using splitsheet::SplitOutcome;
+
+// 14 s of two different channels with noise in them, as ffmpeg's TTA encoder writes it.
+fs::path TtaSource() {
+  static const fs::path folder = testsupport::BuildTreeFixture(
+      "tta-sources", "parallel", "aevalsrc 14 s stereo s16 44100", [](const fs::path& made) {
+        const std::string command =
+            "ffmpeg -v error -y -f lavfi -i \"aevalsrc=exprs='0.4*sin(440*2*PI*t)+0.05*random(0)|"
+            "0.3*sin(661*2*PI*t)+0.05*random(1)':s=44100:d=14\" -c:a tta -sample_fmt s16 " +
+            testsupport::ShellQuote((made / "source.tta").string());
+        return testsupport::Run(command, true).exitCode == 0;
+      });
+  return folder.empty() ? fs::path() : folder / "source.tta";
+}
+
+struct Format {
+  std::string Name;
+  fs::path Source;
+  // Track starts in CD frames (75 a second); the last one may lie past the audio.
+  std::vector<int> Starts;
+};
+
+// The formats whose tools are here; APE's with our codec library loaded.
+std::vector<Format> Formats() {
+  std::vector<Format> formats;
+  if (testsupport::HaveTool("ffmpeg")) {
+    const fs::path tta = TtaSource();
+    if (!tta.empty()) formats.push_back({"TTA", tta, {0, 150, 157, 400, 700, 730, 1000, 1100}});
+  }
+  if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
+    formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300}});
+  if (apetest::HaveApeTools() && apetest::LoadOurLibrary())
+    formats.push_back({"APE", apetest::Fixture("s16_stereo_c2000").Ape, {0, 60, 90, 200, 260, 300, 700}});
+  return formats;
+}
+
+CUE_Sheet SheetOf(const Format& format) {
+  CUE_Sheet sheet;
+  std::vector<std::vector<std::pair<int, int>>> tracks;
+  for (int start : format.Starts) tracks.push_back({{1, start}});
+  splitsheet::AddFiles(sheet, {{format.Source, tracks}});
+  return sheet;
+}
+
+// A split with `threads` threads, with the overall index of every OnTrack call in order.
+struct SplitRun {
+  SplitOutcome Outcome;
+  std::vector<int> Asked;
+};
+
+SplitRun SplitWith(const CUE_Sheet& sheet, const fs::path& folder, int threads, int stopAfterAsked = -1) {
+  SplitRun run;
+  splitsheet::SplitOptions options;
+  options.MakeFolder = true;
+  options.Threads = threads;
+  options.Tags = [&run](int overall, ANY_Tags& tags) {
+    run.Asked.push_back(overall);
+    tags.Title = u"Track " + std::u16string(1, static_cast<char16_t>(u'A' + overall));
+  };
+  if (stopAfterAsked >= 0) options.Stop = [&run, stopAfterAsked] { return run.Asked.size() >= static_cast<size_t>(stopAfterAsked); };
+  run.Outcome = splitsheet::Split(sheet, folder, options);
+  return run;
+}
+
+std::vector<int> OverallOrder(const std::vector<Audio_SplitReport>& reports) {
+  std::vector<int> order;
+  for (const Audio_SplitReport& report : reports) order.push_back(report.OverallIndex);
+  return order;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ParallelSplit : public ::testing::Test {
+protected:
+  void TearDown() override { UnloadApeLibrary(); }
+  testsupport::TempDir dir;
+};
+
+TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
+  const std::vector<Format> formats = Formats();
+  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WavPack or APE here";
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.Name);
+    const CUE_Sheet sheet = SheetOf(format);
+    const SplitRun one = SplitWith(sheet, dir / (format.Name + "-1"), 1);
+    for (int threads : {2, 5}) {
+      SCOPED_TRACE(threads);
+      const SplitRun many = SplitWith(sheet, dir / (format.Name + "-" + std::to_string(threads)), threads);
+      EXPECT_EQ(many.Asked, one.Asked);
+      ASSERT_EQ(many.Outcome.Reports.size(), one.Outcome.Reports.size());
+      for (size_t r = 0; r < one.Outcome.Reports.size(); ++r) {
+        const Audio_SplitReport& a = one.Outcome.Reports[r];
+        const Audio_SplitReport& b = many.Outcome.Reports[r];
+        EXPECT_EQ(b.Status, a.Status) << r;
+        EXPECT_EQ(b.FileIndex, a.FileIndex) << r;
+        EXPECT_EQ(b.TrackIndex, a.TrackIndex) << r;
+        EXPECT_EQ(b.OverallIndex, a.OverallIndex) << r;
+        EXPECT_EQ(ToFsPath(b.OutputPath).filename(), ToFsPath(a.OutputPath).filename()) << r;
+        EXPECT_EQ(b.Detail, a.Detail) << r;
+        EXPECT_EQ(b.StartMs, a.StartMs) << r;
+        EXPECT_EQ(b.EndMs, a.EndMs) << r;
+      }
+      ASSERT_EQ(many.Outcome.ByTrack.size(), one.Outcome.ByTrack.size());
+      for (size_t t = 0; t < one.Outcome.ByTrack.size(); ++t) {
+        ASSERT_EQ(many.Outcome.ByTrack[t].empty(), one.Outcome.ByTrack[t].empty()) << t;
+        if (one.Outcome.ByTrack[t].empty()) continue;
+        EXPECT_TRUE(testsupport::ReadBytes(many.Outcome.ByTrack[t]) == testsupport::ReadBytes(one.Outcome.ByTrack[t]))
+            << "track " << t + 1;
+      }
+      EXPECT_EQ(FilesIn(dir / (format.Name + "-" + std::to_string(threads))), FilesIn(dir / (format.Name + "-1")));
+    }
+    // Every track is asked and reported in sheet order; the last one starts past the audio.
+    const size_t tracks = format.Starts.size();
+    std::vector<int> inOrder(tracks - 1);
+    for (size_t t = 0; t + 1 < tracks; ++t) inOrder[t] = static_cast<int>(t);
+    EXPECT_EQ(one.Asked, inOrder);
+    std::vector<int> reported = inOrder;
+    reported.push_back(static_cast<int>(tracks) - 1);
+    EXPECT_EQ(OverallOrder(one.Outcome.Reports), reported);
+    ASSERT_FALSE(one.Outcome.Reports.empty());
+    EXPECT_EQ(one.Outcome.Reports.back().Status, SplitStatus::AudioEndsEarly);
+    EXPECT_EQ(one.Outcome.Written.size(), tracks - 1);
+  }
+}
+
+TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
+  const std::vector<Format> formats = Formats();
+  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WavPack or APE here";
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.Name);
+    const CUE_Sheet sheet = SheetOf(format);
+    const SplitRun whole = SplitWith(sheet, dir / (format.Name + "-whole"), 1);
+    // The stop comes once the third track was asked for, while the first ones are being cut.
+    const fs::path folder = dir / (format.Name + "-stop");
+    const SplitRun stopped = SplitWith(sheet, folder, 4, 3);
+    EXPECT_EQ(stopped.Asked, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(OverallOrder(stopped.Outcome.Reports), (std::vector<int>{0, 1, 2}));
+    // The tracks placed before the stop come first; every other one is stopped.
+    std::vector<std::string> kept;
+    bool stopSeen = false;
+    for (const Audio_SplitReport& report : stopped.Outcome.Reports) {
+      if (report.Status == SplitStatus::Stopped) {
+        stopSeen = true;
+        continue;
+      }
+      EXPECT_FALSE(stopSeen) << "track " << report.OverallIndex + 1 << " placed after a stopped one";
+      EXPECT_EQ(report.Status, SplitStatus::Ok);
+      const fs::path out = ToFsPath(report.OutputPath);
+      kept.push_back(out.filename().string());
+      EXPECT_TRUE(testsupport::ReadBytes(out) ==
+                  testsupport::ReadBytes(whole.Outcome.ByTrack[static_cast<size_t>(report.OverallIndex)]))
+          << out;
+    }
+    EXPECT_TRUE(stopSeen);
+    // Nothing else is left in the folder: no partial track, no temporary file.
+    EXPECT_EQ(FilesIn(folder), kept);
+  }
+}
+
+}  // namespace
