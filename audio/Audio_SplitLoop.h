@@ -84,6 +84,8 @@ private:
   // after a stop.
   std::optional<int> CutTracksApart(int f, int64_t total);
   std::unique_ptr<Audio_TrackCut> BeginCut(int f, int i, const Window& where, int64_t total);
+  // Hands the waiting cuts to the threads that are free, in sheet order.
+  void SubmitCuts(Apart& apart);
   // Places and reports the first cut waiting; with wait, once it is done, else only when
   // it is done already. False when nothing was placed.
   bool PlaceFirst(Apart& apart, bool wait);

@@ -60,7 +60,7 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
     if (S.Stopped) break;
     if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
     apart.Waiting.push_back(BeginCut(f, i, where, total));
-    if (apart.Waiting.back()->Cutter) apart.Pool.Submit(apart.Waiting.back().get());
+    SubmitCuts(apart);
     while (PlaceFirst(apart, false)) {
     }
   }
@@ -90,14 +90,39 @@ std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Wi
     cut->Status = SplitStatus::OutputFailed;
   } else if (IsSource(S.OutputPath)) {
     cut->Status = SplitStatus::OutputIsSource;
-  } else if (!cut->Output.Begin(S.OutputFolder.get(), S.OutputPath) || !(cut->Cutter = S.NewTrackCutter())) {
+  } else if (!cut->Output.Begin(S.OutputFolder.get(), S.OutputPath)) {
     cut->Status = SplitStatus::OutputFailed;
   } else {
-    cut->Cutter->WebAddress = S.WebAddress;
-    return cut;
+    return cut;  // SubmitCuts hands it to a thread
   }
   cut->Done.store(true);
   return cut;
+}
+
+void Audio_SplitLoop::SubmitCuts(Apart& apart) {
+  int running = 0;
+  for (const auto& cut : apart.Waiting) running += cut->Submitted && !cut->Done.load() ? 1 : 0;
+  // A cut gets its splitter only when a thread is free for it, so that the cuts waiting
+  // hold no decoder or buffers.
+  for (const auto& cut : apart.Waiting) {
+    if (cut->Submitted || cut->Done.load()) continue;
+    if (S.Stopped) {
+      cut->Status = SplitStatus::Stopped;
+      cut->Done.store(true);
+      continue;
+    }
+    if (running >= apart.Threads) break;
+    cut->Cutter = S.NewTrackCutter();
+    if (!cut->Cutter) {
+      cut->Status = SplitStatus::OutputFailed;
+      cut->Done.store(true);
+      continue;
+    }
+    cut->Cutter->WebAddress = S.WebAddress;
+    cut->Submitted = true;
+    apart.Pool.Submit(cut.get());
+    ++running;
+  }
 }
 
 bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
@@ -105,6 +130,7 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
   Audio_TrackCut& cut = *apart.Waiting.front();
   while (!cut.Done.load()) {
     if (S.StopRequested()) apart.Pool.Stop();
+    SubmitCuts(apart);
     ReportProgressApart(apart);
     if (!wait) return false;
     apart.Pool.WaitForChange(StopPoll);

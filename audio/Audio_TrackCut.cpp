@@ -23,10 +23,10 @@ void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void
   }
   try {
     if (Cutter) Cutter->Close();
-    Cutter.reset();
   } catch (...) {
-    Cutter.release();  // a destructor that throws leaves its object; nothing else is lost
+    // The outcome is set; the splitter's files close with it below.
   }
+  Cutter.reset();
   SamplesDone.store(End - First);
   Done.store(true);
   changed();

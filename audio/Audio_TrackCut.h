@@ -40,7 +40,8 @@ public:
   int64_t First = 0;              // the track's samples [First, End)
   int64_t End = 0;
   Audio_TrackOutput Output;  // made, placed and discarded by the loop alone
-  std::unique_ptr<Audio_Splitter> Cutter;  // none: the cut does not run (Status says why)
+  std::unique_ptr<Audio_Splitter> Cutter;  // made when a thread is free for the cut
+  bool Submitted = false;                  // handed to a thread (the loop's own flag)
 
   // Samples of the stretch done so far, for the loop's progress, and the progress scale
   // the cutter reports in (bytes or blocks of the FILE).

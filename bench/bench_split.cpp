@@ -1,8 +1,10 @@
 // Splits a cue sheet's audio the way the application does (measure every FILE, then one
 // splitter by the first FILE's extension cuts them all) and prints what it did.
 // Usage: korvalin_bench_split SHEET OUTPUT-FOLDER [add-gaps]
+// KORVALIN_BENCH_TRACK_THREADS sets how many tracks are cut at once (default: the cores).
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,10 +63,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "track %d: status %d\n", report.OverallIndex + 1, static_cast<int>(report.Status));
     }
   };
+  if (const char* threads = std::getenv("KORVALIN_BENCH_TRACK_THREADS")) splitter->TrackThreads = std::atoi(threads);
+  const auto start = std::chrono::steady_clock::now();
   splitter->Split(sheet, addGaps);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("tracks %d failed %d maxrss_kb %ld\n", written, failed, usage.ru_maxrss);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const double cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  // The CPU time includes measuring the FILEs first; the wall time is the split's alone.
+  std::printf("tracks %d failed %d maxrss_kb %ld split_wall_s %.2f cpu_s %.2f\n", written, failed, usage.ru_maxrss,
+              wall, cpu);
   return failed == 0 && written > 0 ? 0 : 1;
 }

@@ -319,7 +319,8 @@ bench_tta() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
-  compare ffmpeg-reencode
+  bench_one-thread() { KORVALIN_BENCH_TRACK_THREADS=1 "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  compare ffmpeg-reencode one-thread
 
   echo "encoder alone, 10 minutes of the same PCM:"
   bench_ours() { "$build/bench/korvalin_bench_tta_encode" "$pcm" 2 44100 "$dir/encoded.tta"; }
@@ -364,7 +365,8 @@ bench_wv() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/pipeline"; mkdir -p "$dir/pipeline"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
-  compare pipeline
+  bench_one-thread() { KORVALIN_BENCH_TRACK_THREADS=1 "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  compare pipeline one-thread
 }
 
 # APE: our split decodes each track and encodes it again at the source's level, so its floor
@@ -403,7 +405,8 @@ bench_ape() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/floor.ape"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
-  compare codec-floor
+  bench_one-thread() { KORVALIN_BENCH_TRACK_THREADS=1 "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  compare codec-floor one-thread
 
   local level
   for level in 1000 2000 3000 4000 5000; do
