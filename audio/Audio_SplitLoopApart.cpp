@@ -146,7 +146,8 @@ void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
   // What a cutter threw ends the split as it would have ended a sequential one.
   if (cut.Error) std::rethrow_exception(cut.Error);
   // Once a stop is noticed no track is placed any more, as none would have been begun.
-  SplitStatus status = S.Stopped ? SplitStatus::Stopped : cut.Status;
+  SplitStatus status = cut.Status;
+  if (S.Stopped && IsWritten(status)) status = SplitStatus::Stopped;
   if (IsWritten(status)) {
     // As CompleteTrack: the name may have been taken meanwhile, or now hold a FILE.
     const auto outcome = cut.Output.Commit(S.NoOverwrite, cut.Path,
