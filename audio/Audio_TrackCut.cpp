@@ -45,6 +45,8 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   if (!s.Open(Source) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params ||
       std::max<int64_t>(0, s.GetSampleTotal()) != Total)
     return SplitStatus::InputDamaged;
+  // Gives the loop the scale the format reports its progress in.
+  s.ResetProgress();
   if (!s.Audio_Writer::OutputFile) return SplitStatus::OutputFailed;
   s.TrackTags = Tags;
   s.TrackGoesOn = false;

@@ -67,10 +67,12 @@ CUE_Sheet SheetOf(const Format& format) {
   return sheet;
 }
 
-// A split with `threads` threads, with the overall index of every OnTrack call in order.
+// A split with `threads` threads, with the overall index of every OnTrack call in order
+// and every progress report.
 struct SplitRun {
   SplitOutcome Outcome;
   std::vector<int> Asked;
+  std::vector<std::pair<int64_t, int64_t>> Progress;
 };
 
 SplitRun SplitWith(const CUE_Sheet& sheet, const fs::path& folder, int threads, int stopAfterAsked = -1) {
@@ -78,6 +80,7 @@ SplitRun SplitWith(const CUE_Sheet& sheet, const fs::path& folder, int threads, 
   splitsheet::SplitOptions options;
   options.MakeFolder = true;
   options.Threads = threads;
+  options.Progress = [&run](int64_t position, int64_t total) { run.Progress.emplace_back(position, total); };
   options.Tags = [&run](int overall, ANY_Tags& tags) {
     run.Asked.push_back(overall);
     tags.Title = u"Track " + std::u16string(1, static_cast<char16_t>(u'A' + overall));
@@ -138,6 +141,17 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
             << "track " << t + 1;
       }
       EXPECT_EQ(FilesIn(dir / (format.Name + "-" + std::to_string(threads))), FilesIn(dir / (format.Name + "-1")));
+      // The progress of the tracks cut at once is summed: it only rises, from the start to
+      // the end of the FILE, on the scale a split of one track at a time reports in.
+      ASSERT_GE(many.Progress.size(), 3u);
+      ASSERT_FALSE(one.Progress.empty());
+      const int64_t scale = one.Progress.back().second;
+      EXPECT_EQ(many.Progress.front(), std::make_pair(int64_t{0}, scale));
+      EXPECT_EQ(many.Progress.back(), std::make_pair(scale, scale));
+      for (size_t p = 1; p < many.Progress.size(); ++p) {
+        EXPECT_EQ(many.Progress[p].second, scale) << p;
+        EXPECT_GE(many.Progress[p].first, many.Progress[p - 1].first) << p;
+      }
     }
     // Every track is asked and reported in sheet order; the last one starts past the audio.
     const size_t tracks = format.Starts.size();

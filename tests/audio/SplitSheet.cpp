@@ -92,6 +92,7 @@ SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, 
   };
   splitter->OnStopRequest = options.Stop;
   splitter->TrackThreads = options.Threads;
+  splitter->OnProgress = options.Progress;
   splitter->Split(sheet, options.AddGaps);
   // Only the outputs that were completed count.
   for (auto& out : outcome.ByTrack) {

@@ -49,6 +49,7 @@ struct SplitOptions {
   StopRequest Stop;
   bool MakeFolder = false;  // make the output folder first (else a missing one fails every track)
   int Threads = 0;          // tracks cut at once (Audio_Splitter::TrackThreads)
+  ProgressEvent Progress;   // the reader's progress (Audio_Reader::OnProgress)
 };
 
 struct SplitOutcome {
