@@ -40,7 +40,7 @@ struct Audio_SplitLoop::Apart {
 
 std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   const CUE_File& file = *Sheet.GetFile(f);
-  const int threads = Audio_TrackPool::ThreadsFor(S.TrackThreads);
+  const int threads = Audio_TrackPool::ThreadsFor(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
   if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return 0;
   Apart apart(threads);
   int i = 0;

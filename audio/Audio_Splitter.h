@@ -112,6 +112,9 @@ protected:
   // thread of its own (it opens the FILE itself); null where this format, or the open
   // FILE, is cut one track after the other.
   virtual std::unique_ptr<Audio_Splitter> NewTrackCutter() { return nullptr; }
+  // Threads one such cutter keeps busy (its own and any it starts), so that the tracks cut
+  // at once keep as many threads busy as TrackThreads says.
+  virtual int ThreadsPerTrack() const { return 1; }
 
 private:
   friend class Audio_SplitLoop;

@@ -116,7 +116,7 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
     SCOPED_TRACE(format.Name);
     const CUE_Sheet sheet = SheetOf(format);
     const SplitRun one = SplitWith(sheet, dir / (format.Name + "-1"), 1);
-    for (int threads : {2, 5}) {
+    for (int threads : {4, 8}) {
       SCOPED_TRACE(threads);
       const SplitRun many = SplitWith(sheet, dir / (format.Name + "-" + std::to_string(threads)), threads);
       EXPECT_EQ(many.Asked, one.Asked);
