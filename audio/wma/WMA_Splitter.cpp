@@ -38,7 +38,7 @@ Audio_Splitter::UnitStatus WMA_Splitter::ReadUnit(int64_t& samples) {
 }
 
 SplitStatus WMA_Splitter::WriteUnit() {
-  return WritePacket(PacketBuffer.data(), PacketSize, PacketDuration) ? SplitStatus::Ok : SplitStatus::OutputFailed;
+  return WritePacket(PacketBuffer.data(), PacketSize, PacketDuration, PacketStart) ? SplitStatus::Ok : SplitStatus::OutputFailed;
 }
 
 SplitStatus WMA_Splitter::FinishTrack() {

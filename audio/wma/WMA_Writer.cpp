@@ -121,15 +121,18 @@ void WMA_Writer::UpdateIndex(double duration) {
   }
 }
 
-bool WMA_Writer::WritePacket(const uint8_t* bytes, int length, double duration) {
+bool WMA_Writer::WritePacket(const uint8_t* bytes, int length, double duration, double start) {
   if (!OutputFile || !OutputFile->IsOpen || bytes == nullptr || length <= 0) return false;
   CopyBuffer.assign(bytes, bytes + length);
-  const std::optional<WMA_PacketHead> head = ParsePacketHead(CopyBuffer.data(), CopyBuffer.size());
-  if (head && RebaseNext) {
-    TimeShift = int64_t{head->SendTime} - static_cast<int64_t>(std::llround(PlayTime));
+  if (RebaseNext) {
+    // The first packet of a FILE in this output begins where the output's audio has got
+    // to; every later one keeps its distance from it.
+    TimeShift = std::llround(start) - std::llround(PlayTime);
     RebaseNext = false;
   }
-  if (head) ShiftPacketTimes(CopyBuffer.data(), CopyBuffer.size(), TimeShift);
+  // A damaged packet is copied as it is.
+  const auto times = ReadPacketTimes(CopyBuffer.data(), CopyBuffer.size(), AudioStream);
+  if (times && times->Sound) ShiftPacketTimes(CopyBuffer.data(), CopyBuffer.size(), TimeShift);
   if (duration < 0) duration = 0;
   UpdateIndex(duration);
   if (!WriteBytes(CopyBuffer.data(), CopyBuffer.size())) return false;

@@ -106,7 +106,8 @@ TEST(WmaReader, ADataObjectCutShortIsReadToItsLastWholePacket) {
   auto reader = OpenBytes(dir, bytes);
   ASSERT_TRUE(reader->IsOpen);
   EXPECT_TRUE(reader->Scan(false));  // damaged
-  EXPECT_DOUBLE_EQ(reader->GetDuration(), 17 * 100 + 50);
+  // The last whole packet is not the data object's last: it lasts as the one before.
+  EXPECT_DOUBLE_EQ(reader->GetDuration(), 18 * 100);
 }
 
 struct Damage {

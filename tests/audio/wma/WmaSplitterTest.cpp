@@ -179,7 +179,8 @@ TEST(WmaSplitter, ATrackGoesOnIntoTheNextFileOnlyWhenItsPacketsMatch) {
       const auto [send, pts] = PacketTimes(x, 10, a.PacketSize);
       EXPECT_EQ(send, 950u);  // after the first FILE's last packet of 50 ms
       EXPECT_EQ(pts, 950 + 1000u);
-      EXPECT_DOUBLE_EQ(OpenWma(r.ByTrack[1])->GetDuration(), 950 + 9 * 100 + 50);
+      // The second FILE's tenth packet lasts until its eleventh begins.
+      EXPECT_DOUBLE_EQ(OpenWma(r.ByTrack[1])->GetDuration(), 950 + 10 * 100);
     }
   }
 }
