@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "baselib/cue/CUE_Sheet.h"
+
 WMA_Splitter::WMA_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
@@ -16,7 +18,10 @@ std::unique_ptr<Audio_Splitter> WMA_Splitter::Create(FileIOMode readMode, int re
   return std::make_unique<WMA_Splitter>(readMode, readBufferSize, writeMode, writeBufferSize);
 }
 
-void WMA_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sheet, addGaps); }
+void WMA_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) {
+  AlbumArtist = sheet.Performer.GetValue();
+  SplitByUnits(sheet, addGaps);
+}
 
 SplitStatus WMA_Splitter::PrepareFile() {
   FileTime = 0;
@@ -24,7 +29,9 @@ SplitStatus WMA_Splitter::PrepareFile() {
   return SeekData() ? SplitStatus::Ok : SplitStatus::FileDamaged;
 }
 
-bool WMA_Splitter::StartTrack(const std::u16string& path) { return WMA_Writer::StartTrack(path, TrackTags); }
+bool WMA_Splitter::StartTrack(const std::u16string& path) {
+  return WMA_Writer::StartTrack(path, TrackTags, AlbumArtist);
+}
 
 Audio_Splitter::UnitStatus WMA_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;

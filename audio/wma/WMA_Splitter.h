@@ -28,4 +28,5 @@ protected:
 
 private:
   double FileTime = 0;  // milliseconds of this FILE's packets read so far
+  std::u16string AlbumArtist;  // the sheet's performer
 };

@@ -55,7 +55,7 @@ bool WMA_Writer::WritePadding(int size) {
   return WriteBytes(padding.data(), padding.size());
 }
 
-bool WMA_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
+bool WMA_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags, std::u16string_view albumArtist) {
   ResetOutput();
   if (FileProperties.size() != static_cast<size_t>(FilePropertiesSize) || StreamProperties.empty() || !OutputFile ||
       path.empty()) {
@@ -66,6 +66,7 @@ bool WMA_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
   size_t tagLength = 0;
   if (tags.WriteWma) {
     trackTags.FromAny(&tags);
+    trackTags.SetStringDescriptor(u"WM/AlbumArtist", albumArtist);
     trackTags.PrepareData();
     tagBytes = trackTags.GetData();
     tagLength = tagBytes ? static_cast<size_t>(trackTags.GetDataLength()) : 0;
