@@ -302,7 +302,7 @@ bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
 
 void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
   if (!S.OnSplitReport) return;
-  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath};
+  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath, {}};
   if (status == SplitStatus::Ok) {
     report.StartMs = track.StartMs;
     report.EndMs = track.EndMs;
@@ -313,5 +313,5 @@ void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
 void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex) {
   if (!S.OnSplitReport) return;
   S.OnSplitReport(
-      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}});
+      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, {}});
 }

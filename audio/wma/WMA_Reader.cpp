@@ -218,27 +218,26 @@ std::optional<double> WMA_Reader::OwnStart(const std::optional<WMA_PacketTimes>&
 
 double WMA_Reader::CurrentDuration(const std::optional<WMA_PacketTimes>& current) const {
   const bool sound = current && current->Sound;
-  if (HasNext) {
-    const bool nextSound = NextTimes && NextTimes->Sound;
-    if (const auto next = OwnStart(NextTimes)) return std::max(0.0, *next - PacketStart);
-    if (sound && nextSound) {
-      return NextTimes->SendTime > current->SendTime ? static_cast<double>(NextTimes->SendTime - current->SendTime)
-                                                     : 0.0;
-    }
-    return sound ? current->Duration : 0.0;
+  const bool nextSound = HasNext && NextTimes && NextTimes->Sound;
+  if (const auto next = OwnStart(NextTimes)) return std::max(0.0, *next - PacketStart);
+  // Without the next packet's presentation time: until it is sent.
+  if (sound && nextSound) {
+    return NextTimes->SendTime > current->SendTime ? static_cast<double>(NextTimes->SendTime - current->SendTime)
+                                                   : 0.0;
   }
   if (!OwnStart(current)) return sound ? current->Duration : 0.0;
   // The data object's last packet ends with the play duration, counted from the clock's
   // zero or from the first packet, unless that lies before it or farther than any packet
-  // lasts; a packet short of the end lasts as the one before.
-  const double play = static_cast<double>(GetLE64(FileProperties.data() + PlayDurationAt)) / 10000.0 -
-                      static_cast<double>(FilePreroll());
-  const double limit = std::max<double>(LongestPacket, current->Duration);
-  if (PacketsRead == PacketCount) {
+  // lasts.
+  if (!HasNext && PacketsRead == PacketCount) {
+    const double play = static_cast<double>(GetLE64(FileProperties.data() + PlayDurationAt)) / 10000.0 -
+                        static_cast<double>(FilePreroll());
+    const double limit = std::max<double>(LongestPacket, current->Duration);
     for (const double end : {play, FirstStart + play}) {
       if (end > PacketStart && (PacketsRead == 1 || end - PacketStart <= limit)) return end - PacketStart;
     }
   }
+  // Before damage or the end of a file cut short, a packet lasts as the one before it.
   return PacketsRead > 1 ? PreviousDuration : current->Duration;
 }
 

@@ -6,9 +6,11 @@
 // A packet's audio begins at the presentation time of its payloads less the preroll, and
 // lasts until the next packet's begins; the stated duration fields follow the send times,
 // which need not follow the audio. The last packet ends where the File Properties' play
-// duration says, when that fits. Packets whose payloads carry no presentation time last
-// until the next packet is sent (muxers commonly state a duration that covers only the
-// payloads inside the packet, so the stated field is used for the last packet alone).
+// duration says, when that fits; before a damaged packet, or at the end of a file cut
+// short, a packet lasts as the one before it. Packets whose payloads carry no presentation
+// time last until the next packet is sent (muxers commonly state a duration that covers
+// only the payloads inside the packet, so the stated field is used for the last packet
+// alone).
 #include <cstdint>
 #include <optional>
 #include <vector>
