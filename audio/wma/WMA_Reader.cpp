@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -213,7 +214,9 @@ bool WMA_Reader::ReadAhead() {
 
 std::optional<double> WMA_Reader::OwnStart(const std::optional<WMA_PacketTimes>& times) const {
   if (!times || !times->Sound || !times->Presentation) return std::nullopt;
-  return static_cast<double>(*times->Presentation) - static_cast<double>(FilePreroll());
+  // A preroll beyond every 32-bit time is nonsense; held there, times keep their precision.
+  const uint64_t preroll = std::min<uint64_t>(FilePreroll(), UINT32_MAX);
+  return static_cast<double>(*times->Presentation) - static_cast<double>(preroll);
 }
 
 double WMA_Reader::CurrentDuration(const std::optional<WMA_PacketTimes>& current) const {
@@ -228,13 +231,15 @@ double WMA_Reader::CurrentDuration(const std::optional<WMA_PacketTimes>& current
   if (!OwnStart(current)) return sound ? current->Duration : 0.0;
   // The data object's last packet ends with the play duration, counted from the clock's
   // zero or from the first packet, unless that lies before it or farther than any packet
-  // lasts.
+  // lasts, or than four times its bytes last at the stream's average rate.
   if (!HasNext && PacketsRead == PacketCount) {
     const double play = static_cast<double>(GetLE64(FileProperties.data() + PlayDurationAt)) / 10000.0 -
-                        static_cast<double>(FilePreroll());
-    const double limit = std::max<double>(LongestPacket, current->Duration);
+                        static_cast<double>(std::min<uint64_t>(FilePreroll(), UINT32_MAX));
+    const uint32_t rate = StreamAverageBytes();
+    const double atRate = rate > 0 ? 4000.0 * PacketSize / rate : 0.0;
+    const double limit = std::max({LongestPacket, static_cast<double>(current->Duration), atRate});
     for (const double end : {play, FirstStart + play}) {
-      if (end > PacketStart && (PacketsRead == 1 || end - PacketStart <= limit)) return end - PacketStart;
+      if (end > PacketStart && end - PacketStart <= limit) return end - PacketStart;
     }
   }
   // Before damage or the end of a file cut short, a packet lasts as the one before it.

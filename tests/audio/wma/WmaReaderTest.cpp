@@ -84,6 +84,37 @@ TEST(WmaReader, TagsAreTheHeadersObjectsNotLookalikeBytes) {
   EXPECT_EQ(reader->GetTags().Title, u"Title A");
 }
 
+// 20 packets 100 ms apart, each stating 50 ms; the play duration's end is moved.
+TEST(WmaReader, TheLastPacketEndsWithThePlayDurationWhenItFits) {
+  struct Case {
+    const char* what;
+    int packets;
+    int64_t playEnd;  // milliseconds after the last packet's start, the preroll left out
+    bool presentationTimes;
+    double lastMs;
+  };
+  const Case cases[] = {
+      {"80 ms after its start", 20, 80, true, 80},
+      {"before its start: as long as the packet before", 20, -30, true, 100},
+      {"farther than any packet lasts: as long as the packet before", 20, 5000, true, 100},
+      {"a lone packet claiming hours: its own field", 1, 36000000, true, 50},
+      {"no presentation times: the field, whatever the play duration", 20, 80, false, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    SynthAsf o;
+    o.Packets = c.packets;
+    o.PresentationTimes = c.presentationTimes;
+    auto file = MakeAsf(o);
+    const int64_t last = 100 * (c.packets - 1);
+    PutLe(file.Bytes, file.FilePropertiesAt + 64, static_cast<uint64_t>(last + c.playEnd + 1000) * 10000, 8);
+    auto reader = OpenBytes(dir, file.Bytes);
+    ASSERT_TRUE(reader->IsOpen);
+    EXPECT_DOUBLE_EQ(reader->GetDuration(), static_cast<double>(last) + c.lastMs);
+  }
+}
+
 TEST(WmaReader, PacketSizeComesFromTheDataObject) {
   testsupport::TempDir dir;
   SynthAsf o;

@@ -87,6 +87,35 @@ TEST(WmaSplitter, OutputsStartAtZeroAndKeepThePreroll) {
   }
 }
 
+// Packets sent 100 ms apart whose audio begins at 10 x k x k ms: the audio decides. A cue
+// at 0.5 s lies in packet 7 (490-640 ms), which stays with track 1; track 2 begins with
+// packet 8, whose times become the output's zero.
+TEST(WmaSplitter, PresentationTimesNotSendTimesPlaceTheCut) {
+  testsupport::TempDir dir;
+  SynthAsf o;
+  o.Preroll = 2000;
+  auto file = MakeAsf(o);
+  for (int k = 0; k < o.Packets; ++k) {
+    const size_t pts = file.FirstPacketAt + static_cast<size_t>(k * o.PacketSize) + 23;
+    PutLe(file.Bytes, pts, static_cast<uint64_t>(2000 + 10 * k * k), 4);
+  }
+  const uint64_t lastStart = 10 * 19 * 19;
+  PutLe(file.Bytes, file.FilePropertiesAt + 64, (lastStart + 350 + 2000) * 10000, 8);
+  const auto source = dir / "s.wma";
+  testsupport::WriteBytes(source, file.Bytes);
+  EXPECT_DOUBLE_EQ(OpenWma(source)->GetDuration(), lastStart + 350);
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 38}}}}}, dir.path(), false);
+  ASSERT_FALSE(r.ByTrack[1].empty());
+  const Output first = Load(r.ByTrack[0]), second = Load(r.ByTrack[1]);
+  EXPECT_EQ(first.View.DataPackets, 8u);
+  EXPECT_EQ(second.View.DataPackets, 12u);
+  const auto [send, pts] = PacketTimes(second, 0, o.PacketSize);
+  EXPECT_EQ(pts, 2000u);
+  EXPECT_EQ(send, 800u - 640u);
+  EXPECT_EQ(PacketTimes(second, 1, o.PacketSize).second, 2000u + 810 - 640);
+  EXPECT_DOUBLE_EQ(OpenWma(r.ByTrack[1])->GetDuration(), lastStart + 350 - 640);
+}
+
 TEST(WmaSplitter, HeaderObjectsWithAndWithoutTags) {
   testsupport::TempDir dir;
   SynthAsf o;
