@@ -31,17 +31,22 @@ TEST(WmaReader, PacketsLastUntilTheNextIsSent) {
       {"stated durations of half a packet", 186, 93, 99 * 186 + 93},
       {"one send time for all: only the last packet's field counts", 0, 40, 40},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    testsupport::TempDir dir;
-    SynthAsf o;
-    o.Packets = 100;
-    o.SendStep = c.step;
-    o.DurationField = c.field;
-    auto reader = OpenBytes(dir, MakeAsf(o).Bytes);
-    ASSERT_TRUE(reader->IsOpen);
-    EXPECT_FALSE(reader->Scan(false));
-    EXPECT_DOUBLE_EQ(reader->GetDuration(), c.expectedMs);
+  // Payloads without presentation times keep to the send times; with them, times that
+  // follow the send times give the same.
+  for (const bool presentationTimes : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (presentationTimes ? ", presentation times" : ""));
+      testsupport::TempDir dir;
+      SynthAsf o;
+      o.Packets = 100;
+      o.SendStep = c.step;
+      o.DurationField = c.field;
+      o.PresentationTimes = presentationTimes;
+      auto reader = OpenBytes(dir, MakeAsf(o).Bytes);
+      ASSERT_TRUE(reader->IsOpen);
+      EXPECT_FALSE(reader->Scan(false));
+      EXPECT_DOUBLE_EQ(reader->GetDuration(), c.expectedMs);
+    }
   }
 }
 
