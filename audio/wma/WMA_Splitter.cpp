@@ -107,8 +107,9 @@ SplitStatus WMA_Splitter::WriteUnit() {
 }
 
 SplitStatus WMA_Splitter::FinishTrack() {
-  // A track of which nothing was there to copy is not written.
-  if (Damage.EndsEarly && PacketsWritten == 0) return SplitStatus::InputDamaged;
+  // A track that holds no packet's start, or that the end of a FILE cut short leaves
+  // empty, has nothing to copy; a data object of no packets is no file.
+  if (PacketsWritten == 0) return SplitStatus::InputDamaged;
   if (!WMA_Writer::FinishTrack()) return SplitStatus::OutputFailed;
   FinishedDamage = DamageText(Damage);
   Damage = {};

@@ -248,6 +248,21 @@ TEST(WmaSplitter, ADataObjectCutShortEndsTheTrackThatHoldsTheCutAsDamaged) {
   EXPECT_EQ(files, 3u);  // the source and tracks 1 and 2
 }
 
+// Packets of 100 ms: a track from 1.02 to 1.05 s holds no packet's start, so it has nothing
+// to copy and fails with a row; the next track starts with the packet at 1.1 s.
+TEST(WmaSplitter, ATrackThatHoldsNoPacketStartIsNotWritten) {
+  testsupport::TempDir dir;
+  SynthAsf o;
+  const auto source = WriteSynth(dir, "s.wma", o);
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 76}}, {{1, 79}}}}}, dir.path(), false);
+  EXPECT_EQ(splitsheet::StatusOf(r.Reports, 1), static_cast<int>(SplitStatus::InputDamaged));
+  EXPECT_TRUE(r.ByTrack[1].empty());
+  ASSERT_FALSE(r.ByTrack[0].empty());
+  ASSERT_FALSE(r.ByTrack[2].empty());
+  EXPECT_EQ(Load(r.ByTrack[0]).View.DataPackets, 11u);
+  EXPECT_EQ(Load(r.ByTrack[2]).View.DataPackets, 9u);
+}
+
 // Packets 8-10 of 20 cannot be parsed: copied as they are into track 2, which is told as
 // damaged; the clock runs on from the next whole packet, so track 3 starts where it should.
 TEST(WmaSplitter, DamagedPacketsAreCopiedAndTold) {
