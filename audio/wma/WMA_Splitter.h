@@ -1,6 +1,9 @@
 #pragma once
 // Cuts WMA/ASF files along a cue sheet by copying whole data packets, nothing decoded.
-// A packet belongs to the track in which it is sent; its time runs to the next packet's.
+// A packet belongs to the track that holds its audio's first sample.
+//
+// Damage is copied as it is: a track that holds damaged packets, or the end of a FILE cut
+// short, is written as far as the source goes and reported as Damaged with what and where.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,5 +30,23 @@ protected:
   SplitStatus WriteUnit() override;
 
 private:
+  // What the open output holds of damage, in milliseconds of the FILEs it came from.
+  struct TrackDamage {
+    uint64_t Packets = 0;
+    uint64_t Bytes = 0;
+    double FirstMs = 0;
+    double EndMs = 0;
+    bool EndsEarly = false;
+    double EndsAtMs = 0;
+  };
+  // Plain text for a report's Detail; empty when the track is whole.
+  static std::u16string DamageText(const TrackDamage& damage);
+  // The report as the loop gives it, with a completed track's damage told.
+  void Report(const Audio_SplitReport& report);
+
   double FileTime = 0;  // milliseconds of this FILE's packets read so far
+  std::u16string AlbumArtist;  // the sheet's performer
+  TrackDamage Damage;           // of the open output
+  std::u16string FinishedDamage;  // of the output just completed, until it is reported
+  SplitReportEvent ForwardReport;  // the caller's event, while a split runs
 };
