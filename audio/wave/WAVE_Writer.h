@@ -1,7 +1,7 @@
 #pragma once
-// The WAVE writer part: data stretches are copied in runs, between which progress is
-// reported and a stop request is honoured. The byte files move each run (inside the kernel
-// where they can, else through a buffer of their own), so no copy buffer of ours is needed.
+// The WAVE writer part: data stretches are copied in runs of the format's buffer size,
+// between which progress is reported and a stop request is honoured. The byte files move
+// each run (inside the kernel where they can), so no copy buffer of our own is needed.
 #include <cstdint>
 
 #include "audio/Audio_Writer.h"
@@ -12,7 +12,5 @@ public:
   WAVE_Writer(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
   ~WAVE_Writer() override;
 
-  // Bytes of one run: the format's buffer size, or more, since a run the kernel copies costs
-  // one call however long it is, and short calls cost about as much as the copy itself.
-  int64_t CopyRunSize;
+  int CopyRunSize;  // bytes
 };

@@ -319,19 +319,13 @@ TEST(WaveSplit, SourceCutShortDuringTheSplitFailsTheTrack) {
 TEST(WaveSplit, StopBetweenCopyRunsRemovesTheTrack) {
   TempDir dir;
   CUE_Sheet sheet;
-  // Two tracks of a minute of CD audio: each is copied in two runs of at least 8 MiB.
-  testsupport::WriteBytes(dir / "src.wav",
-                          MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", Pattern(44100 * 4 * 120)}}));
-  CUE_File* file = sheet.AddFile(dir.u16("src.wav"), CUE_FT_Wave);
-  file->AddTrack(1, CUE_TT_Audio)->AddIndex(1, 0);
-  file->AddTrack(2, CUE_TT_Audio)->AddIndex(1, 75 * 60);
+  TwoTracksOfTwoSeconds(dir, sheet);
   fs::create_directories(dir / "out");
   WAVE_Splitter splitter(FileIO_PosixBuffered, 1024, FileIO_PosixBuffered, 1024);
   splitter.ProgressStep = 1;
-  // The stop comes after the second track's first run, once the first track is in place.
-  int reportsInSecond = 0;
-  splitter.OnProgress = [&](int64_t, int64_t) { reportsInSecond += fs::exists(dir / "out" / "0.wav") ? 1 : 0; };
-  splitter.OnStopRequest = [&] { return reportsInSecond > 0; };
+  int reports = 0;
+  splitter.OnProgress = [&](int64_t, int64_t) { ++reports; };
+  splitter.OnStopRequest = [&] { return reports > 40; };  // in the second track (32 runs in the first)
   splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
     return Audio_TrackRequest{testsupport::U16((dir / "out" / (std::to_string(overall) + ".wav")).string()), tags};
   };
