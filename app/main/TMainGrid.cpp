@@ -241,8 +241,12 @@ void TMain::EditDiscData() {
   ApplyTexts(DiscEditor);
   DiscEditor->setWindowTitle(ToQString(TopModifyText));
   CentreOver(DiscEditor, this);
+  // The editor shows the REM lines, so it sees what the boxes hold, and the boxes show
+  // what it leaves.
+  StoreDiscFields();
   if (DiscEditor->Execute(&SheetParser) != QDialog::Accepted || !DiscEditor->Modified) return;
   RefreshDiscLabels();
+  FillDiscFields();
   MarkSheetModified();
 }
 

@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/config/TCfg.h"
 #include "app/config/TheConfig.h"
+#include "app/editors/TEditDisk.h"
 #include "app/program/QtText.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/tags/ANY_Tags.h"
@@ -102,6 +105,32 @@ TEST_F(MainWindowDiscFields, TheSheetsDateGenreAndCommentFillTheBoxesAndSaveWrit
   OpenAndWait(*window, path);
   EXPECT_EQ(window->TXT_Year->text(), QStringLiteral("1999"));
   EXPECT_EQ(window->TXT_Comment->text(), QString());
+}
+
+// The disc editor shows the sheet's REM lines: it sees what the boxes hold, and the
+// boxes show what it leaves.
+TEST_F(MainWindowDiscFields, TheDiscEditorAndTheBoxesAgree) {
+  testsupport::WriteSilentWave(dir_ / "album.wav", 20);
+  const auto window = Start();
+  OpenAndWait(*window, WriteFile("album.cue", kSheet));
+  Type(window->TXT_Comment, QStringLiteral("from the box"));
+  dialogs_.steps.push_back([](QDialog& dialog) {
+    auto& editor = static_cast<TEditDisk&>(dialog);
+    const QString lines = editor.TXT_Comment->toPlainText();
+    EXPECT_TRUE(lines.contains(QStringLiteral("COMMENT \"from the box\""))) << lines.toStdString();
+    editor.TXT_Comment->setPlainText(QStringLiteral("DATE 1990-02-03\nGENRE Pop"));
+    editor.BTN_Ok->click();
+    return true;
+  });
+  window->EditDiscData();
+  EXPECT_EQ(window->TXT_Year->text(), QStringLiteral("1990"));
+  EXPECT_EQ(window->CMB_Genre->currentText(), QStringLiteral("Pop"));
+  EXPECT_EQ(window->TXT_Comment->text(), QString());
+  EXPECT_TRUE(window->IsModified);
+  Cfg->CHK_GenCueComment->setChecked(false);
+  window->MENU_File_SaveClick();
+  const std::string saved = testsupport::ReadText(dir_ / "album.cue");
+  EXPECT_EQ(saved.find("REM DATE 1990-02-03\r\nREM GENRE Pop\r\nTITLE"), 0u) << saved;
 }
 
 TEST_F(MainWindowDiscFields, AnXmcdDescriptionsYearAndGenreReachTheBoxesAndTheTags) {
