@@ -8,8 +8,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include "app/dialogs/TPreviewText.h"

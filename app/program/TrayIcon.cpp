@@ -1,6 +1,5 @@
 #include "app/program/TrayIcon.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
