@@ -356,7 +356,10 @@ TEST(TextFileDialogsTest, EnterOnATypedPathOpensItAndPreviewShowsIt) {
       auto* name = Named<QLineEdit>(open, "fileNameEdit");
       if (name == nullptr || open.Preview() == nullptr) return false;
       name->setFocus();
-      name->setText(ToQString(dir.u16("second.cue")));
+      // Typed key by key, as the dialog follows the folders in a typed path.
+      name->clear();
+      QTest::keyClicks(name, ToQString(dir.u16("second.cue")));
+      testsupport::DrainEvents();
       EXPECT_EQ(open.Preview()->PanelText(2), ToQString(dir.u16("second.cue")));
       EXPECT_EQ(open.Preview()->Memo->toPlainText(), u"TITLE \"second\""_s);
       QWidget* target = name;
