@@ -20,6 +20,7 @@
 #include "app/program/AppValues.h"
 #include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
+#include "app/program/DesktopFont.h"
 #include "app/program/ProgramIcon.h"
 #include "app/about/TAbout.h"
 #include "app/config/TMaskInput.h"
@@ -85,6 +86,9 @@ TEST_F(MainWindowLife, FirstStartWithoutSettings) {
   EXPECT_EQ(window->ColumnShares, DesignedShares());
   EXPECT_FALSE(window->isMaximized());
   EXPECT_TRUE(Boxes().empty());
+  // The desktop's font, not the Windows face the English file names.
+  EXPECT_EQ(window->font().family(), ToQString(DesktopUiFont().Name));
+  EXPECT_EQ(window->SavedFontSize, -1);
 }
 
 TEST_F(MainWindowLife, StoredSettingsComeBack) {

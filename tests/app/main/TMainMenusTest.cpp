@@ -215,6 +215,10 @@ TEST_F(MainWindowMenus, ChosenFontSizesAreClampedAndTheDefaultFontIsNotStored) {
   window->MENU_View_FontDef->trigger();
   EXPECT_TRUE(window->SavedFontName.empty());
   EXPECT_EQ(window->SavedFontSize, -1);
+  // Default font is the desktop's, not the face the language file names.
+  EXPECT_EQ(UIFontName, defaultName);
+  EXPECT_EQ(window->font().family(), ToQString(defaultName));
+  EXPECT_EQ(window->font().pointSize(), defaultSize);
   // The language's default named in another case is the default too.
   QString upper = ToQString(defaultName).toUpper();
   window->ApplyFont(FromQString(upper), defaultSize);
