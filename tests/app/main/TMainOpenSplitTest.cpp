@@ -2,6 +2,8 @@
 // the chooser for a missing file, the detection, the log's line shown in the sheet, the
 // split button with its folder chooser, the stop button and the end message; and the
 // example album of the run command split by a newcomer.
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include "app/program/AppValues.h"
 #include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
+#include "language/TheLanguage.h"
 #include "platform/MessageBoxService.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
@@ -186,6 +190,28 @@ TEST_F(MainWindowSplit, TheSplitButtonSplitsAndTheEndIsShownOnce) {
     EXPECT_FALSE(window->LogWindow->isVisible());
     EXPECT_EQ(window->LogWindow->Log->topLevelItemCount(), 0);
   }
+}
+
+// With the window hidden in the notification area, the icon's tip shows the split's
+// progress, and the title alone once the split has ended.
+TEST_F(MainWindowSplit, AHiddenSplitShowsItsProgressInTheIconsTip) {
+  const auto window = ShownWithAlbum();
+  window->HasTrayIcon = true;  // the offscreen desktop has no notification area
+  window->setWindowState(Qt::WindowMinimized);
+  ASSERT_FALSE(window->isVisible());
+  std::vector<std::u16string> tips;
+  TrayIconWatchTip([&tips](const std::u16string& tip) { tips.push_back(tip); });
+  chooser_.answers.push_back(U16((dir_ / "hidden").string()));
+  window->BTN_SplitClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  TrayIconWatchTip({});
+  const std::u16string progress = AppTitle() + u" - " + TheLanguage->GetTrayText(1) + u" [";
+  EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const std::u16string& tip) { return tip.starts_with(progress); }))
+      << "no progress among " << tips.size() << " tips";
+  auto* icon = window->findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->icon().isNull());
+  EXPECT_EQ(icon->toolTip(), ToQString(AppTitle()));
 }
 
 // A track that cannot be written (a folder holds its name, and existing files may be
