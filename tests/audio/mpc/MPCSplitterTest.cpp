@@ -146,7 +146,7 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       EXPECT_EQ(out.MaxBand, c.Source.MaxBand);
       EXPECT_EQ(out.MidSide, c.Source.MidSide);
       EXPECT_EQ(out.Profile, c.Source.Profile);
-      EXPECT_EQ(out.Gapless, c.Source.Gapless);
+      EXPECT_TRUE(out.Gapless);
       EXPECT_EQ(out.EncoderVersion, c.Source.EncoderVersion);
       EXPECT_EQ(out.TitleGain, 0);
       EXPECT_EQ(out.TitlePeak, 0);
@@ -155,14 +155,18 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       EXPECT_EQ(out.LowBits, 0u);
 
       // Its end: the source's own where the output ends with the source's last frame.
+      // Every output is gapless; one from a source without the flag plays all but the
+      // synthesis delay of the source's last frame. Other outputs end with the source's
+      // next frame completing their last one.
       const bool endsSource = want.First + want.Count == c.Source.Frames;
-      const int last = c.Source.Gapless && endsSource ? c.Source.LastSamples : FrameSamples;
+      int last = FrameSamples;
+      if (endsSource) last = c.Source.Gapless ? c.Source.LastSamples : FrameSamples - 481;
       EXPECT_EQ(out.LastFrameLength, last);
       EXPECT_EQ(out.EndField, last);
-      if (!c.Source.Gapless || last + 481 <= FrameSamples) {
+      if (last + 481 <= FrameSamples) {
         EXPECT_EQ(out.Extra, "");
       } else {
-        EXPECT_EQ(out.Extra, endsSource ? source.Extra : mpcsynth::SilentFrame(c.Source.MaxBand));
+        EXPECT_EQ(out.Extra, endsSource ? source.Extra : source.Frames[static_cast<size_t>(want.First + want.Count)]);
       }
 
       // Then the APE tag, then the ID3v1 record.
@@ -173,7 +177,7 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       if (!c.Source.Marked) {
         const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[i]);
         EXPECT_TRUE(decoded.Clean) << decoded.Output;
-        EXPECT_EQ(decoded.Samples, mpcsynth::DecodedSamples(want.Count, c.Source.Gapless, last));
+        EXPECT_EQ(decoded.Samples, mpcsynth::DecodedSamples(want.Count, true, last));
         EXPECT_TRUE(mpctest::Mpc2sv8Accepts(result.ByTrack[i], dir.path()));
       }
     }
