@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "tests/audio/mp3/Mp3SplitHarness.h"
@@ -271,3 +272,109 @@ TEST(MPCSplitter, TracksGoOnIntoTheNextFileOnlyWhenTheStreamsMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// How far decoded samples a stray from b over [from, to) frames of stereo samples, as the
+// difference's energy against the signal's, in dB (-200 for none).
+double ErrorDb(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom, size_t count) {
+  double error = 0;
+  double signal = 0;
+  for (size_t k = 0; k < 2 * count; ++k) {
+    const double x = b[2 * bFrom + k];
+    const double d = static_cast<double>(a[2 * aFrom + k]) - x;
+    error += d * d;
+    signal += x * x;
+  }
+  if (error == 0) return -200;
+  return 10 * std::log10(error / std::max(signal, 1.0));
+}
+
+bool SameSamples(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom,
+                 size_t count) {
+  return std::equal(a.begin() + static_cast<long>(2 * aFrom), a.begin() + static_cast<long>(2 * (aFrom + count)),
+                    b.begin() + static_cast<long>(2 * bFrom));
+}
+
+}  // namespace
+
+// Sound streams whose frames lean on the frames before them: every output's first frame is
+// rewritten so that its first half second decodes as the source's (mpcdec and ffmpeg both,
+// within the noise level below), every later frame is the source's bit for bit, a track
+// ends with the source's own samples, and a source without the gapless flag gives its
+// tracks their whole frames.
+TEST(MPCSplitter, TracksStartCleanAndEndWithTheSourcesSamples) {
+  REQUIRE_MPC_TOOLS();
+  // Only the synthesis filter's memory of the frames before the cut may differ: a few
+  // samples at the very start, far below the sound.
+  constexpr double NoiseDb = -40;
+  constexpr size_t Delay = 481;
+  TempDir dir;
+  struct SoundCase {
+    const char* Name;
+    int Band;
+    bool MidSide;
+    bool Gapless;
+    int Last;
+    bool AddGaps;
+  };
+  const SoundCase cases[] = {
+      {"gapless800-ms-b31", 31, true, true, 800, false},
+      {"plain-b26", 26, false, false, FrameSamples, true},
+      {"gapless500-ms-b20", 20, true, true, 500, false},
+  };
+  uint32_t seed = 7;
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Stream s;
+    s.Frames = 240;
+    s.Sound = true;
+    s.Seed = seed++;
+    s.MaxBand = c.Band;
+    s.MidSide = c.MidSide;
+    s.Gapless = c.Gapless;
+    s.LastSamples = c.Last;
+    const mpcsynth::Built source = mpcsynth::Make(s);
+    const auto folder = dir / c.Name;
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "source.mpc";
+    testsupport::WriteBytes(path, source.Bytes);
+    const auto tracks = FourTracks(s.Frames);
+    const auto result = mp3test::SplitSheet({{path, tracks}}, folder, c.AddGaps);
+    ASSERT_EQ(result.ByTrack.size(), 4u);
+    const auto stretches = Stretches(tracks, c.AddGaps, s.Frames);
+    const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(path);
+    const std::vector<int16_t> sourceFfmpeg = mpctest::FfmpegPcm(path);
+    ASSERT_EQ(static_cast<int64_t>(sourcePcm.size()) / 2, mpcsynth::DecodedSamples(s.Frames, s.Gapless, s.LastSamples));
+    // ffmpeg plays the synthesis delay (the audio before the track) and whole frames, so its
+    // samples are compared with its own, after the delay.
+    ASSERT_GE(sourceFfmpeg.size(), sourcePcm.size());
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE("track " + std::to_string(i + 1));
+      ASSERT_FALSE(result.ByTrack[i].empty());
+      const Expected want = stretches[i];
+      const mpcsynth::Listing out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[i]));
+      ASSERT_TRUE(out.Ok);
+      ASSERT_EQ(static_cast<int>(out.Frames.size()), want.Count);
+      for (int k = 1; k < want.Count; ++k) {
+        ASSERT_EQ(out.Frames[static_cast<size_t>(k)], source.Frames[static_cast<size_t>(want.First + k)]) << k;
+      }
+
+      const bool last = i == 3;
+      const int64_t expected = mpcsynth::DecodedSamples(want.Count, true, FrameSamples) -
+                               (last ? FrameSamples - (s.Gapless ? s.LastSamples : FrameSamples - 481) : 0);
+      const size_t at = static_cast<size_t>(want.First) * FrameSamples;
+      const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[i]);
+      const std::vector<int16_t> ffmpeg = mpctest::FfmpegPcm(result.ByTrack[i]);
+      ASSERT_EQ(static_cast<int64_t>(pcm.size()) / 2, expected);
+      ASSERT_GE(ffmpeg.size(), pcm.size());
+      const size_t head = std::min<size_t>(Rate / 2, pcm.size() / 2);
+      EXPECT_LT(ErrorDb(pcm, 0, sourcePcm, at, head), NoiseDb);
+      EXPECT_LT(ErrorDb(ffmpeg, Delay, sourceFfmpeg, at + Delay, head), NoiseDb);
+      // After the first frame the decoders are where the source's are.
+      const size_t rest = pcm.size() / 2 - FrameSamples;
+      EXPECT_TRUE(SameSamples(pcm, FrameSamples, sourcePcm, at + FrameSamples, rest));
+      EXPECT_TRUE(SameSamples(ffmpeg, FrameSamples, sourceFfmpeg, at + FrameSamples, rest));
+    }
+  }
+}
