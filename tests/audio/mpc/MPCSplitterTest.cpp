@@ -378,3 +378,147 @@ TEST(MPCSplitter, TracksStartCleanAndEndWithTheSourcesSamples) {
     }
   }
 }
+
+// A file of a real encoder cut into a track of two frames, one shorter than a frame (it gets
+// the frame that holds it) and one of the last frame: each decodes clean and as the source
+// over its frames.
+TEST(MPCSplitter, RealFileTracksDecodeAsTheSourceAndAShortTrackGetsItsFrame) {
+  REQUIRE_MPC_TOOLS();
+  const std::filesystem::path shared = testsupport::SharedFixtures();
+  if (shared.empty() || !std::filesystem::exists(shared / "realworld" / "click.mpc")) {
+    GTEST_SKIP() << "realworld/click.mpc missing";
+  }
+  TempDir dir;
+  const auto path = dir / "click.mpc";
+  std::filesystem::copy_file(shared / "realworld" / "click.mpc", path);
+  const auto source = mpcsynth::List(testsupport::ReadBytes(path));
+  ASSERT_TRUE(source.Ok);
+  ASSERT_EQ(source.Frames.size(), 3u);
+  // CD frames 2 and 3 are samples 1176 and 1764: no frame begins between them.
+  const auto result = mp3test::SplitSheet({{path, {{{1, 0}}, {{1, 2}}, {{1, 3}}}}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(path);
+  struct Want {
+    int First;
+    int Count;
+  };
+  const Want wants[3] = {{0, 2}, {1, 1}, {2, 1}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("track " + std::to_string(i + 1));
+    ASSERT_FALSE(result.ByTrack[i].empty());
+    EXPECT_EQ(splitsheet::StatusOf(result.Reports, static_cast<int>(i)), static_cast<int>(SplitStatus::Ok));
+    const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[i]));
+    ASSERT_TRUE(out.Ok);
+    ASSERT_EQ(static_cast<int>(out.Frames.size()), wants[i].Count);
+    const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[i]);
+    EXPECT_TRUE(decoded.Clean) << decoded.Output;
+    const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[i]);
+    const size_t at = static_cast<size_t>(wants[i].First) * FrameSamples;
+    ASSERT_LE(at * 2 + pcm.size(), sourcePcm.size());
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), sourcePcm.begin() + static_cast<long>(2 * at)));
+  }
+  std::string problems;
+  mpctest::FfmpegPackets(result.Written, true, &problems);
+  EXPECT_EQ(problems, "");
+}
+
+// A source cut short: the track that holds the cut is written up to its last whole frame,
+// decodes clean to that many frames, and is reported damaged with where its audio ends;
+// the later tracks are reported as beyond the audio.
+TEST(MPCSplitter, ASourceCutShortWritesTheTrackHoldingTheCutAsDamaged) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  Stream s;
+  s.Frames = 200;
+  s.Sound = true;
+  s.Seed = 21;
+  const mpcsynth::Built built = mpcsynth::Make(s);
+  // Cut inside frame 80 of 200: track 2 (of four) holds it.
+  const auto tracks = FourTracks(s.Frames);
+  const auto stretches = Stretches(tracks, false, s.Frames);
+  const int cutFrame = 80;
+  ASSERT_GT(cutFrame, stretches[1].First);
+  ASSERT_LT(cutFrame, stretches[2].First);
+  size_t bits = 8;
+  for (int k = 0; k < cutFrame; ++k) bits += 20 + built.Frames[static_cast<size_t>(k)].size();
+  std::vector<uint8_t> bytes = built.Bytes;
+  bytes.resize(24 + (bits + 20 + 100) / 8);
+  const auto path = dir / "cut.mpc";
+  testsupport::WriteBytes(path, bytes);
+  const auto result = mp3test::SplitSheet({{path, tracks}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 4u);
+  EXPECT_EQ(splitsheet::StatusOf(result.Reports, 0), static_cast<int>(SplitStatus::Ok));
+  ASSERT_EQ(splitsheet::StatusOf(result.Reports, 1), static_cast<int>(SplitStatus::Damaged));
+  const int held = cutFrame - stretches[1].First;
+  char detail[64];
+  std::snprintf(detail, sizeof detail, "audio ends early at %.2f s", held * FrameSamples / double(Rate));
+  for (const Audio_SplitReport& report : result.Reports) {
+    if (report.OverallIndex == 1 && report.IsTrack()) {
+      EXPECT_EQ(testsupport::U8(report.Detail), detail);
+    }
+    if (report.OverallIndex >= 2) {
+      EXPECT_EQ(report.Status, SplitStatus::AudioEndsEarly);
+    }
+  }
+  ASSERT_FALSE(result.ByTrack[1].empty());
+  EXPECT_TRUE(result.ByTrack[2].empty());
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1]));
+  ASSERT_TRUE(out.Ok);
+  EXPECT_EQ(out.HeaderFrames, held);
+  const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[1]);
+  EXPECT_TRUE(decoded.Clean) << decoded.Output;
+  EXPECT_EQ(decoded.Samples, int64_t{held} * FrameSamples);
+}
+
+// A track that runs on into a second FILE: its frames of FILE 2 decode as FILE 2 does, the
+// first of them rewritten for what FILE 1 left in the decoder, and FILE 1's frames as FILE 1.
+TEST(MPCSplitter, ATrackRunningIntoTheNextFileDecodesAsBothFiles) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  Stream a;
+  a.Frames = 90;
+  a.Sound = true;
+  a.Seed = 31;
+  a.LastSamples = FrameSamples;
+  Stream b = a;
+  b.Frames = 70;
+  b.Seed = 32;
+  b.LastSamples = 700;
+  const mpcsynth::Built builtA = mpcsynth::Make(a);
+  const mpcsynth::Built builtB = mpcsynth::Make(b);
+  testsupport::WriteBytes(dir / "a.mpc", builtA.Bytes);
+  testsupport::WriteBytes(dir / "b.mpc", builtB.Bytes);
+  const int second = mp3test::MidFrameCdFrame(1.2, Rate, FrameSamples);
+  const int third = mp3test::MidFrameCdFrame(0.9, Rate, FrameSamples);
+  const auto result =
+      mp3test::SplitSheet({{dir / "a.mpc", {{{1, 0}}, {{1, second}}}}, {dir / "b.mpc", {{{1, third}}}}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  ASSERT_FALSE(result.ByTrack[1].empty());
+  const int first = FirstFrameAtOrAfter(mp3test::CueSample(second, Rate));
+  const int inB = FirstFrameAtOrAfter(mp3test::CueSample(third, Rate));
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1]));
+  ASSERT_TRUE(out.Ok);
+  ASSERT_EQ(static_cast<int>(out.Frames.size()), a.Frames - first + inB);
+  for (int k = 1; k < a.Frames - first; ++k) {
+    EXPECT_EQ(out.Frames[static_cast<size_t>(k)], builtA.Frames[static_cast<size_t>(first + k)]) << k;
+  }
+  for (int k = 1; k < inB; ++k) {
+    EXPECT_EQ(out.Frames[static_cast<size_t>(a.Frames - first + k)], builtB.Frames[static_cast<size_t>(k)]) << k;
+  }
+  const std::vector<int16_t> pcmA = mpctest::MpcdecPcm(dir / "a.mpc");
+  const std::vector<int16_t> pcmB = mpctest::MpcdecPcm(dir / "b.mpc");
+  const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[1]);
+  const size_t fromA = static_cast<size_t>(a.Frames - first) * FrameSamples;
+  ASSERT_EQ(pcm.size() / 2, fromA + static_cast<size_t>(inB) * FrameSamples);
+  // FILE 1 to within its last frame's synthesis delay, which FILE 2's first frame overlaps.
+  const size_t delay = 481;
+  EXPECT_TRUE(SameSamples(pcm, 0, pcmA, static_cast<size_t>(first) * FrameSamples, fromA - delay));
+  // FILE 2 from the end of its first frame on, exactly.
+  const size_t rest = static_cast<size_t>(inB) * FrameSamples - FrameSamples;
+  EXPECT_TRUE(SameSamples(pcm, fromA + FrameSamples, pcmB, FrameSamples, rest - delay));
+  EXPECT_LT(ErrorDb(pcm, fromA + delay, pcmB, delay, FrameSamples - delay), -40);
+  std::string problems;
+  const std::vector<std::filesystem::path> joined(1, result.ByTrack[1]);
+  mpctest::FfmpegPackets(joined, true, &problems);
+  EXPECT_EQ(problems, "");
+}
