@@ -11,8 +11,12 @@ struct MPC_Code {
 };
 
 struct MPC_CodeSet {
+  static constexpr int PrefixBits = 8;
   const MPC_Code* Codes;  // shortest first
   int Count;
+  // For each value of the next 8 bits, the code they begin when it is no longer than 8
+  // bits; -1 when the code is longer.
+  const int8_t* Prefix;
 };
 
 namespace mpccodes {

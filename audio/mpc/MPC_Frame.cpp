@@ -26,24 +26,32 @@ public:
     const int shift = at < Full ? 31 - at % 32 : Length - Full - 1 - at % 32;
     return static_cast<int>(word >> shift & 1);
   }
+  // n bits (at most 32) at a position; zero bits past the end.
+  uint32_t Peek(int at, int n) const {
+    if (n <= 0) return 0;
+    if (at >= 0 && at + n <= Full) {
+      const int word = at / 32;
+      const int offset = at % 32;
+      uint64_t both = static_cast<uint64_t>(Words[word]) << 32;
+      if (offset + n > 32) both |= Words[word + 1];
+      return static_cast<uint32_t>(both >> (64 - offset - n) & ((uint64_t{1} << n) - 1));
+    }
+    uint32_t value = 0;
+    for (int i = 0; i < n; ++i) value = value << 1 | static_cast<uint32_t>(Bit(at + i));
+    return value;
+  }
   // n bits (at most 32) from the position; zero bits past the end, which Ok then refuses.
   uint32_t Read(int n) {
-    uint32_t value = 0;
-    for (int i = 0; i < n; ++i) value = value << 1 | static_cast<uint32_t>(Bit(Pos + i));
+    const uint32_t value = Peek(Pos, n);
     Pos += n;
     return value;
   }
   bool Decode(const MPC_CodeSet& set, int& value) {
-    uint32_t bits = 0;
-    int taken = 0;
+    const int shortIndex = set.Prefix[Peek(Pos, MPC_CodeSet::PrefixBits)];
+    if (shortIndex >= 0) return Take(set.Codes[shortIndex], value);
     for (int i = 0; i < set.Count; ++i) {
       const MPC_Code& code = set.Codes[i];
-      while (taken < code.Length) bits = bits << 1 | static_cast<uint32_t>(Bit(Pos + taken++));
-      if (bits == code.Bits) {
-        Pos += code.Length;
-        value = code.Value;
-        return Pos <= Length;
-      }
+      if (code.Length > MPC_CodeSet::PrefixBits && Peek(Pos, code.Length) == code.Bits) return Take(code, value);
     }
     return false;
   }
@@ -52,6 +60,12 @@ public:
   int Pos = 0;
 
 private:
+  bool Take(const MPC_Code& code, int& value) {
+    Pos += code.Length;
+    value = code.Value;
+    return Pos <= Length;
+  }
+
   const uint32_t* Words;
   int Length;
   int Full;
@@ -69,7 +83,10 @@ public:
     return true;
   }
   void Copy(const ChunkReader& from, int start, int end) {
-    for (int at = start; at < end; ++at) PutBit(from.Bit(at));
+    for (int at = start; at < end; at += 32) {
+      const int n = end - at < 32 ? end - at : 32;
+      Put(from.Peek(at, n), n);
+    }
   }
   // The chunks and their length in bits.
   int Finish(std::vector<uint32_t>& out) {

@@ -47,6 +47,9 @@ namespace mpcframe {
 // Reads a frame of length bits for a stream of maxBand and mid/side flag from the state
 // before it, giving the state after it. Without samples, the reading stops after the
 // scale factors. False when the frame does not read as a frame within its length.
+// An encoder fills a frame to its length but for the last word's padding: a frame read
+// whole that leaves this many bits or more unread is damaged.
+constexpr int UnreadLimit = 32;
 bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
           MPC_FrameLayout& layout, MPC_ScaleState& after);
 

@@ -40,7 +40,7 @@ SplitStatus MPC_Splitter::PrepareFile() {
 
 bool MPC_Splitter::StartTrack(const std::u16string& path) {
   LastEndsStream = false;
-  BrokenAt = -1;
+  ForgetDamage();
   return MPC_Writer::StartTrack(path, TrackTags);
 }
 
@@ -57,9 +57,11 @@ MPC_Splitter::Fetched MPC_Splitter::Fetch() {
   }
   unit.Before = SourceState;
   MPC_FrameLayout layout;
-  if (!mpcframe::Read(unit.Bits.data(), unit.Length, Header.MaxBand, Header.MidSide, false, SourceState, layout,
-                      unit.After)) {
-    // A frame that does not read is copied as it is; what the decoder carries on is lost.
+  unit.Damaged = !mpcframe::Read(unit.Bits.data(), unit.Length, Header.MaxBand, Header.MidSide, true, SourceState,
+                                 layout, unit.After) ||
+                 unit.Length - layout.End >= mpcframe::UnreadLimit;
+  if (unit.Damaged) {
+    // Copied as it is; what the decoder carries on from it is not known.
     unit.After = SourceState;
     unit.After.Known = false;
   }
@@ -102,7 +104,27 @@ MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
 
 SplitStatus MPC_Splitter::WriteUnit() {
   LastEndsStream = Hand.EndsStream;
+  if (Hand.Damaged && HasTrackHeader) {
+    if (DamagedFrames++ == 0) DamageFirst = FramesWritten;
+    DamagedBits += Hand.Length + MinFrameBits;
+    DamageEnd = FramesWritten + 1;
+  }
   return WriteFrame(Hand);
+}
+
+std::u16string MPC_Splitter::DamageText() const {
+  std::u16string text;
+  const double rate = Header.SampleRate() > 0 ? Header.SampleRate() : 44100.0;
+  const auto seconds = [rate](int64_t frames) { return static_cast<double>(frames) * FrameSamples / rate; };
+  if (DamagedFrames > 0) {
+    text = Format(u"%d %s (%d bytes) damaged at %.2f-%.2f s", DamagedFrames, DamagedFrames == 1 ? u"frame" : u"frames",
+                  (DamagedBits + 7) / 8, seconds(DamageFirst), seconds(DamageEnd));
+  }
+  if (BrokenAt >= 0) {
+    if (!text.empty()) text += u"; ";
+    text += Format(u"audio ends early at %.2f s", BrokenAt);
+  }
+  return text;
 }
 
 SplitStatus MPC_Splitter::FinishTrack() {
@@ -118,15 +140,20 @@ SplitStatus MPC_Splitter::FinishTrack() {
   if (HasTrackHeader && !LastEndsStream) {
     if (HasAhead || Fetch() == Fetched::Frame) SetClosingFrame(Ahead);
   }
-  const double brokenAt = BrokenAt;
+  const std::u16string damage = DamageText();
   const SplitStatus status = MPC_Writer::FinishTrack();
-  BrokenAt = -1;
-  if (status != SplitStatus::Ok || brokenAt < 0) return status;
-  TrackDetail = Format(u"audio ends early at %.2f s", brokenAt);
+  ForgetDamage();
+  if (status != SplitStatus::Ok || damage.empty()) return status;
+  TrackDetail = damage;
   return SplitStatus::Damaged;
 }
 
-void MPC_Splitter::AbandonTrack() {
+void MPC_Splitter::ForgetDamage() {
   BrokenAt = -1;
+  DamagedFrames = DamagedBits = DamageFirst = DamageEnd = 0;
+}
+
+void MPC_Splitter::AbandonTrack() {
+  ForgetDamage();
   ResetWriter();
 }

@@ -5,8 +5,8 @@
 // end field with the source's next frame completing the last one, an APE tag and an ID3v1
 // tag as the track's tags ask. The frame that ends the source keeps the source's last-frame
 // length and its own completing frame. A track shorter than a frame gets the frame that
-// holds it. A stream that breaks off ends its track at the last whole frame, reported
-// damaged.
+// holds it. A stream that breaks off ends its track at the last whole frame, and a frame
+// that does not read as one is copied as it stands; either makes its track damaged.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,4 +49,12 @@ private:
   bool LastEndsStream = false;  // the output's last frame ends the source's stream
   // Where the track's stream broke off, in seconds of the track; negative when it did not.
   double BrokenAt = -1;
+  // The track's damaged frames: how many, their bytes, and where they lie in the track
+  // (frames written before the first and up to the end of the last).
+  int64_t DamagedFrames = 0;
+  int64_t DamagedBits = 0;
+  int64_t DamageFirst = 0;
+  int64_t DamageEnd = 0;
+  std::u16string DamageText() const;
+  void ForgetDamage();
 };

@@ -146,7 +146,8 @@ SplitStatus MPC_Writer::WriteFrame(const MPC_FrameUnit& frame) {
 }
 
 void MPC_Writer::SetClosingFrame(const MPC_FrameUnit& next) {
-  if (!HasTrackHeader || next.Length <= 0 || LastFrameSamples != FrameSamples) return;
+  // A damaged frame would end the track with noise or a decoder's error: silence does better.
+  if (!HasTrackHeader || next.Length <= 0 || next.Damaged || LastFrameSamples != FrameSamples) return;
   const MPC_ScaleState state = OutputState;
   int length = 0;
   const uint32_t* bits = FrameFor(next, length);

@@ -38,6 +38,15 @@ std::vector<std::vector<std::pair<int, int>>> FourTracks(int frames) {
   return tracks;
 }
 
+// A sound stream of `frames` frames (gapless, its last frame 500 samples long).
+Stream SoundStream(int frames, uint32_t seed) {
+  Stream s;
+  s.Frames = frames;
+  s.Sound = true;
+  s.Seed = seed;
+  return s;
+}
+
 struct Expected {
   int First = 0;  // the source frame the output begins with
   int Count = 0;
@@ -167,7 +176,10 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       if (last + 481 <= FrameSamples) {
         EXPECT_EQ(out.Extra, "");
       } else {
-        EXPECT_EQ(out.Extra, endsSource ? source.Extra : source.Frames[static_cast<size_t>(want.First + want.Count)]);
+        // Marked frames do not read as frames: silence completes the track instead.
+        const std::string next = c.Source.Marked ? mpcsynth::SilentFrame(c.Source.MaxBand)
+                                                 : source.Frames[static_cast<size_t>(want.First + want.Count)];
+        EXPECT_EQ(out.Extra, endsSource ? source.Extra : next);
       }
 
       // Then the APE tag, then the ID3v1 record.
@@ -326,10 +338,7 @@ TEST(MPCSplitter, TracksStartCleanAndEndWithTheSourcesSamples) {
   uint32_t seed = 7;
   for (const SoundCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    Stream s;
-    s.Frames = 240;
-    s.Sound = true;
-    s.Seed = seed++;
+    Stream s = SoundStream(240, seed++);
     s.MaxBand = c.Band;
     s.MidSide = c.MidSide;
     s.Gapless = c.Gapless;
@@ -428,10 +437,7 @@ TEST(MPCSplitter, RealFileTracksDecodeAsTheSourceAndAShortTrackGetsItsFrame) {
 TEST(MPCSplitter, ASourceCutShortWritesTheTrackHoldingTheCutAsDamaged) {
   REQUIRE_MPC_TOOLS();
   TempDir dir;
-  Stream s;
-  s.Frames = 200;
-  s.Sound = true;
-  s.Seed = 21;
+  const Stream s = SoundStream(200, 21);
   const mpcsynth::Built built = mpcsynth::Make(s);
   // Cut inside frame 80 of 200: track 2 (of four) holds it.
   const auto tracks = FourTracks(s.Frames);
@@ -475,14 +481,9 @@ TEST(MPCSplitter, ASourceCutShortWritesTheTrackHoldingTheCutAsDamaged) {
 TEST(MPCSplitter, ATrackRunningIntoTheNextFileDecodesAsBothFiles) {
   REQUIRE_MPC_TOOLS();
   TempDir dir;
-  Stream a;
-  a.Frames = 90;
-  a.Sound = true;
-  a.Seed = 31;
+  Stream a = SoundStream(90, 31);
   a.LastSamples = FrameSamples;
-  Stream b = a;
-  b.Frames = 70;
-  b.Seed = 32;
+  Stream b = SoundStream(70, 32);
   b.LastSamples = 700;
   const mpcsynth::Built builtA = mpcsynth::Make(a);
   const mpcsynth::Built builtB = mpcsynth::Make(b);
@@ -521,4 +522,70 @@ TEST(MPCSplitter, ATrackRunningIntoTheNextFileDecodesAsBothFiles) {
   const std::vector<std::filesystem::path> joined(1, result.ByTrack[1]);
   mpctest::FfmpegPackets(joined, true, &problems);
   EXPECT_EQ(problems, "");
+}
+
+// A frame inside a track whose bits do not read as a frame: the track holds it as the source
+// does, every frame bit for bit, and is reported damaged with how much and where; the other
+// tracks are whole.
+TEST(MPCSplitter, ADamagedFrameIsCopiedAsItIsAndItsTrackReportedDamaged) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  Stream s = SoundStream(200, 41);
+  const auto tracks = FourTracks(s.Frames);
+  const auto stretches = Stretches(tracks, false, s.Frames);
+  const int inTrack = 10;
+  s.Garbled = stretches[2].First + inTrack;
+  const mpcsynth::Built built = mpcsynth::Make(s);
+  const auto path = dir / "garbled.mpc";
+  testsupport::WriteBytes(path, built.Bytes);
+  const auto result = mp3test::SplitSheet({{path, tracks}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE("track " + std::to_string(i + 1));
+    EXPECT_EQ(splitsheet::StatusOf(result.Reports, i), static_cast<int>(i == 2 ? SplitStatus::Damaged : SplitStatus::Ok));
+    ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty());
+  }
+  const size_t garbled = built.Frames[static_cast<size_t>(s.Garbled)].size();
+  char detail[96];
+  std::snprintf(detail, sizeof detail, "1 frame (%zu bytes) damaged at %.2f-%.2f s", (garbled + 20 + 7) / 8,
+                inTrack * FrameSamples / double(Rate), (inTrack + 1) * FrameSamples / double(Rate));
+  for (const Audio_SplitReport& report : result.Reports) {
+    if (report.OverallIndex == 2 && report.IsTrack()) {
+      EXPECT_EQ(testsupport::U8(report.Detail), detail);
+    }
+  }
+  // Track 2 ends with silence, not with a damaged frame of track 3.
+  EXPECT_NE(mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1])).Extra,
+            built.Frames[static_cast<size_t>(stretches[2].First)]);
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[2]));
+  ASSERT_TRUE(out.Ok);
+  ASSERT_EQ(static_cast<int>(out.Frames.size()), stretches[2].Count);
+  for (int k = 1; k < stretches[2].Count; ++k) {
+    EXPECT_EQ(out.Frames[static_cast<size_t>(k)], built.Frames[static_cast<size_t>(stretches[2].First + k)]) << k;
+  }
+}
+
+// A track shorter than a frame, between two frame starts, gets the frame that holds it,
+// rewritten to decode as the source; the next track starts clean with the frame after it.
+TEST(MPCSplitter, ATrackShorterThanAFrameGetsTheFrameThatHoldsIt) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  const Stream s = SoundStream(60, 51);
+  const auto path = dir / "short.mpc";
+  testsupport::WriteBytes(path, mpcsynth::Make(s).Bytes);
+  // CD frames 40 and 41 are samples 23520 and 24108, both inside frame 20 (23040-24192).
+  const auto result = mp3test::SplitSheet({{path, {{{1, 0}}, {{1, 40}}, {{1, 41}}}}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(path);
+  const int firsts[3] = {0, 20, 21};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("track " + std::to_string(i + 1));
+    EXPECT_EQ(splitsheet::StatusOf(result.Reports, static_cast<int>(i)), static_cast<int>(SplitStatus::Ok));
+    ASSERT_FALSE(result.ByTrack[i].empty());
+    const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[i]);
+    const int count = i == 0 ? 21 : i == 1 ? 1 : s.Frames - 21;
+    const int64_t expected = int64_t{count} * FrameSamples - (i == 2 ? FrameSamples - s.LastSamples : 0);
+    ASSERT_EQ(static_cast<int64_t>(pcm.size()) / 2, expected);
+    EXPECT_TRUE(SameSamples(pcm, 0, sourcePcm, static_cast<size_t>(firsts[i]) * FrameSamples, pcm.size() / 2));
+  }
 }

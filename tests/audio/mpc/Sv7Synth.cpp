@@ -200,6 +200,11 @@ Built Make(const Stream& s) {
   };
   for (int i = 0; i < s.Frames; ++i) {
     built.Frames.push_back(frame(i));
+    if (i == s.Garbled) {
+      std::string& bits = built.Frames.back();
+      const std::string marked = MarkedFrame(i) + MarkedFrame(i + 1) + MarkedFrame(i + 2);
+      for (size_t k = 0; k < bits.size(); ++k) bits[k] = marked[k % marked.size()];
+    }
     stream.Put(built.Frames.back().size(), 20);
     stream.Append(built.Frames.back());
   }

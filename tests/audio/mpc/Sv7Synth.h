@@ -34,6 +34,7 @@ struct Stream {
   bool Marked = false;
   bool Sound = false;  // sound frames instead of silent ones
   uint32_t Seed = 1;
+  int Garbled = -1;  // a frame whose bits are replaced by marked ones of the same length
   enum class ExtraFrame { Due, Never, Always };
   ExtraFrame Extra = ExtraFrame::Due;  // Due: true gapless and LastSamples + 481 > 1152
   bool EndField = true;
