@@ -109,10 +109,16 @@ private:
   int Total = 0;
 };
 
-bool ReadScale(ChunkReader& r, int reference, int& value) {
+// A scale factor from the one before it (known or not); known is set for one coded in full.
+bool ReadScale(ChunkReader& r, int reference, int& value, bool& known) {
   int step = 0;
   if (!r.Decode(mpccodes::ScaleStep(), step)) return false;
-  value = step == mpccodes::ScaleEscape ? static_cast<int>(r.Read(RawScaleBits)) : reference + step;
+  if (step == mpccodes::ScaleEscape) {
+    value = static_cast<int>(r.Read(RawScaleBits));
+    known = true;
+  } else {
+    value = reference + step;
+  }
   return r.Ok();
 }
 
@@ -140,6 +146,15 @@ bool Codable(const std::array<std::array<int, MPC_ScaleState::Bands>, 2>& res, i
 }
 
 }  // namespace
+
+bool MPC_ScaleState::Serves(const MPC_ScaleState& wanted, int maxBand) const {
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int n = 0; n <= maxBand && n < Bands; ++n) {
+      if (wanted.Known[ch][n] && !(Known[ch][n] && Last[ch][n] == wanted.Last[ch][n])) return false;
+    }
+  }
+  return true;
+}
 
 namespace mpcframe {
 
@@ -178,22 +193,26 @@ bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samp
     for (int ch = 0; ch < 2; ++ch) {
       if (layout.Resolution[ch][n] == 0) continue;
       auto& s = layout.Scale[ch][n];
-      if (!ReadScale(r, after.Last[ch][n], s[0])) return false;
+      bool known = after.Known[ch][n];
+      layout.ScalesStart[ch][n] = r.Pos;
+      if (!ReadScale(r, after.Last[ch][n], s[0], known)) return false;
+      layout.FirstKnown[ch][n] = known;
       layout.LaterScalesStart[ch][n] = r.Pos;
       const int pattern = layout.Pattern[ch][n];
       // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
       if (pattern == 0 || pattern == 1) {
-        if (!ReadScale(r, s[0], s[1])) return false;
+        if (!ReadScale(r, s[0], s[1], known)) return false;
       } else {
         s[1] = s[0];
       }
       if (pattern == 0 || pattern == 2) {
-        if (!ReadScale(r, s[1], s[2])) return false;
+        if (!ReadScale(r, s[1], s[2], known)) return false;
       } else {
         s[2] = s[1];
       }
       layout.LaterScalesEnd[ch][n] = r.Pos;
       after.Last[ch][n] = s[2];
+      after.Known[ch][n] = known;
     }
   }
   if (samples) {
@@ -213,7 +232,7 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
              const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength) {
   MPC_FrameLayout l;
   MPC_ScaleState after;
-  if (!before.Known || !Read(bits, length, maxBand, midSide, true, before, l, after)) return false;
+  if (!Read(bits, length, maxBand, midSide, true, before, l, after)) return false;
 
   // Silent bands whose carried scale factor differs get one, with zero samples.
   auto res = l.Resolution;
@@ -221,7 +240,8 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
   for (int ch = 0; ch < 2; ++ch) {
     for (int n = 0; n <= maxBand; ++n) {
       const int carried = after.Last[ch][n];
-      if (res[ch][n] == 0 && (!from.Known || from.Last[ch][n] != carried) && carried >= 0 && carried <= MaxRawScale) {
+      const bool differs = !from.Known[ch][n] || from.Last[ch][n] != carried;
+      if (res[ch][n] == 0 && after.Known[ch][n] && differs && carried >= 0 && carried <= MaxRawScale) {
         res[ch][n] = 1;
         added[ch][n] = true;
       }
@@ -266,11 +286,14 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
     for (int ch = 0; ch < 2; ++ch) {
       if (res[ch][n] == 0) continue;
       const int first = added[ch][n] ? after.Last[ch][n] : l.Scale[ch][n][0];
-      if (first >= 0 && first <= MaxRawScale) {
+      const int step = first - from.Last[ch][n];
+      if (!added[ch][n] && !l.FirstKnown[ch][n]) {
+        // Stepped from a value no one knows: left as it is.
+        w.Copy(r, l.ScalesStart[ch][n], l.LaterScalesStart[ch][n]);
+      } else if (first >= 0 && first <= MaxRawScale) {
         w.PutCode(mpccodes::ScaleStep(), mpccodes::ScaleEscape);
         w.Put(static_cast<uint32_t>(first), RawScaleBits);
-      } else if (!from.Known || !w.PutCode(mpccodes::ScaleStep(), first - from.Last[ch][n]) ||
-                 first - from.Last[ch][n] == mpccodes::ScaleEscape) {
+      } else if (!from.Known[ch][n] || step == mpccodes::ScaleEscape || !w.PutCode(mpccodes::ScaleStep(), step)) {
         return false;
       }
       if (!added[ch][n]) w.Copy(r, l.LaterScalesStart[ch][n], l.LaterScalesEnd[ch][n]);
@@ -298,10 +321,18 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
   if (!Read(words.data(), total, maxBand, midSide, true, from, check, reached)) return false;
   for (int ch = 0; ch < 2; ++ch) {
     for (int n = 0; n < l.UsedBands; ++n) {
-      if (l.Resolution[ch][n] != 0 && check.Scale[ch][n] != l.Scale[ch][n]) return false;
+      if (l.Resolution[ch][n] != 0 && l.FirstKnown[ch][n] && check.Scale[ch][n] != l.Scale[ch][n]) return false;
     }
-    for (int n = 0; n <= maxBand; ++n) {
-      if ((from.Known || added[ch][n] || res[ch][n] != 0) && reached.Last[ch][n] != after.Last[ch][n]) return false;
+  }
+  if (!reached.Serves(after, maxBand)) {
+    // Only bands the rewrite could not mend may differ: known ones the source leaves
+    // unknown, or silent ones whose scale factor has no full code.
+    for (int ch = 0; ch < 2; ++ch) {
+      for (int n = 0; n <= maxBand; ++n) {
+        const bool mendable = after.Known[ch][n] && (res[ch][n] != 0 || (after.Last[ch][n] >= 0 &&
+                                                                         after.Last[ch][n] <= MaxRawScale));
+        if (mendable && !(reached.Known[ch][n] && reached.Last[ch][n] == after.Last[ch][n])) return false;
+      }
     }
   }
   out = std::move(words);

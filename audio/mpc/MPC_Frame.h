@@ -19,12 +19,21 @@
 
 struct MPC_ScaleState {
   static constexpr int Bands = 32;
+  MPC_ScaleState() {
+    for (auto& channel : Known) channel.fill(true);
+  }
   // The last scale factor of each channel's band.
   std::array<std::array<int, Bands>, 2> Last{};
-  // False when a frame could not be read through: what follows is not known.
-  bool Known = true;
+  // False for a band whose scale factor came out of a frame that could not be read, and has
+  // only been stepped from since: its value is not known.
+  std::array<std::array<bool, Bands>, 2> Known{};
 
-  bool operator==(const MPC_ScaleState&) const = default;
+  void Forget() {
+    for (auto& channel : Known) channel.fill(false);
+  }
+  // True when a decoder in this state decodes every band whose state in `wanted` is known
+  // as a decoder in `wanted` does.
+  bool Serves(const MPC_ScaleState& wanted, int maxBand) const;
 };
 
 // Where a frame's parts lie, from a reading of it.
@@ -34,10 +43,11 @@ struct MPC_FrameLayout {
   std::array<bool, Bands> MidSide{};
   std::array<std::array<int, Bands>, 2> Pattern{};
   std::array<std::array<std::array<int, 3>, Bands>, 2> Scale{};
+  std::array<std::array<bool, Bands>, 2> FirstKnown{};  // its first scale factor is known
   int UsedBands = 0;  // bands up to the last one with a resolution
-  // Bit spans in the frame: the codes of a band's scale factors after its first one, and
-  // of its samples.
-  std::array<std::array<int, Bands>, 2> LaterScalesStart{}, LaterScalesEnd{};
+  // Bit spans in the frame: the code of a band's first scale factor, the codes of the ones
+  // after it, and of its samples.
+  std::array<std::array<int, Bands>, 2> ScalesStart{}, LaterScalesStart{}, LaterScalesEnd{};
   std::array<std::array<int, Bands>, 2> SamplesStart{}, SamplesEnd{};
   int End = 0;  // the first bit after what was read
 };

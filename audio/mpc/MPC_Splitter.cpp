@@ -63,7 +63,7 @@ MPC_Splitter::Fetched MPC_Splitter::Fetch() {
   if (unit.Damaged) {
     // Copied as it is; what the decoder carries on from it is not known.
     unit.After = SourceState;
-    unit.After.Known = false;
+    unit.After.Forget();
   }
   SourceState = unit.After;
   if (FramesRead == Header.FrameCount) {

@@ -105,15 +105,17 @@ bool MPC_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
 
 const uint32_t* MPC_Writer::FrameFor(const MPC_FrameUnit& frame, int& length) {
   length = frame.Length;
-  const bool same = OutputState.Known && frame.Before.Known && OutputState == frame.Before;
   const uint32_t* bits = frame.Bits.data();
-  if (!same && mpcframe::Rewrite(frame.Bits.data(), frame.Length, TrackHeader.MaxBand, TrackHeader.MidSide,
-                                 frame.Before, OutputState, Rewritten, length)) {
-    bits = Rewritten.data();
-  } else {
-    length = frame.Length;
-  }
+  const MPC_ScaleState from = OutputState;
   OutputState = frame.After;
+  if (from.Serves(frame.Before, TrackHeader.MaxBand)) return bits;
+  if (mpcframe::Rewrite(frame.Bits.data(), frame.Length, TrackHeader.MaxBand, TrackHeader.MidSide, frame.Before, from,
+                        Rewritten, length)) {
+    return Rewritten.data();
+  }
+  // Copied as it is, its decoder state in the output is not the source's.
+  length = frame.Length;
+  OutputState.Forget();
   return bits;
 }
 

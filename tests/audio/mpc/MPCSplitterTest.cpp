@@ -290,6 +290,7 @@ namespace {
 // How far decoded samples a stray from b over [from, to) frames of stereo samples, as the
 // difference's energy against the signal's, in dB (-200 for none).
 double ErrorDb(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom, size_t count) {
+  if (2 * (aFrom + count) > a.size() || 2 * (bFrom + count) > b.size()) return 1000;
   double error = 0;
   double signal = 0;
   for (size_t k = 0; k < 2 * count; ++k) {
@@ -304,6 +305,7 @@ double ErrorDb(const std::vector<int16_t>& a, size_t aFrom, const std::vector<in
 
 bool SameSamples(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom,
                  size_t count) {
+  if (2 * (aFrom + count) > a.size() || 2 * (bFrom + count) > b.size()) return false;
   return std::equal(a.begin() + static_cast<long>(2 * aFrom), a.begin() + static_cast<long>(2 * (aFrom + count)),
                     b.begin() + static_cast<long>(2 * bFrom));
 }
@@ -563,6 +565,16 @@ TEST(MPCSplitter, ADamagedFrameIsCopiedAsItIsAndItsTrackReportedDamaged) {
   for (int k = 1; k < stretches[2].Count; ++k) {
     EXPECT_EQ(out.Frames[static_cast<size_t>(k)], built.Frames[static_cast<size_t>(stretches[2].First + k)]) << k;
   }
+  // The next track starts clean again once the bands' scale factors were coded in full:
+  // it decodes as the source would without the damage.
+  Stream whole = s;
+  whole.Garbled = -1;
+  const auto wholePath = dir / "whole.mpc";
+  testsupport::WriteBytes(wholePath, mpcsynth::Make(whole).Bytes);
+  const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(wholePath);
+  const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[3]);
+  ASSERT_FALSE(pcm.empty());
+  EXPECT_TRUE(SameSamples(pcm, 0, sourcePcm, static_cast<size_t>(stretches[3].First) * FrameSamples, pcm.size() / 2));
 }
 
 // A track shorter than a frame, between two frame starts, gets the frame that holds it,
