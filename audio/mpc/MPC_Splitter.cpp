@@ -34,6 +34,7 @@ void MPC_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sh
 
 SplitStatus MPC_Splitter::PrepareFile() {
   HasHand = HasAhead = Broken = false;
+  ++FileSerial;
   SourceState = MPC_ScaleState{};
   return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
 }
@@ -104,6 +105,7 @@ MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
 
 SplitStatus MPC_Splitter::WriteUnit() {
   LastEndsStream = Hand.EndsStream;
+  LastFileSerial = FileSerial;
   if (Hand.Damaged && HasTrackHeader) {
     if (DamagedFrames++ == 0) DamageFirst = FramesWritten;
     DamagedBits += Hand.Length + MinFrameBits;
@@ -137,7 +139,7 @@ SplitStatus MPC_Splitter::FinishTrack() {
       return written;
     }
   }
-  if (HasTrackHeader && !LastEndsStream) {
+  if (HasTrackHeader && !LastEndsStream && LastFileSerial == FileSerial) {
     if (HasAhead || Fetch() == Fetched::Frame) SetClosingFrame(Ahead);
   }
   const std::u16string damage = DamageText();

@@ -47,6 +47,10 @@ private:
   MPC_ScaleState SourceState;  // the source decoder's state after the last frame read
   bool Broken = false;         // the FILE's stream broke off before its end
   bool LastEndsStream = false;  // the output's last frame ends the source's stream
+  // Which FILE the reader stands in, counted up as each is prepared, and the one the
+  // output's last frame came from: only that FILE's next frame completes it.
+  int64_t FileSerial = 0;
+  int64_t LastFileSerial = -1;
   // Where the track's stream broke off, in seconds of the track; negative when it did not.
   double BrokenAt = -1;
   // The track's damaged frames: how many, their bytes, and where they lie in the track

@@ -601,3 +601,33 @@ TEST(MPCSplitter, ATrackShorterThanAFrameGetsTheFrameThatHoldsIt) {
     EXPECT_TRUE(SameSamples(pcm, 0, sourcePcm, static_cast<size_t>(firsts[i]) * FrameSamples, pcm.size() / 2));
   }
 }
+
+// A FILE cut short inside a track meant to run on into a next FILE of other settings: the
+// track ends at its FILE's last whole frame, damaged, completed by silence and not by a
+// frame of the next FILE.
+TEST(MPCSplitter, ATrackCutShortBeforeAnotherFileEndsWithinItsOwnFile) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  const Stream a = SoundStream(90, 61);
+  Stream b = SoundStream(40, 62);
+  b.MaxBand = 20;
+  const mpcsynth::Built builtA = mpcsynth::Make(a);
+  const mpcsynth::Built builtB = mpcsynth::Make(b);
+  std::vector<uint8_t> cut = builtA.Bytes;
+  cut.resize(cut.size() * 3 / 4);
+  testsupport::WriteBytes(dir / "a.mpc", cut);
+  testsupport::WriteBytes(dir / "b.mpc", builtB.Bytes);
+  const int second = mp3test::MidFrameCdFrame(0.5, Rate, FrameSamples);
+  const int third = mp3test::MidFrameCdFrame(0.4, Rate, FrameSamples);
+  const auto result = mp3test::SplitSheet({{dir / "a.mpc", {{{1, 0}}, {{1, second}}}}, {dir / "b.mpc", {{{1, third}}}}},
+                                          dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  EXPECT_EQ(splitsheet::StatusOf(result.Reports, 1), static_cast<int>(SplitStatus::Damaged));
+  ASSERT_FALSE(result.ByTrack[1].empty());
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1]));
+  ASSERT_TRUE(out.Ok);
+  EXPECT_EQ(out.Extra, mpcsynth::SilentFrame(a.MaxBand));
+  const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[1]);
+  EXPECT_TRUE(decoded.Clean) << decoded.Output;
+  EXPECT_EQ(decoded.Samples, out.HeaderFrames * FrameSamples);
+}
