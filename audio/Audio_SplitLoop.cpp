@@ -314,6 +314,5 @@ void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
 
 void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex) {
   if (!S.OnSplitReport) return;
-  S.OnSplitReport(
-      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, {}});
+  S.OnSplitReport(Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, {}});
 }

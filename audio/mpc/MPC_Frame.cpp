@@ -329,8 +329,8 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
     // unknown, or silent ones whose scale factor has no full code.
     for (int ch = 0; ch < 2; ++ch) {
       for (int n = 0; n <= maxBand; ++n) {
-        const bool mendable = after.Known[ch][n] && (res[ch][n] != 0 || (after.Last[ch][n] >= 0 &&
-                                                                         after.Last[ch][n] <= MaxRawScale));
+        const bool mendable =
+            after.Known[ch][n] && (res[ch][n] != 0 || (after.Last[ch][n] >= 0 && after.Last[ch][n] <= MaxRawScale));
         if (mendable && !(reached.Known[ch][n] && reached.Last[ch][n] == after.Last[ch][n])) return false;
       }
     }

@@ -43,8 +43,10 @@ struct MPC_FrameLayout {
   std::array<bool, Bands> MidSide{};
   std::array<std::array<int, Bands>, 2> Pattern{};
   std::array<std::array<std::array<int, 3>, Bands>, 2> Scale{};
-  std::array<std::array<bool, Bands>, 2> FirstKnown{};  // its first scale factor is known
-  int UsedBands = 0;  // bands up to the last one with a resolution
+  // Whether a band's first scale factor is known.
+  std::array<std::array<bool, Bands>, 2> FirstKnown{};
+  // The bands up to the last one with a resolution.
+  int UsedBands = 0;
   // Bit spans in the frame: the code of a band's first scale factor, the codes of the ones
   // after it, and of its samples.
   std::array<std::array<int, Bands>, 2> ScalesStart{}, LaterScalesStart{}, LaterScalesEnd{};

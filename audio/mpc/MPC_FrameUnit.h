@@ -12,7 +12,7 @@ struct MPC_FrameUnit {
   int Length = 0;              // bits; 0 when the slot is empty
   MPC_ScaleState Before;       // the source decoder's state before the frame
   MPC_ScaleState After;
-  bool Damaged = false;  // its bits do not read as a frame of its length
+  bool Damaged = false;     // its bits do not read as a frame of its length
   bool EndsStream = false;  // the source's last counted frame
   int EndSamples = 0;       // its end field (0 read as 1152)
   std::vector<uint32_t> Extra;

@@ -44,8 +44,8 @@ private:
   MPC_FrameUnit Ahead;  // the frame after it, when read already
   bool HasHand = false;
   bool HasAhead = false;
-  MPC_ScaleState SourceState;  // the source decoder's state after the last frame read
-  bool Broken = false;         // the FILE's stream broke off before its end
+  MPC_ScaleState SourceState;   // the source decoder's state after the last frame read
+  bool Broken = false;          // the FILE's stream broke off before its end
   bool LastEndsStream = false;  // the output's last frame ends the source's stream
   // Which FILE the reader stands in, counted up as each is prepared, and the one the
   // output's last frame came from: only that FILE's next frame completes it.

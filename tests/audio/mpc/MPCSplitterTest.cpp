@@ -493,8 +493,8 @@ TEST(MPCSplitter, ATrackRunningIntoTheNextFileDecodesAsBothFiles) {
   testsupport::WriteBytes(dir / "b.mpc", builtB.Bytes);
   const int second = mp3test::MidFrameCdFrame(1.2, Rate, FrameSamples);
   const int third = mp3test::MidFrameCdFrame(0.9, Rate, FrameSamples);
-  const auto result =
-      mp3test::SplitSheet({{dir / "a.mpc", {{{1, 0}}, {{1, second}}}}, {dir / "b.mpc", {{{1, third}}}}}, dir.path(), false);
+  const auto result = mp3test::SplitSheet({{dir / "a.mpc", {{{1, 0}}, {{1, second}}}}, {dir / "b.mpc", {{{1, third}}}}},
+                                          dir.path(), false);
   ASSERT_EQ(result.ByTrack.size(), 3u);
   ASSERT_FALSE(result.ByTrack[1].empty());
   const int first = FirstFrameAtOrAfter(mp3test::CueSample(second, Rate));
@@ -544,7 +544,8 @@ TEST(MPCSplitter, ADamagedFrameIsCopiedAsItIsAndItsTrackReportedDamaged) {
   ASSERT_EQ(result.ByTrack.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("track " + std::to_string(i + 1));
-    EXPECT_EQ(splitsheet::StatusOf(result.Reports, i), static_cast<int>(i == 2 ? SplitStatus::Damaged : SplitStatus::Ok));
+    EXPECT_EQ(splitsheet::StatusOf(result.Reports, i),
+              static_cast<int>(i == 2 ? SplitStatus::Damaged : SplitStatus::Ok));
     ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty());
   }
   const size_t garbled = built.Frames[static_cast<size_t>(s.Garbled)].size();

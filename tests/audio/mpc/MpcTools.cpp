@@ -41,7 +41,8 @@ std::vector<int16_t> MpcdecPcm(const fs::path& file) {
   fs::remove(wave, ec);
   // The samples follow the "data" chunk's header.
   for (size_t at = 12; at + 8 <= bytes.size();) {
-    const size_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | static_cast<size_t>(bytes[at + 7]) << 24;
+    const size_t size =
+        bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | static_cast<size_t>(bytes[at + 7]) << 24;
     if (std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4) == "data") {
       return Pcm(bytes, at + 8);
     }
