@@ -229,7 +229,7 @@ bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samp
 }
 
 bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const MPC_ScaleState& before,
-             const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength) {
+             const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached) {
   MPC_FrameLayout l;
   MPC_ScaleState after;
   if (!Read(bits, length, maxBand, midSide, true, before, l, after)) return false;
@@ -258,6 +258,7 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
 
   ChunkReader r(bits, length);
   ChunkWriter w;
+  std::array<std::array<bool, MPC_ScaleState::Bands>, 2> unmended{};
   int used = 0;
   for (int n = 0; n <= maxBand; ++n) {
     for (int ch = 0; ch < 2; ++ch) {
@@ -287,14 +288,17 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
       if (res[ch][n] == 0) continue;
       const int first = added[ch][n] ? after.Last[ch][n] : l.Scale[ch][n][0];
       const int step = first - from.Last[ch][n];
-      if (!added[ch][n] && !l.FirstKnown[ch][n]) {
-        // Stepped from a value no one knows: left as it is.
-        w.Copy(r, l.ScalesStart[ch][n], l.LaterScalesStart[ch][n]);
-      } else if (first >= 0 && first <= MaxRawScale) {
+      const bool stepCoded =
+          from.Known[ch][n] && step != mpccodes::ScaleEscape && mpccodes::Find(mpccodes::ScaleStep(), step) != nullptr;
+      if ((added[ch][n] || l.FirstKnown[ch][n]) && first >= 0 && first <= MaxRawScale) {
         w.PutCode(mpccodes::ScaleStep(), mpccodes::ScaleEscape);
         w.Put(static_cast<uint32_t>(first), RawScaleBits);
-      } else if (!from.Known[ch][n] || step == mpccodes::ScaleEscape || !w.PutCode(mpccodes::ScaleStep(), step)) {
-        return false;
+      } else if (l.FirstKnown[ch][n] && stepCoded) {
+        w.PutCode(mpccodes::ScaleStep(), step);
+      } else {
+        // Stepped from a value no one knows, or beyond a full code: left as it is.
+        unmended[ch][n] = true;
+        w.Copy(r, l.ScalesStart[ch][n], l.LaterScalesStart[ch][n]);
       }
       if (!added[ch][n]) w.Copy(r, l.LaterScalesStart[ch][n], l.LaterScalesEnd[ch][n]);
     }
@@ -315,23 +319,16 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
   const int total = w.Finish(words);
   if (total >= FrameLimit) return false;
 
-  // The rewrite must read back to the source's scale factors and state.
+  // The rewrite must read back to the source's scale factors; the state it leaves is the
+  // source's but for bands it could not mend, which are no longer known.
   MPC_FrameLayout check;
-  MPC_ScaleState reached;
   if (!Read(words.data(), total, maxBand, midSide, true, from, check, reached)) return false;
   for (int ch = 0; ch < 2; ++ch) {
-    for (int n = 0; n < l.UsedBands; ++n) {
-      if (l.Resolution[ch][n] != 0 && l.FirstKnown[ch][n] && check.Scale[ch][n] != l.Scale[ch][n]) return false;
-    }
-  }
-  if (!reached.Serves(after, maxBand)) {
-    // Only bands the rewrite could not mend may differ: known ones the source leaves
-    // unknown, or silent ones whose scale factor has no full code.
-    for (int ch = 0; ch < 2; ++ch) {
-      for (int n = 0; n <= maxBand; ++n) {
-        const bool mendable =
-            after.Known[ch][n] && (res[ch][n] != 0 || (after.Last[ch][n] >= 0 && after.Last[ch][n] <= MaxRawScale));
-        if (mendable && !(reached.Known[ch][n] && reached.Last[ch][n] == after.Last[ch][n])) return false;
+    for (int n = 0; n <= maxBand; ++n) {
+      const bool mended = n < l.UsedBands && l.Resolution[ch][n] != 0 && !unmended[ch][n];
+      if (mended && check.Scale[ch][n] != l.Scale[ch][n]) return false;
+      if (!(after.Known[ch][n] && reached.Known[ch][n] && reached.Last[ch][n] == after.Last[ch][n])) {
+        reached.Known[ch][n] = false;
       }
     }
   }

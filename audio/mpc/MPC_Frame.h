@@ -65,10 +65,12 @@ constexpr int UnreadLimit = 32;
 bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
           MPC_FrameLayout& layout, MPC_ScaleState& after);
 
-// The frame rewritten to decode from the state `from` as the source's does from its own,
-// and leave `after` (the source's state after it). False when it cannot be: the frame does
-// not read, or a value has no code; the frame is then copied as it is.
+// The frame rewritten to decode from the state `from` as the source's does from its own
+// (`before`), and the state it then leaves: the source's, but for any band the rewrite
+// could not mend (a scale factor stepped from an unknown one, or outside what a full code
+// holds), which is not known. False when the frame does not read as a frame, or the rewrite
+// would pass a frame's length limit; the frame is then copied as it is.
 bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const MPC_ScaleState& before,
-             const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength);
+             const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached);
 
 }  // namespace mpcframe

@@ -110,7 +110,7 @@ const uint32_t* MPC_Writer::FrameFor(const MPC_FrameUnit& frame, int& length) {
   OutputState = frame.After;
   if (from.Serves(frame.Before, TrackHeader.MaxBand)) return bits;
   if (mpcframe::Rewrite(frame.Bits.data(), frame.Length, TrackHeader.MaxBand, TrackHeader.MidSide, frame.Before, from,
-                        Rewritten, length)) {
+                        Rewritten, length, OutputState)) {
     return Rewritten.data();
   }
   // Copied as it is, its decoder state in the output is not the source's.

@@ -53,7 +53,9 @@ TEST(MPCFrame, EveryFrameOfASoundStreamRewritesToDecodeFromAnyState) {
       for (const MPC_ScaleState& from : {MPC_ScaleState{}, foreign}) {
         std::vector<uint32_t> out;
         int outLength = 0;
-        ASSERT_TRUE(mpcframe::Rewrite(words.data(), length, c.MaxBand, c.MidSide, state, from, out, outLength));
+        MPC_ScaleState left;
+        ASSERT_TRUE(mpcframe::Rewrite(words.data(), length, c.MaxBand, c.MidSide, state, from, out, outLength, left));
+        EXPECT_TRUE(left.Serves(after, c.MaxBand));
         MPC_FrameLayout again;
         MPC_ScaleState reached;
         ASSERT_TRUE(mpcframe::Read(out.data(), outLength, c.MaxBand, c.MidSide, true, from, again, reached));
@@ -80,7 +82,8 @@ TEST(MPCFrame, EveryFrameOfASoundStreamRewritesToDecodeFromAnyState) {
   const std::vector<uint32_t> noise = Chunks(std::string(40, '1'));
   std::vector<uint32_t> out;
   int outLength = 0;
-  EXPECT_FALSE(mpcframe::Rewrite(noise.data(), 40, 31, true, MPC_ScaleState{}, MPC_ScaleState{}, out, outLength));
+  MPC_ScaleState left;
+  EXPECT_FALSE(mpcframe::Rewrite(noise.data(), 40, 31, true, MPC_ScaleState{}, MPC_ScaleState{}, out, outLength, left));
 }
 
 }  // namespace
