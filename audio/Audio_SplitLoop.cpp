@@ -198,6 +198,7 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
   track.Params = Params;
   track.Where = where;
   Current = track;
+  S.TrackDetail.clear();
 
   SplitStatus status = SplitStatus::Ok;
   if (!S.Audio_Writer::OutputFile || S.OutputPath.empty()) {
@@ -219,11 +220,11 @@ void Audio_SplitLoop::CompleteTrack() {
   if (!Current) return;
   if (Current->Writing) {
     SplitStatus status = S.FinishTrack();
-    if (status == SplitStatus::Ok) {
+    if (status == SplitStatus::Ok || status == SplitStatus::Damaged) {
       // Closing fails when any write failed (a full disk).
       if (!S.Audio_Writer::OutputFile->Close()) status = SplitStatus::OutputFailed;
     }
-    if (status == SplitStatus::Ok) {
+    if (status == SplitStatus::Ok || status == SplitStatus::Damaged) {
       // The name may have been taken meanwhile (then the next free one is used), or now
       // hold a file of the sheet, which is never replaced.
       const auto outcome = Output.Commit(S.NoOverwrite, S.OutputPath,
@@ -231,7 +232,7 @@ void Audio_SplitLoop::CompleteTrack() {
       if (outcome == PlacedFile::Outcome::WouldReplaceProtected) status = SplitStatus::OutputIsSource;
       else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
     }
-    if (status == SplitStatus::Ok) {
+    if (status == SplitStatus::Ok || status == SplitStatus::Damaged) {
       Current->Writing = false;
       ReportTrack(*Current, status);
     } else {
@@ -303,10 +304,11 @@ bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
 void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
   if (!S.OnSplitReport) return;
   Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath, {}};
-  if (status == SplitStatus::Ok) {
+  if (status == SplitStatus::Ok || status == SplitStatus::Damaged) {
     report.StartMs = track.StartMs;
     report.EndMs = track.EndMs;
   }
+  if (status == SplitStatus::Damaged) report.Detail = S.TrackDetail;
   S.OnSplitReport(report);
 }
 

@@ -76,6 +76,10 @@ protected:
   // goes on with that FILE's units.
   bool TrackGoesOn = false;
 
+  // For a track that FinishTrack answers SplitStatus::Damaged: what is damaged and where
+  // (the report's Detail). The loops empty it when a track begins.
+  std::u16string TrackDetail;
+
   // ---- Steps of both loops.
   // Called after a FILE opened: Ok to cut it, CannotCut for an encoding that cannot be cut,
   // FileDamaged when it cannot be read. Unit formats position themselves at their first unit.
@@ -83,7 +87,8 @@ protected:
   // Opens Audio_Writer::OutputFile at path (a temporary name beside OutputPath) and writes the
   // provisional headers for TrackTags; false when the output cannot be made.
   virtual bool StartTrack(const std::u16string& path) = 0;
-  // Completes the open output's headers. The loop closes the file and renames it after Ok.
+  // Completes the open output's headers. The loop closes the file and renames it after Ok,
+  // and after Damaged (a complete file of what the source held, with TrackDetail).
   virtual SplitStatus FinishTrack() = 0;
   // Drops what the format holds for an output that will not be completed; the loop then
   // closes and removes the file.
