@@ -396,12 +396,12 @@ TEST(MPCSplitter, TracksStartCleanAndEndWithTheSourcesSamples) {
 TEST(MPCSplitter, RealFileTracksDecodeAsTheSourceAndAShortTrackGetsItsFrame) {
   REQUIRE_MPC_TOOLS();
   const std::filesystem::path shared = testsupport::SharedFixtures();
-  if (shared.empty() || !std::filesystem::exists(shared / "realworld" / "click.mpc")) {
+  if (shared.empty() || !std::filesystem::exists(shared / "click.mpc")) {
     GTEST_SKIP() << "realworld/click.mpc missing";
   }
   TempDir dir;
   const auto path = dir / "click.mpc";
-  std::filesystem::copy_file(shared / "realworld" / "click.mpc", path);
+  std::filesystem::copy_file(shared / "click.mpc", path);
   const auto source = mpcsynth::List(testsupport::ReadBytes(path));
   ASSERT_TRUE(source.Ok);
   ASSERT_EQ(source.Frames.size(), 3u);
