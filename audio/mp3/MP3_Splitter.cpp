@@ -1,5 +1,7 @@
 #include "audio/mp3/MP3_Splitter.h"
 
+#include <algorithm>
+
 MP3_Splitter::MP3_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
@@ -60,7 +62,10 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
   UnitSize = 0;
   MP3FrameInfo frame;
+  const int64_t expected = Input()->Tell();
   if (!FindFrame(frame, true)) return UnitStatus::End;
+  // Bytes skipped to reach this frame are damage in the track the frame goes to.
+  SkippedBytes = std::max<int64_t>(Input()->Tell() - 4 - expected, 0);
   // The header is in hand; the rest of the frame follows it, and lies inside the audio.
   const uint32_t h = frame.Header;
   FrameBuffer[0] = static_cast<uint8_t>(h >> 24);
@@ -81,6 +86,7 @@ SplitStatus MP3_Splitter::WriteUnit() {
   if (!out || !out->IsOpen || UnitSize <= 0) return SplitStatus::OutputFailed;
   if (Xing && StreamBytes + static_cast<uint64_t>(UnitSize) > XingByteLimit) return SplitStatus::TooLarge;
   if (out->Write(FrameBuffer.data(), UnitSize) != UnitSize) return SplitStatus::OutputFailed;
+  if (SkippedBytes > 0) NoteUnitDamage(0, {}, SkippedBytes);
   ++FrameCounter;
   StreamBytes += static_cast<uint64_t>(UnitSize);
   return SplitStatus::Ok;

@@ -42,5 +42,6 @@ protected:
 
 private:
   bool WantsXing() const;
-  int UnitSize = 0;  // bytes of the frame in FrameBuffer
+  int UnitSize = 0;          // bytes of the frame in FrameBuffer
+  int64_t SkippedBytes = 0;  // damage skipped before it
 };

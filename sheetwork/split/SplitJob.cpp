@@ -182,7 +182,8 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
   if (it == pending_.end()) return;
   const Pending done = it->second;
   pending_.erase(it);
-  if (report.Status != SplitStatus::Ok) return;
+  // A track written with damage is a written track.
+  if (report.Status != SplitStatus::Ok && report.Status != SplitStatus::Damaged) return;
   // The report names the file as it was placed (another name when the chosen one was taken).
   written_.push_back(report.OutputPath);
   playlist_.AddTrack(report.OutputPath);

@@ -184,7 +184,7 @@ TEST(WmaSplitter, ATrackGoesOnIntoTheNextFileOnlyWhenItsPacketsMatch) {
   }
 }
 
-TEST(WmaSplitter, ADataObjectCutShortLeavesNoPartialTrack) {
+TEST(WmaSplitter, ADataObjectCutShortEndsItsLastTrackEarly) {
   testsupport::TempDir dir;
   SynthAsf o;
   auto bytes = MakeAsf(o).Bytes;
@@ -193,13 +193,14 @@ TEST(WmaSplitter, ADataObjectCutShortLeavesNoPartialTrack) {
   testsupport::WriteBytes(source, bytes);
   const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 75}}}}}, dir.path(), false);
   EXPECT_FALSE(r.ByTrack[0].empty());
-  EXPECT_TRUE(r.ByTrack[1].empty());
+  // The track that holds the cut is written up to it, and says so.
+  EXPECT_FALSE(r.ByTrack[1].empty());
   bool damaged = false;
-  for (const auto& report : r.Reports) damaged = damaged || report.Status == SplitStatus::InputDamaged;
+  for (const auto& report : r.Reports) damaged = damaged || report.Status == SplitStatus::Damaged;
   EXPECT_TRUE(damaged);
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();
-  EXPECT_EQ(files, 2u);  // the source and track 1
+  EXPECT_EQ(files, 3u);  // the source and both tracks
 }
 
 }  // namespace
