@@ -42,6 +42,9 @@ protected:
 
 private:
   bool WantsXing() const;
+  // True when a frame of the stream begins at position and the file ends inside it.
+  bool CutFrameAt(int64_t position);
+
   int UnitSize = 0;          // bytes of the frame in FrameBuffer
   int64_t SkippedBytes = 0;  // damage skipped before it
 };

@@ -32,8 +32,8 @@ SplitStatus WAVE_Splitter::CopyRange(int64_t first, int64_t end) {
   // data: the track is copied up to the last whole sample frame there is. A streamed file's
   // size that was never filled in (all bits set) says nothing.
   const int64_t whole = DataSize() / BlockAlign;
-  const uint32_t declared = ReadLE32(DataHeader.data() + 4);
-  const bool cutOff = declared != 0xFFFFFFFFu && declared > DataAvailable && end >= static_cast<int64_t>(SampleCount);
+  const uint32_t declared = ReadLE32(WAVE_Reader::DataHeader.data() + 4);
+  const bool cutOff = Truncated && declared != 0xFFFFFFFFu && end >= static_cast<int64_t>(SampleCount);
   if (end > whole || cutOff) {
     end = std::min(end, whole);
     NoteEndsEarly(std::max(first, end));

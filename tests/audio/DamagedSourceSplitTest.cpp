@@ -329,6 +329,22 @@ TEST_P(DamagedSourceSplit, CutShortWritesTheTrackHoldingTheCut) {
   }
 }
 
+// The FILE's last track runs to the end of the audio, so only the format can tell that its
+// file was cut short.
+TEST_P(DamagedSourceSplit, CutInsideTheLastTrackIsToldToo) {
+  Bytes bytes = ReadBytes(Source());
+  bytes.resize(bytes.size() * 9 / 10);
+  const auto cut = SplitCopy("cut", bytes);
+  for (int i : {0, 1}) EXPECT_EQ(splitsheet::StatusOf(cut.Reports, i), static_cast<int>(SplitStatus::Ok)) << i;
+  const Audio_SplitReport* last = TrackReport(cut, 2);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->Status, SplitStatus::Damaged);
+  EXPECT_NE(testsupport::U8(last->Detail).find("audio ends early at"), std::string::npos)
+      << testsupport::U8(last->Detail);
+  ASSERT_EQ(cut.ByTrack.size(), 3u);
+  EXPECT_FALSE(cut.ByTrack[2].empty());
+}
+
 TEST_P(DamagedSourceSplit, DamageInsideATrackIsWrittenAndNamed) {
   const FormatRow& row = GetParam();
   if (!row.Damage) GTEST_SKIP() << row.Name << " holds no checks that could tell damage from audio";
