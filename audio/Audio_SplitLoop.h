@@ -7,6 +7,11 @@
 // neither overlap nor leave a gap. A FILE's last track runs to the end of that FILE's
 // audio, and on into the next FILE only when the sheet puts its end there and the next
 // FILE's stream has the same parameters.
+//
+// Damage never costs a track what its source still holds: the track is written and
+// reported Damaged with what it lacks. When the FILE's audio ends early (cut off, or a
+// unit that cannot be read on from), the track that holds the end is written up to there
+// and the later ones get the AudioEndsEarly report.
 #include <cstdint>
 #include <optional>
 #include <string>

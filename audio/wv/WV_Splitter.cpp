@@ -31,11 +31,9 @@ int64_t WV_Splitter::GetSampleTotal() { return NumSamples; }
 
 SplitStatus WV_Splitter::CopyRange(int64_t first, int64_t end) {
   if (!Encoder) return SplitStatus::OutputFailed;
-  if (Tell() != first && !SeekSample(first)) {
-    // Nothing of the stream can be found from here on.
-    NoteEndsEarly(first);
-    return SplitStatus::Ok;
-  }
+  // A seek that fails may have met damage near its goal, not the stream's end: the track
+  // fails, the later ones are still tried.
+  if (Tell() != first && !SeekSample(first)) return SplitStatus::InputDamaged;
   SplitStatus status = SplitStatus::Ok;
   int64_t at = first;
   {
