@@ -8,6 +8,11 @@ namespace {
 
 double Seconds(double ms) { return std::max(0.0, ms) / 1000.0; }
 
+// "1 frame", "12 frames".
+std::u16string Count(int64_t n, std::u16string_view unit) {
+  return Format(u"%lld %s%s", static_cast<long long>(n), unit, n == 1 ? u"" : u"s");
+}
+
 }  // namespace
 
 void Audio_TrackDamage::Clear() { *this = Audio_TrackDamage(); }
@@ -47,10 +52,10 @@ std::u16string Audio_TrackDamage::Text() const {
     }
     const std::u16string_view unit = Stretches.front().Unit;
     if (units > 0 && !unit.empty()) {
-      text = Format(u"%lld %s%s", static_cast<long long>(units), unit, units == 1 ? u"" : u"s");
-      if (bytes > 0) text += Format(u" (%lld bytes)", static_cast<long long>(bytes));
+      text = Count(units, unit);
+      if (bytes > 0) text += u" (" + Count(bytes, u"byte") + u")";
     } else if (bytes > 0) {
-      text = Format(u"%lld bytes", static_cast<long long>(bytes));
+      text = Count(bytes, u"byte");
     } else {
       text = u"audio";
     }
