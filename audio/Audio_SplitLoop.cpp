@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "audio/Audio_Splitter.h"
 #include "baselib/cue/CUE_File.h"
@@ -343,6 +344,10 @@ int64_t Audio_SplitLoop::TrackEndSample() const {
 
 void Audio_SplitLoop::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
   NoteDamage(UnitStart, leading >= 0 ? std::min(UnitEnd, UnitStart + leading) : UnitEnd, units, unit, bytes);
+}
+
+void Audio_SplitLoop::NoteDamageText(std::u16string detail) {
+  if (Current && Current->Writing) Current->Damage.AddText(std::move(detail));
 }
 
 void Audio_SplitLoop::NoteEndsEarly(int64_t at) {

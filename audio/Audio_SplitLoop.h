@@ -42,6 +42,7 @@ public:
   // What the splitter notes of the current track's source (see Audio_Splitter).
   void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
   void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading);
+  void NoteDamageText(std::u16string detail);
   void NoteEndsEarly(int64_t at);
 
 private:

@@ -54,6 +54,10 @@ void Audio_Splitter::NoteUnitDamage(int64_t units, std::u16string_view unit, int
   if (Loop) Loop->NoteUnitDamage(units, unit, bytes, leading);
 }
 
+void Audio_Splitter::NoteDamageText(std::u16string detail) {
+  if (Loop) Loop->NoteDamageText(std::move(detail));
+}
+
 void Audio_Splitter::NoteEndsEarly(int64_t at) {
   if (Loop) Loop->NoteEndsEarly(at);
 }

@@ -81,6 +81,8 @@ protected:
   void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
   // The same for the unit ReadUnit gave last, or only for its first `leading` samples.
   void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading = -1);
+  // Damage of the current track in the format's own words (how much and where).
+  void NoteDamageText(std::u16string detail);
   // The open FILE's audio ends at sample `at`, before where its headers or the sheet put
   // its end: the current track is written up to there, the later ones are not.
   void NoteEndsEarly(int64_t at);

@@ -1,6 +1,7 @@
 #include "audio/Audio_TrackDamage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Format.h"
 
@@ -29,6 +30,12 @@ void Audio_TrackDamage::Add(double startMs, double endMs, int64_t units, std::u1
     UncountedBytes += bytes;
     UncountedEndMs = std::max(UncountedEndMs, endMs);
   }
+}
+
+void Audio_TrackDamage::AddText(std::u16string text) {
+  if (text.empty()) return;
+  if (!Texts.empty()) Texts += u"; ";
+  Texts += text;
 }
 
 void Audio_TrackDamage::EndsEarly(double atMs) {
@@ -64,6 +71,10 @@ std::u16string Audio_TrackDamage::Text() const {
   if (EndMs >= 0) {
     if (!text.empty()) text += u"; ";
     text += Format(u"audio ends early at %.2f s", Seconds(EndMs));
+  }
+  if (!Texts.empty()) {
+    if (!text.empty()) text += u"; ";
+    text += Texts;
   }
   if (text.empty() && Marked) text = u"part of its source was damaged";
   return text;

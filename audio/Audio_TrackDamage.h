@@ -15,11 +15,13 @@ public:
   void Add(double startMs, double endMs, int64_t units, std::u16string_view unit, int64_t bytes);
   // A format's step said the track is damaged without saying where.
   void MarkDamaged() { Marked = true; }
+  // A format's own words for damage it met, told after the rest.
+  void AddText(std::u16string text);
   // The audio ends at atMs of the track, before the track does. Stretches noted from there
   // on are that end itself, not damage inside what was written.
   void EndsEarly(double atMs);
 
-  bool Any() const { return Marked || EndMs >= 0 || !Stretches.empty(); }
+  bool Any() const { return Marked || EndMs >= 0 || !Stretches.empty() || !Texts.empty(); }
   // E.g. "12 frames (8204 bytes) damaged at 58.20-60.00 s; audio ends early at 61.07 s".
   std::u16string Text() const;
 
@@ -40,4 +42,5 @@ private:
   double UncountedEndMs = -1;
   double EndMs = -1;  // where the audio ends early; -1 when it does not
   bool Marked = false;
+  std::u16string Texts;
 };

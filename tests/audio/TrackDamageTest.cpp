@@ -36,6 +36,12 @@ TEST(TrackDamage, TellsHowMuchAndWhere) {
        },
        u"1 frame (40 bytes) damaged at 1.00-1.10 s; audio ends early at 41.07 s"},
       {"an early end alone", [](Audio_TrackDamage& d) { d.EndsEarly(41070); }, u"audio ends early at 41.07 s"},
+      {"a format's own words after the rest",
+       [](Audio_TrackDamage& d) {
+         d.AddText(u"2 packets lost");
+         d.EndsEarly(500);
+       },
+       u"audio ends early at 0.50 s; 2 packets lost"},
       {"a step that said damaged and no more", [](Audio_TrackDamage& d) { d.MarkDamaged(); },
        u"part of its source was damaged"},
   };
