@@ -98,7 +98,7 @@ void Audio_SplitLoop::RunUnits() {
       int i = -1;
       bool asking = true;  // tracks of this FILE may remain
       bool cut = false;          // the FILE cannot be read on
-      bool lastDamaged = false;  // the current track's last unit was damage
+      bool lastDamaged = false;  // the last unit was damage in the current track
       int64_t soundEnd = position;  // after the last unit that was not damage
       for (;;) {
         if (S.StopRequested()) return StopRun();
@@ -132,10 +132,10 @@ void Audio_SplitLoop::RunUnits() {
         if (Current && Current->Writing && position >= first && position < end) {
           const SplitStatus written = S.WriteUnit();
           sound = written != SplitStatus::Damaged;
-          lastDamaged = !sound;
           if (written == SplitStatus::Ok) NoteWritten(position, UnitEnd);
           else if (sound) FailTrack(written);
         }
+        lastDamaged = !sound;
         position = UnitEnd;
         if (sound) soundEnd = position;
       }
