@@ -86,6 +86,8 @@ MPC_Splitter::Fetched MPC_Splitter::Fetch() {
 void MPC_Splitter::NoteBreak() {
   if (HasTrackHeader && BrokenAt < 0) {
     BrokenAt = static_cast<double>(FramesWritten) * FrameSamples / Header.SampleRate();
+    // The audio ends after the FILE's last whole frame.
+    NoteEndsEarly(static_cast<int64_t>(FramesRead) * FrameSamples);
   }
 }
 
@@ -122,10 +124,7 @@ std::u16string MPC_Splitter::DamageText() const {
     text = Format(u"%d %s (%d bytes) damaged at %.2f-%.2f s", DamagedFrames, DamagedFrames == 1 ? u"frame" : u"frames",
                   (DamagedBits + 7) / 8, seconds(DamageFirst), seconds(DamageEnd));
   }
-  if (BrokenAt >= 0) {
-    if (!text.empty()) text += u"; ";
-    text += Format(u"audio ends early at %.2f s", BrokenAt);
-  }
+  // Where the audio breaks off, the loop notes the early end itself.
   return text;
 }
 
@@ -145,9 +144,8 @@ SplitStatus MPC_Splitter::FinishTrack() {
   const std::u16string damage = DamageText();
   const SplitStatus status = MPC_Writer::FinishTrack();
   ForgetDamage();
-  if (status != SplitStatus::Ok || damage.empty()) return status;
-  TrackDetail = damage;
-  return SplitStatus::Damaged;
+  if (status == SplitStatus::Ok && !damage.empty()) NoteDamageText(damage);
+  return status;
 }
 
 void MPC_Splitter::ForgetDamage() {

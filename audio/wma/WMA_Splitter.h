@@ -30,23 +30,6 @@ protected:
   SplitStatus WriteUnit() override;
 
 private:
-  // What the open output holds of damage, in milliseconds of the FILEs it came from.
-  struct TrackDamage {
-    uint64_t Packets = 0;
-    uint64_t Bytes = 0;
-    double FirstMs = 0;
-    double EndMs = 0;
-    bool EndsEarly = false;
-    double EndsAtMs = 0;
-  };
-  // Plain text for a report's Detail; empty when the track is whole.
-  static std::u16string DamageText(const TrackDamage& damage);
-  // The report as the loop gives it, with a completed track's damage told.
-  void Report(const Audio_SplitReport& report);
-
   double FileTime = 0;  // milliseconds of this FILE's packets read so far
   std::u16string AlbumArtist;  // the sheet's performer
-  TrackDamage Damage;           // of the open output
-  std::u16string FinishedDamage;  // of the output just completed, until it is reported
-  SplitReportEvent ForwardReport;  // the caller's event, while a split runs
 };

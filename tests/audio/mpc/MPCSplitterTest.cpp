@@ -457,12 +457,17 @@ TEST(MPCSplitter, ASourceCutShortWritesTheTrackHoldingTheCutAsDamaged) {
   ASSERT_EQ(result.ByTrack.size(), 4u);
   EXPECT_EQ(splitsheet::StatusOf(result.Reports, 0), static_cast<int>(SplitStatus::Ok));
   ASSERT_EQ(splitsheet::StatusOf(result.Reports, 1), static_cast<int>(SplitStatus::Damaged));
+  // The end is told in seconds of the track from its cue time, which lies inside its first
+  // frame: within one frame of the frames it holds.
   const int held = cutFrame - stretches[1].First;
-  char detail[64];
-  std::snprintf(detail, sizeof detail, "audio ends early at %.2f s", held * FrameSamples / double(Rate));
+  const double heldSeconds = held * FrameSamples / double(Rate);
+  const double frameSeconds = FrameSamples / double(Rate);
   for (const Audio_SplitReport& report : result.Reports) {
     if (report.OverallIndex == 1 && report.IsTrack()) {
-      EXPECT_EQ(testsupport::U8(report.Detail), detail);
+      const std::string detail = testsupport::U8(report.Detail);
+      ASSERT_EQ(detail.rfind("audio ends early at ", 0), 0u) << detail;
+      const double at = std::atof(detail.c_str() + 20);
+      EXPECT_NEAR(at, heldSeconds, frameSeconds) << detail;
     }
     if (report.OverallIndex >= 2) {
       EXPECT_EQ(report.Status, SplitStatus::AudioEndsEarly);

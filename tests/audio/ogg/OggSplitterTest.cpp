@@ -136,11 +136,12 @@ TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
   SplitRun run(Dir / "out");
   oggsplit::Source src = mono;
   src.Path = chained;
-  // The sheet puts a track into the second link, which the split never reaches.
+  // The sheet puts a track into the second link, which the split never reaches: the audio
+  // ends early inside track 2.
   run.AddFile(src, {{{{1, 0}}}, {{{1, 4 * 75 + 3}}}, {{{1, 12 * 75}}}});
   run.Run(true);
   EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
-  EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Damaged));
   EXPECT_EQ(run.StatusOf(2), -1);
   EXPECT_TRUE(run.FileReported(0, SplitStatus::AudioEndsEarly));
   ExpectOutputs({run.Output(0), run.Output(1)},
@@ -149,7 +150,7 @@ TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
                 false);
 }
 
-TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
+TEST_F(OggSplitFiles, DamageMarksOnlyTheTrackItFallsIn) {
   const fs::path source = oggtest::Encoded(oggtest::Mono());
   const Source& src = Source::Of(source);
   std::vector<uint8_t> bytes = testsupport::ReadBytes(source);
@@ -168,15 +169,15 @@ TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
     run.AddFile(copy, ThreeTracks);
     run.Run(false);
     EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
-    EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::InputDamaged));
-    EXPECT_FALSE(fs::exists(run.Output(1)));
+    EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Damaged));
+    EXPECT_TRUE(fs::exists(run.Output(1)));
     EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::Ok));
     // What the hole held is counted: track 3 begins where it would in the sound source.
     ExpectOutputs({run.Output(0), run.Output(2)},
                   {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 2, false), 2)},
                   false);
   }
-  // Cut off inside track 3: tracks 1 and 2 are whole, track 3 fails.
+  // Cut off inside track 3: tracks 1 and 2 are whole, track 3 ends early.
   const fs::path cut = Dir / "cut.ogg";
   const auto whole = testsupport::ReadBytes(source);
   testsupport::WriteBytes(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 9 / 10)));
@@ -187,9 +188,8 @@ TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
   run.Run(false);
   EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
   EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Ok));
-  EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::InputDamaged));
-  EXPECT_TRUE(run.FileReported(0, SplitStatus::FileDamaged));
-  EXPECT_FALSE(fs::exists(run.Output(2)));
+  EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::Damaged));
+  EXPECT_TRUE(fs::exists(run.Output(2)));
   ExpectOutputs({run.Output(0), run.Output(1)},
                 {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 1, false), 1)},
                 false);

@@ -370,4 +370,7 @@ TEST(WaveSplit, SourceCutShortGivesItsWholeTracksAndEndsTheRestEarly) {
                                   [](const Audio_SplitReport& r) { return r.Status == SplitStatus::AudioEndsEarly; });
   ASSERT_NE(early, ours.Reports.end());
   EXPECT_EQ(early->TrackIndex, 3);
+  // The track that holds the cut says so.
+  EXPECT_EQ(splitsheet::StatusOf(ours.Reports, 1), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(splitsheet::StatusOf(ours.Reports, 2), static_cast<int>(SplitStatus::Damaged));
 }

@@ -128,7 +128,8 @@ TEST_F(WmaDamageTools, ACutShortSourceEndsItsTrackAtTheLastWholePacket) {
   EXPECT_NEAR(track2.Duration * 1000, endMs - 8000, 93);
   const std::string detail = testsupport::U8(damaged->Detail);
   EXPECT_EQ(detail.rfind("audio ends early at ", 0), 0u) << detail;
-  EXPECT_NEAR(std::atof(detail.c_str() + 20) * 1000, endMs - startMs, 93) << detail;
+  // Told in time of the track, which starts at 8 s.
+  EXPECT_NEAR(std::atof(detail.c_str() + 20) * 1000, endMs - startMs - 8000, 93) << detail;
   auto reader = OpenWma(r.ByTrack[1]);
   ASSERT_TRUE(reader->IsOpen);
   EXPECT_FALSE(reader->Scan(false));
@@ -153,7 +154,7 @@ TEST_F(WmaDamageTools, ADamagedStretchIsCopiedAndToldAndTheOtherTracksAreExact) 
   const Audio_SplitReport* damaged = ReportOf(r, SplitStatus::Damaged, 1);
   ASSERT_TRUE(damaged);
   const std::string detail = testsupport::U8(damaged->Detail);
-  const std::string prefix = "5 packet(s) (5000 bytes) damaged at ";
+  const std::string prefix = "5 packets (5000 bytes) damaged at ";
   EXPECT_EQ(detail.rfind(prefix, 0), 0u) << detail;
   double hitMs = 1e9;
   for (const auto& p : source.Packets) {
@@ -161,7 +162,8 @@ TEST_F(WmaDamageTools, ADamagedStretchIsCopiedAndToldAndTheOtherTracksAreExact) 
       hitMs = std::min(hitMs, static_cast<double>(p.Pts));
     }
   }
-  EXPECT_NEAR(std::atof(detail.c_str() + std::min(prefix.size(), detail.size())) * 1000, hitMs, 10) << detail;
+  // Told in time of the track, which starts at 8 s.
+  EXPECT_NEAR(std::atof(detail.c_str() + std::min(prefix.size(), detail.size())) * 1000, hitMs - 8000, 10) << detail;
   EXPECT_EQ(DecodeErrors({r.ByTrack[0], r.ByTrack[2]}), "");
 
   const size_t second = PacketAtMs(source, firstPacket, 8000), third = PacketAtMs(source, firstPacket, 16000);

@@ -228,7 +228,7 @@ TEST(WmaSplitter, ADataObjectCutShortEndsTheTrackThatHoldsTheCutAsDamaged) {
   bool endsEarly = false;
   for (const auto& report : r.Reports) {
     if (report.Status == SplitStatus::Damaged) {
-      EXPECT_EQ(report.Detail, u"audio ends early at 1.50 s");
+      EXPECT_EQ(report.Detail, u"audio ends early at 0.50 s");  // of the track, from 1 s
     }
     endsEarly = endsEarly || (report.Status == SplitStatus::AudioEndsEarly && report.TrackIndex == 2);
   }
@@ -264,7 +264,7 @@ TEST(WmaSplitter, ATrackThatHoldsNoPacketStartIsNotWritten) {
 }
 
 // Packets 8-10 of 20 cannot be parsed: copied as they are into track 2, which is told as
-// damaged; the clock runs on from the next whole packet, so track 3 starts where it should.
+// damaged (times of the track, from 0.6 s); the clock runs on from the next whole packet, so track 3 starts where it should.
 TEST(WmaSplitter, DamagedPacketsAreCopiedAndTold) {
   testsupport::TempDir dir;
   SynthAsf o;
@@ -293,7 +293,7 @@ TEST(WmaSplitter, DamagedPacketsAreCopiedAndTold) {
   }
   for (const auto& report : r.Reports) {
     if (report.Status == SplitStatus::Damaged) {
-      EXPECT_EQ(report.Detail, u"3 packet(s) (600 bytes) damaged at 0.80-1.10 s");
+      EXPECT_EQ(report.Detail, u"3 packets (600 bytes) damaged at 0.20-0.50 s");
     }
   }
   // The damaged packets are the source's bytes.
