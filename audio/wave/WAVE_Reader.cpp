@@ -41,6 +41,8 @@ void WAVE_Reader::Reset() {
   DataPosition = -1;
   DataAvailable = 0;
   Truncated = false;
+  BrokenChunkPosition = -1;
+  BrokenChunkId.fill(0);
   RiffEnd = 0;
 }
 
@@ -92,6 +94,13 @@ bool WAVE_Reader::Open(const std::u16string& path) {
       ok = SkipBytes(size);
     }
     if (!ok) {
+      // A chunk that runs past the end after complete fmt and data chunks (a tag or notes
+      // written by another program) leaves the audio whole: it is passed over and reported.
+      if (HasFormat && HasData) {
+        BrokenChunkPosition = position;
+        std::memcpy(BrokenChunkId.data(), header.data(), 4);
+        break;
+      }
       Close();
       return false;
     }
@@ -165,10 +174,16 @@ bool WAVE_Reader::Scan(bool) {
   BlockAlign = FormatField16(12);
   BitsPerSample = FormatField16(14);
   BytesPerSample = static_cast<uint32_t>((static_cast<uint64_t>(Channels) * BitsPerSample + 7) / 8);
-  if (HasFact && !(Truncated && IsCuttable()))
+  // The fact chunk counts samples for compressed data only: PCM and float data are as
+  // long as their data chunk, whatever a fact chunk written with them says.
+  const uint32_t format = EffectiveFormat();
+  const bool lengthFromData = IsCuttable() && (format == FormatPcm || format == FormatFloat || Truncated);
+  if (lengthFromData)
+    SampleCount = DataSize() / BlockAlign;  // whole sample frames of the data
+  else if (HasFact)
     SampleCount = ReadLE32(FactChunk.data() + 8);
   else if (IsCuttable())
-    SampleCount = DataSize() / BlockAlign;  // whole sample frames of the data
+    SampleCount = DataSize() / BlockAlign;
   else
     SampleCount = BytesPerSample != 0 ? DataSize() / BytesPerSample : 0;
   Duration = SampleRate != 0 ? static_cast<double>(SampleCount) * 1000.0 / SampleRate : 0.0;
@@ -193,6 +208,12 @@ bool WAVE_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   if (!out) return result;
   using R = Audio_Report;
 
+  if (BrokenChunkPosition >= 0) {
+    out->AddFormat(u"Chunk [%hs] at byte %d runs past the end of the file and was passed over.",
+                   NarrowText(BrokenChunkId.data(), 4), BrokenChunkPosition);
+    out->Add(u"");
+    out->Add(u"");
+  }
   R::Section(out, u"WAVE FILE INFORMATIONS");
   R::Row(out, u"[*] %s %d byte(s)", u"Total file size", InputFile ? InputFile->Size : 0);
   R::Row(out, u"[*] %s 0x%08X", u"Compression format", FormatCode);

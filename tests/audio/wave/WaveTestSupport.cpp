@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "baselib/ByteOrder.h"
 #include "tests/common/TestSupport.h"
@@ -37,6 +38,26 @@ std::vector<uint8_t> MakeRiff(const std::vector<Chunk>& chunks) {
     if (chunk.Body.size() & 1) file.push_back(0);
   }
   WriteLE32(file.data() + 4, file.size() - 8);
+  return file;
+}
+
+std::vector<uint8_t> WithShortFact(std::vector<uint8_t> file) {
+  size_t pos = 12;
+  while (pos + 12 <= file.size()) {
+    const uint32_t size = ReadLE32(file.data() + pos + 4);
+    if (std::memcmp(file.data() + pos, "fact", 4) == 0) {
+      WriteLE32(file.data() + pos + 8, ReadLE32(file.data() + pos + 8) / 4);
+      break;
+    }
+    pos += 8 + static_cast<size_t>(size) + (size & 1);
+  }
+  return file;
+}
+
+std::vector<uint8_t> WithBrokenTail(std::vector<uint8_t> file) {
+  const uint8_t tail[] = {'i', 'X', 'M', 'L', 0x00, 0x00, 0x01, 0x00, '<', '?', 'x', 'm', 'l'};
+  file.insert(file.end(), std::begin(tail), std::end(tail));
+  if (file.size() >= 8) WriteLE32(file.data() + 4, file.size() - 8);
   return file;
 }
 
