@@ -21,12 +21,12 @@ std::u16string OtherMusepackVersionMessage(const uint8_t* bytes, int length) {
     if (version == 7) return {};
     return Message(Format(u"SV%d", version));
   }
-  // SV4 to SV6 have no signature: the first little-endian word holds the bit rate (9 bits),
-  // the highest band (6 bits), mid/side (1 bit) and the stream version (10 bits) from the top.
+  // SV4 to SV6 have no signature: the first little-endian word holds, from the top, the
+  // bit rate (9 bits), intensity and mid/side stereo (1 bit each), the stream version (10
+  // bits), the highest band (5 bits) and the block size (6 bits), which is always 1.
   const uint32_t word = ReadLE32(bytes);
   const uint32_t version = (word >> 11) & 0x3FF;
-  const uint32_t band = (word >> 17) & 0x3F;
-  if (band > 31) return {};
+  if ((word & 0x3F) != 1) return {};
   if (version == 4 || version == 5) return Message(u"SV4/SV5");
   if (version == 6) return Message(u"SV6");
   return {};

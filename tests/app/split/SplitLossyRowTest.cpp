@@ -13,12 +13,24 @@ TEST(SplitLossyRow, IsAWarningNamingTheFile) {
   CUE_Sheet sheet;
   sheet.AddFile(u"/music/album.wv", CUE_FT_Wave);
   TextLineLog log;
-  AddSplitFailure(log, Audio_SplitReport{SplitStatus::DecodedLossy, 0, -1, -1, {}}, sheet);
-  AddSplitFailure(log, Audio_SplitReport{SplitStatus::FileDamaged, 0, -1, -1, {}}, sheet);
+  AddSplitFailure(log, Audio_SplitReport{SplitStatus::DecodedLossy, 0, -1, -1, {}, {}}, sheet);
+  AddSplitFailure(log, Audio_SplitReport{SplitStatus::FileDamaged, 0, -1, -1, {}, {}}, sheet);
   ASSERT_EQ(log.Count(), 2);
   EXPECT_EQ(log.GetLevel(0), LOG_Warning);
   EXPECT_EQ(*log.GetLine(0), u"An audio file is lossy without its correction file, which is not read, so its tracks "
                              u"are lossy: \"/music/album.wv\"");
+  EXPECT_EQ(log.GetLevel(1), LOG_Error);
+}
+
+// A FILE its format refused with a reason: the row, then the reason, both errors.
+TEST(SplitLossyRow, AFileRefusedWithAReasonGivesTheReason) {
+  CUE_Sheet sheet;
+  sheet.AddFile(u"/music/album.mpc", CUE_FT_Wave);
+  TextLineLog log;
+  AddSplitFailure(log, Audio_SplitReport{SplitStatus::FileNotOpened, 0, -1, -1, {}, u"The file is Musepack SV8."}, sheet);
+  ASSERT_EQ(log.Count(), 2);
+  EXPECT_EQ(*log.GetLine(0), u"An audio file could not be opened, so none of its tracks were written: \"/music/album.mpc\"");
+  EXPECT_EQ(*log.GetLine(1), u"The file is Musepack SV8.");
   EXPECT_EQ(log.GetLevel(1), LOG_Error);
 }
 
