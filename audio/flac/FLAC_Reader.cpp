@@ -140,6 +140,9 @@ bool FLAC_Reader::Scan(bool quick) {
     if (FirstFrame.SampleRate > 0) Duration = static_cast<double>(SampleCount) * 1000.0 / FirstFrame.SampleRate;
   } else if (!WalkFrames()) {
     // Stopped: nothing of the walk is kept as the file's measure.
+    Duration = 0.0;
+    FrameCount = 0;
+    SampleCount = 0;
     return ErrorTotal > 0;
   } else {
     FullyScanned = true;
