@@ -46,6 +46,13 @@ struct QuarterStop {
   int64_t StoppedAt = -1;
 };
 
+// The stop was asked for and honoured at once, well before half of the file.
+void ExpectStoppedEarly(const QuarterStop& stop) {
+  EXPECT_TRUE(stop.Said);
+  EXPECT_EQ(stop.AskedAfter, 0);
+  EXPECT_LT(stop.StoppedAt, stop.Reader.Input()->Size / 2);
+}
+
 TEST(StopDuringLongReads, FlacFrameWalk) {
   REQUIRE_TOOL("sox");
   REQUIRE_TOOL("flac");
@@ -66,9 +73,7 @@ TEST(StopDuringLongReads, FlacFrameWalk) {
     ASSERT_TRUE(reader.Open(testsupport::U16(path.string())));
     QuarterStop stop(reader);
     reader.Scan(quick);
-    EXPECT_TRUE(stop.Said);
-    EXPECT_EQ(stop.AskedAfter, 0);
-    EXPECT_LT(stop.StoppedAt, reader.Input()->Size / 2);
+    ExpectStoppedEarly(stop);
     EXPECT_FALSE(reader.Scanned);
     EXPECT_EQ(reader.GetDuration(), 0.0);
 
@@ -89,9 +94,7 @@ TEST(StopDuringLongReads, WavPackVerification) {
   ASSERT_TRUE(reader.Open(testsupport::U16(file.string())));
   QuarterStop stop(reader);
   EXPECT_FALSE(reader.Scan(false));
-  EXPECT_TRUE(stop.Said);
-  EXPECT_EQ(stop.AskedAfter, 0);
-  EXPECT_LT(stop.StoppedAt, reader.Input()->Size / 2);
+  ExpectStoppedEarly(stop);
   EXPECT_FALSE(reader.Verified);
 
   stop.Enabled = false;
