@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "audio/Audio_Report.h"
 #include "baselib/ByteOrder.h"
@@ -57,21 +58,30 @@ bool WAVE_Reader::Open(const std::u16string& path) {
   const int64_t fileSize = in.Size;
 
   uint8_t riff[12];
-  if (in.Read(riff, 12) != 12 || !IdIs(riff, "RIFF") || !IdIs(riff + 8, "WAVE")) {
+  if (in.Read(riff, 12) != 12 || !(IdIs(riff, "RIFF") || IdIs(riff, "RF64")) || !IdIs(riff + 8, "WAVE")) {
     Close();
     return false;
   }
   // Whatever follows the RIFF form (an appended tag, junk) is not walked. A form that
-  // claims more than the file holds is a file cut short: what is there is read.
-  RiffEnd = std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), fileSize);
+  // claims more than the file holds is a file cut short: what is there is read. An RF64
+  // form gives its sizes in its ds64 chunk; until that is read, the file is the form.
+  const bool rf64 = IdIs(riff, "RF64");
+  RiffEnd = rf64 ? fileSize : std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), fileSize);
+  std::optional<uint64_t> ds64Data;  // the data chunk's size as the ds64 chunk gives it
 
   std::array<uint8_t, 8> header;
   for (;;) {
     const int64_t position = in.Tell();
     if (!ReadChunkHeader(header)) break;
-    const uint32_t size = ReadLE32(header.data() + 4);
+    uint32_t size = ReadLE32(header.data() + 4);
     bool ok;
-    if (IdIs(header.data(), "fmt ")) {
+    if (rf64 && IdIs(header.data(), "ds64") && size >= 16 && !ds64Data) {
+      uint8_t sizes[16];
+      ok = in.Read(sizes, 16) == 16 && SkipBytes(size - 16);
+      const uint64_t riffSize = ReadLE32(sizes) | uint64_t{ReadLE32(sizes + 4)} << 32;
+      ds64Data = ReadLE32(sizes + 8) | uint64_t{ReadLE32(sizes + 12)} << 32;
+      if (riffSize < static_cast<uint64_t>(fileSize)) RiffEnd = std::min<int64_t>(static_cast<int64_t>(riffSize) + 8, fileSize);
+    } else if (IdIs(header.data(), "fmt ")) {
       HasFormat = true;
       FormatPosition = position;
       ok = KeepChunk(FormatChunk.data(), static_cast<int>(FormatChunk.size()), header);
@@ -80,6 +90,15 @@ bool WAVE_Reader::Open(const std::u16string& path) {
       FactPosition = position;
       ok = KeepChunk(FactChunk.data(), static_cast<int>(FactChunk.size()), header);
     } else if (IdIs(header.data(), "data")) {
+      // In RF64 the size field says "see ds64"; data beyond 32-bit sizes is not cut here.
+      if (rf64 && size == 0xFFFFFFFFu && ds64Data) {
+        if (*ds64Data >= 0xFFFFFFFFu) {
+          Close();
+          return false;
+        }
+        size = static_cast<uint32_t>(*ds64Data);
+        WriteLE32(header.data() + 4, size);
+      }
       HasData = true;
       DataPosition = position;
       DataHeader = header;

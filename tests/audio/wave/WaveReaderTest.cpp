@@ -39,6 +39,7 @@ const Generated GeneratedFixtures[] = {
     {"ffmpeg-alaw-fact", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a pcm_alaw %s"},
     {"ffmpeg-mulaw-fact", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -ac 2 -c:a pcm_mulaw %s"},
     {"ffmpeg-float64", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a pcm_f64le %s"},
+    {"ffmpeg-rf64", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -ac 2 -rf64 always %s"},
     {"ffmpeg-ima-adpcm", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a adpcm_ima_wav %s"},
 };
 

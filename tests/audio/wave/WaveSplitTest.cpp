@@ -108,6 +108,7 @@ const SliceCase SliceCases[] = {
     {"float-44100-fact", "-r 44100 -b 32 -e floating-point -c 2", 44100, 8, true, false},
     {"float-44100-short-fact", "-r 44100 -b 32 -e floating-point -c 2", 44100, 8, true, false, WithShortFact},
     {"s16-44100-broken-tail", "-r 44100 -b 16 -c 2", 44100, 4, false, true, WithBrokenTail},
+    {"s16-32000-rf64", "-r 32000 -b 16 -c 2", 32000, 4, false, true, AsRf64},
 };
 
 // Cuts at CD frames that are not whole samples at 32 kHz equal sox's sample slices, with and

@@ -61,6 +61,29 @@ std::vector<uint8_t> WithBrokenTail(std::vector<uint8_t> file) {
   return file;
 }
 
+std::vector<uint8_t> AsRf64(std::vector<uint8_t> file) {
+  std::vector<uint8_t> out = {'R', 'F', '6', '4', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'};
+  std::vector<uint8_t> ds64(8 + 28, 0);
+  std::memcpy(ds64.data(), "ds64", 4);
+  WriteLE32(ds64.data() + 4, 28);
+  WriteLE32(ds64.data() + 8, static_cast<uint32_t>(file.size() + ds64.size() - 8));
+  for (const Chunk& chunk : ReadChunks(file)) {
+    if (chunk.Id == "data") WriteLE32(ds64.data() + 16, static_cast<uint32_t>(chunk.Body.size()));
+  }
+  out.insert(out.end(), ds64.begin(), ds64.end());
+  const size_t rest = out.size();
+  out.insert(out.end(), file.begin() + 12, file.end());
+  for (size_t pos = rest; pos + 8 <= out.size();) {
+    const uint32_t size = ReadLE32(out.data() + pos + 4);
+    if (std::memcmp(out.data() + pos, "data", 4) == 0) {
+      WriteLE32(out.data() + pos + 4, 0xFFFFFFFFu);
+      break;
+    }
+    pos += 8 + static_cast<size_t>(size) + (size & 1);
+  }
+  return out;
+}
+
 std::vector<uint8_t> FmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits) {
   std::vector<uint8_t> body(16);
   const uint32_t align = channels * ((bits + 7u) / 8u);
