@@ -1,13 +1,17 @@
 // The ID3v2 tag in front of a stream: a file that begins with the stream's signature has
-// none, however its header bytes read.
+// none, however its header bytes read. A tag the tag class cannot read (unsynchronised) is
+// stepped over by its header's size, and the audio after it opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "audio/AudioSplitterFactory.h"
 #include "audio/Audio_LeadingTag.h"
 #include "baselib/files/CBinFile.h"
 #include "baselib/tags/TagError.h"
+#include "baselib/text/TextLine.h"
 #include "tests/common/TestSupport.h"
 
 using testsupport::TempDir;
@@ -58,6 +62,41 @@ TEST(LeadingTag, OnlyAFileThatDoesNotStartWithTheStreamHasOne) {
       ASSERT_TRUE(reader->Seek(0, 0));
       EXPECT_THROW(tag.Read(reader.get(), &range, TagDirection::Forward, 1024), TagError);
     }
+  }
+}
+
+// FLAC and TTA files with an unsynchronised tag in front open as they do without it, and
+// the report says why the tag's texts are absent.
+TEST(LeadingTag, UnsynchronisedTagBeforeFlacAndTtaIsSteppedOver) {
+  REQUIRE_TOOL("ffmpeg");
+  TempDir dir;
+  for (const char* extension : {"flac", "tta"}) {
+    SCOPED_TRACE(extension);
+    const std::string plain = (dir / (std::string("plain.") + extension)).string();
+    ASSERT_EQ(testsupport::Run("ffmpeg -v error -y -f lavfi -i sine=f=440:d=1 -ac 2 -map_metadata -1 " +
+                                   testsupport::ShellQuote(plain), true)
+                  .exitCode,
+              0);
+    std::vector<uint8_t> bytes(UnsyncTag.begin(), UnsyncTag.end());
+    const std::vector<uint8_t> audio = testsupport::ReadBytes(plain);
+    bytes.insert(bytes.end(), audio.begin(), audio.end());
+    const std::string tagged = (dir / (std::string("tagged.") + extension)).string();
+    testsupport::WriteBytes(tagged, bytes);
+
+    double durations[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const std::u16string path = testsupport::U16(k == 0 ? plain : tagged);
+      auto reader = CreateSplitter(path, FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr);
+      ASSERT_TRUE(reader);
+      ASSERT_TRUE(reader->Open(path));
+      TextLine report;
+      reader->PrintInfo(&report, true);
+      durations[k] = reader->GetDuration();
+      const std::u16string line = u"[*] Tag stepped over, not read.... " + std::u16string(UnsyncText);
+      EXPECT_EQ(std::count(report.Lines.begin(), report.Lines.end(), line), k);
+    }
+    EXPECT_GT(durations[0], 0.0);
+    EXPECT_EQ(durations[1], durations[0]);
   }
 }
 
