@@ -80,7 +80,8 @@ bool WAVE_Reader::Open(const std::u16string& path) {
       ok = in.Read(sizes, 16) == 16 && SkipBytes(size - 16);
       const uint64_t riffSize = ReadLE32(sizes) | uint64_t{ReadLE32(sizes + 4)} << 32;
       ds64Data = ReadLE32(sizes + 8) | uint64_t{ReadLE32(sizes + 12)} << 32;
-      if (riffSize < static_cast<uint64_t>(fileSize)) RiffEnd = std::min<int64_t>(static_cast<int64_t>(riffSize) + 8, fileSize);
+      if (riffSize < static_cast<uint64_t>(fileSize))
+        RiffEnd = std::min<int64_t>(static_cast<int64_t>(riffSize) + 8, fileSize);
     } else if (IdIs(header.data(), "fmt ")) {
       HasFormat = true;
       FormatPosition = position;
@@ -115,7 +116,9 @@ bool WAVE_Reader::Open(const std::u16string& path) {
     if (!ok) {
       // A chunk that runs past the end after complete fmt and data chunks (a tag or notes
       // written by another program) leaves the audio whole: it is passed over and reported.
-      if (HasFormat && HasData) {
+      // A broken fmt or fact chunk would leave its fields half read: that still refuses.
+      const bool formatChunk = IdIs(header.data(), "fmt ") || IdIs(header.data(), "fact");
+      if (HasFormat && HasData && !formatChunk) {
         BrokenChunkPosition = position;
         std::memcpy(BrokenChunkId.data(), header.data(), 4);
         break;
