@@ -19,7 +19,8 @@ bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& option
   splitter->OnStopRequest = options.StopRequested;
   const auto stopping = [&options] { return options.StopRequested && options.StopRequested(); };
   const auto show = [&](const std::u16string& text) {
-    if (MessageBoxService* boxes = GetMessageBoxService()) boxes->Show(options.Owner, file.Name.Name, text, MB_ICONERROR);
+    if (MessageBoxService* boxes = GetMessageBoxService())
+      boxes->Show(options.Owner, file.Name.Name, text, MB_ICONERROR);
   };
   try {
     if (!splitter->Open(file.Name.Path)) {

@@ -1,8 +1,9 @@
 // Every file of the shared real-world collection that ffmpeg decodes without an error:
 // our reader opens it and measures it as long as the decoded audio, exactly for the
 // lossless formats, within one frame for the other copy formats and within one packet for
-// WMA. A stream the reader refuses with a message naming its kind is passed over. ffprobe reads each file once (packets, decoded frames and the stream's rate and
-// time base together). Skipped without the shared folder.
+// WMA. A stream the reader refuses with a message naming its kind is passed over. ffprobe
+// reads each file once (packets, decoded frames and the stream's rate and time base
+// together). Skipped without the shared folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -8,7 +8,8 @@ std::filesystem::path MakeSv8Musepack(const std::filesystem::path& folder, const
   if (!HaveTool("mpcenc") || !HaveTool("sox")) return {};
   const std::filesystem::path wav = folder / (name + ".wav"), mpc = folder / name;
   const std::string command = "sox -n -r 44100 -c 2 -b 16 " + ShellQuote(wav.string()) + " synth 1 sine 440 && " +
-                              "mpcenc --silent --overwrite " + ShellQuote(wav.string()) + " " + ShellQuote(mpc.string());
+                              "mpcenc --silent --overwrite " + ShellQuote(wav.string()) + " " +
+                              ShellQuote(mpc.string());
   if (Run(command, true).exitCode != 0 || !std::filesystem::exists(mpc)) return {};
   return mpc;
 }

@@ -27,9 +27,11 @@ TEST(SplitLossyRow, AFileRefusedWithAReasonGivesTheReason) {
   CUE_Sheet sheet;
   sheet.AddFile(u"/music/album.mpc", CUE_FT_Wave);
   TextLineLog log;
-  AddSplitFailure(log, Audio_SplitReport{SplitStatus::FileNotOpened, 0, -1, -1, {}, u"The file is Musepack SV8."}, sheet);
+  const Audio_SplitReport refused{SplitStatus::FileNotOpened, 0, -1, -1, {}, u"The file is Musepack SV8."};
+  AddSplitFailure(log, refused, sheet);
   ASSERT_EQ(log.Count(), 2);
-  EXPECT_EQ(*log.GetLine(0), u"An audio file could not be opened, so none of its tracks were written: \"/music/album.mpc\"");
+  EXPECT_EQ(*log.GetLine(0),
+            u"An audio file could not be opened, so none of its tracks were written: \"/music/album.mpc\"");
   EXPECT_EQ(*log.GetLine(1), u"The file is Musepack SV8.");
   EXPECT_EQ(log.GetLevel(1), LOG_Error);
 }

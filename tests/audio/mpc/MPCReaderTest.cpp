@@ -126,10 +126,12 @@ TEST(MPCReader, OtherStreamVersionsAreRefusedWithTheirName) {
     std::u16string Refusal;
   };
   std::vector<Case> cases;
-  for (const std::filesystem::path& file : testsupport::Sv8Files(dir.path())) cases.push_back({file.filename().string(), {}, testsupport::Sv8Refusal});
+  for (const std::filesystem::path& file : testsupport::Sv8Files(dir.path()))
+    cases.push_back({file.filename().string(), {}, testsupport::Sv8Refusal});
   if (testsupport::HaveTool("mpc2sv8")) {
     testsupport::WriteBytes(dir / "sv7.mpc", mpcsynth::Make(With(40, 31, true, 800)).Bytes);
-    ASSERT_EQ(testsupport::Run("mpc2sv8 " + (dir / "sv7.mpc").string() + " " + (dir / "converted.mpc").string(), true).exitCode, 0);
+    const std::string convert = "mpc2sv8 " + (dir / "sv7.mpc").string() + " " + (dir / "converted.mpc").string();
+    ASSERT_EQ(testsupport::Run(convert, true).exitCode, 0);
     cases.push_back({"converted.mpc", {}, testsupport::Sv8Refusal});
   }
   std::vector<uint8_t> plus6 = mpcsynth::Make(With(40, 31, true, 800)).Bytes;
