@@ -18,7 +18,7 @@ bool ReadID3v2Forward(CBinFileReader& in, ID3v2_Tags& tag, TagRange& range, int3
     unread = FromUtf8(error.what());
   }
   // The class refused the tag it found: find that tag's header again and take its extent.
-  for (int64_t p = from; p >= 0 && p <= from + tries && p < in.Size; ++p) {
+  for (int64_t p = from; p >= 0 && (tries < 0 || p <= from + tries) && p < in.Size; ++p) {
     if (ID3v2_Tags::ReadExtent(in, p, range)) return true;
   }
   unread.clear();

@@ -22,8 +22,8 @@ class TextLine;
 bool ReadLeadingID3v2(CBinFileReader& in, std::string_view signature, ID3v2_Tags& tag, TagRange& range,
                       int32_t tries, std::u16string& unread);
 
-// The forward search for an ID3v2 tag from the reader's position (1 + tries attempts), with
-// the same stepping over of a tag the class cannot read.
+// The forward search for an ID3v2 tag from the reader's position (1 + tries attempts, or to
+// the end when tries < 0), with the same stepping over of a tag the class cannot read.
 bool ReadID3v2Forward(CBinFileReader& in, ID3v2_Tags& tag, TagRange& range, int32_t tries, std::u16string& unread);
 
 // The tag's own report rows, or for a tag stepped over its title and the reason.
