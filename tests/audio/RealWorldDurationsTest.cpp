@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 const std::set<std::string> PendingElsewhere = {
     "lossless.wma",
     "mac-399-cover-art.ape",
-    "real_example.wma",
-    "wmfsdk10-pro.wma",
 };
 
 enum class Rule { Exact, OneFrame, OnePacket };
@@ -47,7 +45,9 @@ struct Decoded {
   bool Clean = false;        // exit 0 and no message
   int64_t Samples = 0;       // decoded, every frame whole (no encoder delay dropped)
   int64_t Packets = 0;
-  int64_t LongestPacket = 0; // in samples
+  // In samples: the longest packet by its duration or its decode; for packets without a
+  // duration (ASF gives none) the usual step from one packet's time to the next.
+  int64_t LongestPacket = 0;
   int64_t Rate = 0;
   std::string Messages;
 };
@@ -68,7 +68,7 @@ std::map<std::string, Decoded> Probe(const std::vector<fs::path>& files, const f
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string out = (folder / (std::to_string(i) + ".probe")).string();
     script += "( ffprobe -v error -flags2 +skip_manual -select_streams a:0 -show_entries "
-              "stream=sample_rate,time_base:packet=duration:frame=nb_samples -of compact " +
+              "stream=sample_rate,time_base:packet=pts,duration:frame=nb_samples -of compact " +
               testsupport::ShellQuote(files[i].string()) + " >" + testsupport::ShellQuote(out) + " 2>" +
               testsupport::ShellQuote(out + ".err") + "; echo $? >" + testsupport::ShellQuote(out + ".rc") + " ) & ";
     if (i % 4 == 3) script += "wait; ";
@@ -81,7 +81,7 @@ std::map<std::string, Decoded> Probe(const std::vector<fs::path>& files, const f
     d.Messages = testsupport::ReadText(out.string() + ".err");
     d.Clean = d.Messages.empty() && testsupport::ReadText(out.string() + ".rc") == "0\n";
     double tick = 0;  // seconds per time-base unit
-    std::vector<int64_t> durations;
+    std::vector<int64_t> durations, starts;  // in time-base units
     std::istringstream lines(testsupport::ReadText(out));
     for (std::string line; std::getline(lines, line);) {
       auto fields = Fields(line);
@@ -93,9 +93,19 @@ std::map<std::string, Decoded> Probe(const std::vector<fs::path>& files, const f
       } else if (line.rfind("packet|", 0) == 0) {
         ++d.Packets;
         durations.push_back(std::atoll(fields["duration"].c_str()));
+        if (fields["pts"] != "N/A") starts.push_back(std::atoll(fields["pts"].c_str()));
       } else if (line.rfind("frame|", 0) == 0) {
-        d.Samples += std::atoll(fields["nb_samples"].c_str());
+        const int64_t samples = std::atoll(fields["nb_samples"].c_str());
+        d.Samples += samples;
+        d.LongestPacket = std::max(d.LongestPacket, samples);
       }
+    }
+    std::vector<int64_t> steps;
+    for (size_t k = 1; k < starts.size(); ++k)
+      if (starts[k] > starts[k - 1]) steps.push_back(starts[k] - starts[k - 1]);
+    if (!steps.empty()) {
+      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
+      durations.push_back(steps[steps.size() / 2]);
     }
     for (int64_t duration : durations)
       d.LongestPacket = std::max<int64_t>(d.LongestPacket, std::llround(static_cast<double>(duration) * tick * d.Rate));

@@ -178,9 +178,7 @@ std::vector<uint8_t> HexBytes(const std::string& annotatedHex) {
 }
 
 fs::path SharedFixtures() {
-  // A worktree beside the project's checkout finds the fixtures through the environment.
-  const char* elsewhere = std::getenv("KORVALIN_SHARED_FIXTURES");
-  fs::path dir = elsewhere && *elsewhere ? fs::path(elsewhere) : fs::path(KORVALIN_SHARED_FIXTURES_DIR);
+  fs::path dir = KORVALIN_SHARED_FIXTURES_DIR;
   std::error_code ec;
   return fs::is_directory(dir, ec) ? dir : fs::path();
 }

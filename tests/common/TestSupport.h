@@ -47,8 +47,7 @@ void WriteText(const fs::path& file, const std::string& text);
 // "EF BB BF 41" -> bytes; blanks and '|' separate, '#' starts a comment to end of line.
 std::vector<uint8_t> HexBytes(const std::string& annotatedHex);
 
-// The shared real-world fixtures folder (KORVALIN_SHARED_FIXTURES in the environment names
-// another); empty when it is absent (tests then skip).
+// The shared real-world fixtures folder; empty when it is absent (tests then skip).
 fs::path SharedFixtures();
 // The names of the shared fixtures that end in `extension` (".mp3"), sorted; empty when absent.
 std::vector<std::string> SharedFixtureNames(const std::string& extension);
