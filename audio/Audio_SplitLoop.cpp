@@ -170,7 +170,8 @@ bool Audio_SplitLoop::OpenFile(int f) {
   if (status != SplitStatus::Ok) {
     CloseFile();
     CompleteTrack();  // a track from the previous FILE ends at that FILE's end
-    ReportFile(status, f);
+    // The format's reason for refusing the FILE goes into the log beside its row.
+    ReportFile(status, f, -1, status == SplitStatus::FileNotOpened ? S.OpenRefusal : std::u16string());
     return false;
   }
   if (S.DecodesLossy()) ReportFile(SplitStatus::DecodedLossy, f);
@@ -404,8 +405,8 @@ void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
   S.OnSplitReport(report);
 }
 
-void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex) {
+void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex, const std::u16string& detail) {
   if (!S.OnSplitReport) return;
   S.OnSplitReport(
-      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, {}});
+      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, detail});
 }

@@ -96,7 +96,8 @@ private:
   bool IsSource(const std::u16string& path) const;
   bool IsSourceIdentity(const FileIdentity& identity) const;
   void ReportTrack(const Track& track, SplitStatus status);
-  void ReportFile(SplitStatus status, int f, int trackIndex = -1);
+  // detail: the reason the report carries (a FILE the format refused); empty for none.
+  void ReportFile(SplitStatus status, int f, int trackIndex = -1, const std::u16string& detail = {});
 
   Audio_Splitter& S;
   const CUE_Sheet& Sheet;

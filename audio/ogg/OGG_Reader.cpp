@@ -79,6 +79,12 @@ bool OGG_Reader::ReadPage() {
     if (ogg_sync_pageout(&s.Sync, &s.Page) == 1) {
       const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
       if (!s.StreamReady) {
+        // A file that multiplexes another stream (a video) begins that one too: the audio
+        // is the stream whose first page starts a Vorbis identification header.
+        const bool otherStart = ogg_page_bos(&s.Page) != 0 &&
+                                (s.Page.body_len < 7 || s.Page.body[0] != 1 ||
+                                 std::memcmp(s.Page.body + 1, "vorbis", 6) != 0);
+        if (otherStart) continue;
         if (ogg_stream_init(&s.Stream, static_cast<int>(serial)) != 0) return false;
         s.StreamReady = true;
         Serial = serial;

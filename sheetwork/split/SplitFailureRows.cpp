@@ -69,6 +69,8 @@ void AddSplitFailure(TextLineLog& log, const Audio_SplitReport& report, const CU
   const bool written = report.Status == SplitStatus::DecodedLossy || report.Status == SplitStatus::Damaged;
   const LogLevel level = written ? LOG_Warning : LOG_Error;
   log.AddMessage(std::move(row), level, -1);
+  // Why a FILE was not opened, when its format could tell.
+  if (report.Status == SplitStatus::FileNotOpened && !report.Detail.empty()) log.AddMessage(report.Detail, level, -1);
 }
 
 std::u16string OutputFileFailureRow(OutputFileKind kind, const std::u16string& path) {

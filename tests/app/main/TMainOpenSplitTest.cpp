@@ -29,6 +29,7 @@
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 #include "tests/app/split/AlbumFixture.h"
+#include "tests/common/MusepackSv8.h"
 
 namespace {
 
@@ -109,6 +110,23 @@ TEST_F(MainWindowSplit, AMissingFileIsAskedForThenReported) {
   EXPECT_EQ(Boxes()[0].type, 16);
   EXPECT_FALSE(window->IsLoaded());
   EXPECT_FALSE(window->BTN_Split->isEnabled());
+}
+
+// A sheet whose file is a Musepack stream the reader names and does not cut: the opening
+// shows that message, captioned with the file's name.
+TEST_F(MainWindowSplit, AFileOfAKindNotCutIsNamedWhenTheSheetOpens) {
+  const fs::path audio = testsupport::MakeSv8Musepack(dir_.path());
+  if (audio.empty()) GTEST_SKIP() << "mpcenc missing";
+  const auto window = Shown();
+  const std::u16string sheet =
+      WriteFile("sv8.cue", "FILE \"sv8.mpc\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  window->OpenSheet(sheet, 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"sv8.mpc");
+  EXPECT_EQ(boxes[0].text, testsupport::Sv8Refusal);
+  EXPECT_EQ(boxes[0].type, 16);
 }
 
 TEST_F(MainWindowSplit, DropsOpenTheFirstCueSheet) {

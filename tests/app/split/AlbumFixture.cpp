@@ -36,6 +36,8 @@ const char* ExtensionOf(Format format) {
     case Format::Mp3:
     case Format::Mp3Vbr:
       return "mp3";
+    case Format::Oga:
+      return "oga";
   }
   return "";
 }
@@ -50,6 +52,8 @@ const char* NameOf(Format format) {
       return "Mp3";
     case Format::Mp3Vbr:
       return "Mp3Vbr";
+    case Format::Oga:
+      return "Oga";
   }
   return "";
 }
@@ -98,6 +102,8 @@ bool Encode(const fs::path& wav, const fs::path& out, bool variableRate = false)
                .exitCode == 0;
   if (ext == ".mp3")
     return Run(std::string("lame --quiet ") + (variableRate ? "-V 4 " : "-b 128 ") + ShellQuote(wav.string()) + " " + ShellQuote(out.string())).exitCode == 0;
+  if (ext == ".oga")
+    return Run("oggenc -Q -q 3 -o " + ShellQuote(out.string()) + " " + ShellQuote(wav.string())).exitCode == 0;
   std::error_code error;
   return fs::copy_file(wav, out, fs::copy_options::overwrite_existing, error);
 }

@@ -16,9 +16,9 @@ namespace albumtest {
 namespace fs = std::filesystem;
 
 // Mp3 is encoded at a constant bit rate, Mp3Vbr at a variable one.
-enum class Format { Wave, Flac, Mp3, Mp3Vbr };
+enum class Format { Wave, Flac, Mp3, Mp3Vbr, Oga };
 
-const char* ExtensionOf(Format format);  // "wav", "flac", "mp3"
+const char* ExtensionOf(Format format);  // "wav", "flac", "mp3", "oga"
 const char* NameOf(Format format);       // for test names
 
 struct Album {

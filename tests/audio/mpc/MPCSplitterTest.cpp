@@ -13,6 +13,7 @@
 #include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/mpc/MpcTools.h"
 #include "tests/audio/mpc/Sv7Synth.h"
+#include "tests/common/MusepackSv8.h"
 #include "tests/common/TestSupport.h"
 
 using mpcsynth::Stream;
@@ -280,6 +281,24 @@ TEST(MPCSplitter, TracksGoOnIntoTheNextFileOnlyWhenTheStreamsMatch) {
       EXPECT_TRUE(decoded.Clean) << decoded.Output;
       EXPECT_EQ(decoded.Samples, mpcsynth::DecodedSamples(wants[i].Frames, wants[i].Gapless, wants[i].Last));
     }
+  }
+}
+
+// A sheet naming a Musepack SV8 file: no track is written, and the FILE's row carries the
+// message that names the version.
+TEST(MPCSplitter, AStreamOfAnotherVersionIsReportedWithItsName) {
+  TempDir dir;
+  const std::vector<std::filesystem::path> files = testsupport::Sv8Files(dir.path());
+  if (files.empty()) GTEST_SKIP() << "no SV8 file";
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::filesystem::path out = dir / (file.stem().string() + "-out");
+    std::filesystem::create_directories(out);
+    const auto result = mp3test::SplitSheet({{file, FourTracks(40)}}, out, false);
+    EXPECT_TRUE(result.Written.empty());
+    ASSERT_EQ(result.Reports.size(), 1u);
+    EXPECT_EQ(result.Reports[0].Status, SplitStatus::FileNotOpened);
+    EXPECT_EQ(testsupport::U8(result.Reports[0].Detail), testsupport::U8(testsupport::Sv8Refusal));
   }
 }
 

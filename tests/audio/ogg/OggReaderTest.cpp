@@ -250,8 +250,8 @@ TEST(OggReader, FilesThatAreNotOggVorbisDoNotOpen) {
 }
 
 // Real-world files made by others: sound ones agree with the tools; a damaged one opens
-// and reports its damage, unless its headers are damaged; one whose first stream is not
-// Vorbis (a video) does not open.
+// and reports its damage, unless its headers are damaged; one whose Vorbis stream comes
+// after another (a video) opens on its Vorbis stream; one without Vorbis does not open.
 TEST_F(OggReaderTools, RealWorldFiles) {
   std::vector<std::string> names = testsupport::SharedFixtureNames(".ogg");
   for (const std::string& name : testsupport::SharedFixtureNames(".oga")) names.push_back(name);
@@ -263,11 +263,17 @@ TEST_F(OggReaderTools, RealWorldFiles) {
     auto reader = OpenOgg(file);
     const size_t first = info.find("(#1, serial: ");
     const bool firstIsVorbis = first != std::string::npos && info.find("type vorbis", first) < info.find('\n', first);
-    if (!firstIsVorbis || info.find("Could not decode Vorbis header") != std::string::npos) {
+    const bool hasVorbis = info.find("type vorbis") != std::string::npos;
+    if (!hasVorbis || info.find("Could not decode Vorbis header") != std::string::npos) {
       EXPECT_EQ(reader, nullptr);
       continue;
     }
     ASSERT_TRUE(reader);
+    if (!firstIsVorbis) {
+      // The tools describe the other stream first; the durations test compares the audio.
+      EXPECT_FALSE(reader->Scan(false));
+      continue;
+    }
     if (info.find("WARNING") != std::string::npos || info.find("ERROR") != std::string::npos) {
       EXPECT_TRUE(reader->Scan(false));
       EXPECT_FALSE(reader->SyncErrors.empty());

@@ -3,9 +3,11 @@
 // source's and whose decode is the source's from the end of its first packet on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/ogg/OGG_Writer.h"
+#include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/ogg/OggSplitHarness.h"
 #include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/ogg/OggTools.h"
@@ -233,6 +235,44 @@ TEST_F(OggSplitFiles, ATrackWithoutTagValuesHasAnEmptyCommentHeader) {
                                                     "00 00 00 00 | FF"));
   EXPECT_TRUE(oggtools::Comments(run.Output(0)).empty());
   EXPECT_EQ(OGG_Writer::CommentHeader(ANY_Tags{}), packets[1].Bytes);
+}
+
+// A file that multiplexes a Theora video with its Vorbis audio: the audio is measured and
+// cut, and the tracks together decode to the source's audio.
+TEST(OggSplitter, TheAudioOfAFileWithVideoIsCut) {
+  const fs::path shared = testsupport::SharedFixtures();
+  if (shared.empty()) GTEST_SKIP() << "no shared fixtures";
+  for (const char* tool : {"oggdec", "ogginfo"}) {
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+  }
+  TempDir dir;
+  const fs::path source = dir / "multiplex.ogg";
+  fs::copy_file(shared / "multiplex.ogg", source);
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const auto result = mp3test::SplitSheet({{source, {{{1, 0}}, {{0, 40}, {1, 50}}}}}, out, true);
+  ASSERT_EQ(result.Written.size(), 2u);
+  const std::string info = oggtools::OggInfo(result.Written);
+  EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_EQ(info.find("theora"), std::string::npos) << info;
+  std::vector<fs::path> decodes = result.Written;
+  decodes.insert(decodes.begin(), source);
+  const std::vector<std::vector<uint8_t>> all = oggtools::DecodeAll(decodes);
+  const std::vector<uint8_t>& whole = all[0];
+  const std::vector<std::vector<uint8_t>> tracks(all.begin() + 1, all.end());
+  ASSERT_FALSE(whole.empty());
+  std::vector<uint8_t> joined;
+  for (const auto& track : tracks) {
+    EXPECT_FALSE(track.empty());
+    joined.insert(joined.end(), track.begin(), track.end());
+  }
+  // The first track decodes as the source does; the second loses at most the half block
+  // that a stream's first packet never gives out (stereo 16-bit, blocks up to 2048).
+  ASSERT_LE(tracks[0].size(), whole.size());
+  EXPECT_TRUE(std::equal(tracks[0].begin(), tracks[0].end(), whole.begin()));
+  EXPECT_LE(joined.size(), whole.size());
+  EXPECT_GE(joined.size() + 1024 * 4, whole.size());
 }
 
 }  // namespace
