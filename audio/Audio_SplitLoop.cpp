@@ -83,6 +83,7 @@ void Audio_SplitLoop::RunUnits() {
       if (Current) {
         first = ToSample(Current->Where.NextStartMs);
         end = ToSample(Current->Where.NextEndMs);
+        ContinueTrack();
       }
       int64_t position = 0;
       int i = -1;
@@ -116,7 +117,7 @@ void Audio_SplitLoop::RunUnits() {
         if (Current && Current->Writing && position >= first && position < end) {
           const SplitStatus written = S.WriteUnit();
           if (written != SplitStatus::Ok) FailTrack(written);
-          else NoteWritten(position, position + std::max<int64_t>(0, samples));
+          else NoteUnitWritten(position, position + std::max<int64_t>(0, samples));
         }
         position += std::max<int64_t>(0, samples);
       }
@@ -152,11 +153,19 @@ bool Audio_SplitLoop::OpenFile(int f) {
     return false;
   }
   if (S.DecodesLossy()) ReportFile(SplitStatus::DecodedLossy, f);
+  const Audio_StreamParameters previous = std::move(Params);
   Params = S.GetStreamParameters();
+  OwnLeadIn = f > 0 && OpenIndex == f - 1 && previous != Params;
   OpenIndex = f;
   if (Current && Current->Params != Params) CompleteTrack();
   S.ResetProgress();
   return true;
+}
+
+void Audio_SplitLoop::ContinueTrack() {
+  if (!Current || !Current->Writing) return;
+  const SplitStatus status = S.ContinueTrack();
+  if (status != SplitStatus::Ok) FailTrack(status);
 }
 
 void Audio_SplitLoop::CloseFile() { S.Close(); }
@@ -166,6 +175,7 @@ Audio_SplitLoop::Window Audio_SplitLoop::Plan(const CUE_File& file, int f, int i
   const double start = static_cast<double>(file.GetTrackStart(i, AddGaps));
   const double end = static_cast<double>(file.GetTrackEnd(i));
   where.StartMs = start > 0 ? start : 0;
+  if (i == 0 && AddGaps && OwnLeadIn && f == OpenIndex) where.StartMs = 0;
   where.EndMs = Infinite;
   if (i + 1 < file.TrackCount()) {
     // An unknown end means the end of this FILE's audio.
@@ -275,6 +285,12 @@ void Audio_SplitLoop::NoteWritten(int64_t first, int64_t end) {
   const double rate = static_cast<double>(Params.SampleRate);
   if (Current->StartMs < 0) Current->StartMs = base + static_cast<double>(first) * 1000.0 / rate;
   Current->EndMs = base + static_cast<double>(end) * 1000.0 / rate;
+}
+
+void Audio_SplitLoop::NoteUnitWritten(int64_t first, int64_t end) {
+  // An output whose first unit only primes the decoder plays from that unit's end.
+  if (Current && Current->StartMs < 0 && S.FirstUnitOnlyPrimes()) first = end;
+  NoteWritten(first, end);
 }
 
 void Audio_SplitLoop::StopRun() {

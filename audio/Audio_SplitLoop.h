@@ -6,7 +6,9 @@
 // round(rate x start / 1000) and its end round(rate x end / 1000), so adjacent tracks
 // neither overlap nor leave a gap. A FILE's last track runs to the end of that FILE's
 // audio, and on into the next FILE only when the sheet puts its end there and the next
-// FILE's stream has the same parameters.
+// FILE's stream has the same parameters. When the parameters differ, the next FILE's audio
+// before its first track is that track's lead-in, as for a FILE no track runs on into:
+// with the gaps added its first track starts at the FILE's start, so no audio is lost.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +58,8 @@ private:
   };
 
   bool OpenFile(int f);
+  // The current track, begun in an earlier FILE, goes on with the open one.
+  void ContinueTrack();
   void CloseFile();
   Window Plan(const CUE_File& file, int f, int i) const;
   int64_t ToSample(double ms) const;
@@ -66,6 +70,8 @@ private:
   void CopyStretch(int64_t first, int64_t end, int64_t total);
   // Samples [first, end) of the open FILE have gone to the current track's output.
   void NoteWritten(int64_t first, int64_t end);
+  // The same for a unit of the unit copy, where the output may not play its first unit.
+  void NoteUnitWritten(int64_t first, int64_t end);
   void StopRun();
   void FinishRun();
   bool IsSource(const std::u16string& path) const;
@@ -81,6 +87,9 @@ private:
   std::vector<FileIdentity> Sources;
   Audio_StreamParameters Params;  // of the open FILE
   int OpenIndex = -1;             // the open FILE's position
+  // The open FILE starts a stretch of its own: the FILE before it was read with other
+  // parameters, so its last track ended with it.
+  bool OwnLeadIn = false;
   std::optional<Track> Current;
   Audio_TrackOutput Output;
 };

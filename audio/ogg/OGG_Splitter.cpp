@@ -82,6 +82,10 @@ SplitStatus OGG_Splitter::WriteUnit() {
 
 bool OGG_Splitter::StartTrack(const std::u16string& path) { return StartStream(path, TrackTags); }
 
+SplitStatus OGG_Splitter::ContinueTrack() {
+  return ChainStream(TrackTags) ? SplitStatus::Ok : SplitStatus::OutputFailed;
+}
+
 SplitStatus OGG_Splitter::FinishTrack() { return FinishStream() ? SplitStatus::Ok : SplitStatus::OutputFailed; }
 
 void OGG_Splitter::AbandonTrack() { DropStream(); }

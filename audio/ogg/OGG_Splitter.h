@@ -1,7 +1,8 @@
 #pragma once
 // Cuts Ogg Vorbis files along a cue sheet by copying whole audio packets, nothing decoded:
 // a packet belongs to the track whose stretch holds its first decoded sample. Each output
-// is a logical stream of its own (see OGG_Writer).
+// is a logical stream of its own (see OGG_Writer). The first packet of an output only
+// primes the decoder, so the output plays from that packet's end.
 //
 // A hole in the source (a lost or damaged page) is passed over and the walk reads on; the
 // track it falls in fails as damaged input, since its audio would jump. The samples the
@@ -32,6 +33,10 @@ protected:
   SplitStatus PrepareFile() override;
   bool StartTrack(const std::u16string& path) override;
   SplitStatus FinishTrack() override;
+  // A track that runs on into the next FILE goes on there as a new link of a chained
+  // stream, so that each FILE's packets decode as in their own stream.
+  SplitStatus ContinueTrack() override;
+  bool FirstUnitOnlyPrimes() const override { return true; }
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;

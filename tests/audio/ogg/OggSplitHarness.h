@@ -72,10 +72,9 @@ public:
 struct Expected {
   std::vector<OggPacketCopy> Packets;
   std::vector<std::string> Hashes;    // ffprobe's MD5 of each packet
-  std::vector<uint8_t> Pcm;           // the whole decode; or, with Tail, only its last bytes
-  bool Tail = false;
-  std::vector<uint8_t> Head;          // bytes the decode must begin with (may be empty)
-  std::vector<std::string> Comments;  // vorbiscomment -l lines, in order
+  std::vector<uint8_t> Pcm;           // the whole decode
+  std::vector<std::string> Comments;  // vorbiscomment -l lines (of the first link), in order
+  int Links = 1;                      // logical streams chained one after the other
   uint32_t SourceSerial = 0;
   int Channels = 0;
 };

@@ -96,17 +96,18 @@ TEST_F(OggSplitFiles, ATrackGoesOnIntoANextFileWithTheSameHeaders) {
   run.Run(false);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
 
-  // Track 2: a's packets from its start to a's end, then b's up to b's INDEX 00.
+  // Track 2: a's packets from its start to a's end, then, as a second link of a chained
+  // stream, b's up to b's INDEX 00.
   const auto fromA = run.PacketRun(a, 0, 1, false);
   const size_t intoB = b.FirstAt(run.Stretch(1, 0, true, b.Rate).first);
   Expected crossing = FromSource(a, fromA, 1);
+  crossing.Links = 2;
   crossing.Packets.insert(crossing.Packets.end(), b.Packets.begin(), b.Packets.begin() + static_cast<long>(intoB));
   for (size_t j = 0; j < intoB; ++j) crossing.Hashes.push_back(b.Probed[j].Hash);
-  // Before the joint the decode is a's (its end no longer trimmed, so only up to a's last
-  // granule); the packets after b's first decode as in b.
-  crossing.Head = a.Slice(a.EndOf(fromA.first), a.FinalGranule);
-  crossing.Pcm = b.Slice(0, b.EndOf(intoB - 1));
-  crossing.Tail = true;
+  // The joint is exact: a's decode to its trimmed end, then b's from its start, not a
+  // sample more or less.
+  const std::vector<uint8_t> fromB = b.Slice(0, b.EndOf(intoB - 1));
+  crossing.Pcm.insert(crossing.Pcm.end(), fromB.begin(), fromB.end());
   ExpectOutputs({run.Output(0), run.Output(1), run.Output(2)},
                 {FromSource(a, run.PacketRun(a, 0, 0, false), 0), crossing,
                  FromSource(b, run.PacketRun(b, 1, 0, false), 2)},
@@ -116,15 +117,23 @@ TEST_F(OggSplitFiles, ATrackGoesOnIntoANextFileWithTheSameHeaders) {
 TEST_F(OggSplitFiles, ANextFileWithOtherHeadersEndsTheTrack) {
   const Source& a = Source::Of(oggtest::Encoded(oggtest::Mono()));
   const Source& b = Source::Of(oggtest::OtherSettings());
-  SplitRun run(Dir / "out");
-  run.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
-  run.AddFile(b, {{{{0, 2 * 75 + 37}, {1, 3 * 75 + 2}}}});
-  run.Run(false);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
-  // Track 2 ends with a, trimmed as a's end is; b's track is cut from its own stream.
-  ExpectOutputs({run.Output(1), run.Output(2)},
-                {FromSource(a, run.PacketRun(a, 0, 1, false), 1), FromSource(b, run.PacketRun(b, 1, 0, false), 2)},
-                false);
+  std::vector<fs::path> outputs;
+  std::vector<Expected> expected;
+  for (const bool addGaps : {false, true}) {
+    SplitRun run(Dir / (addGaps ? "gaps" : "plain"));
+    run.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
+    run.AddFile(b, {{{{0, 2 * 75 + 37}, {1, 3 * 75 + 2}}}});
+    run.Run(addGaps);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    // Track 2 ends with a, trimmed as a's end is; b's track is cut from its own stream, and
+    // with the gaps from b's start: b's packets before it are no earlier track's.
+    const auto fromA = run.PacketRun(a, 0, 1, addGaps);
+    const auto fromB = addGaps ? std::pair<size_t, size_t>{0, b.Packets.size()} : run.PacketRun(b, 1, 0, false);
+    EXPECT_EQ(fromA.second, a.Packets.size());
+    outputs.insert(outputs.end(), {run.Output(1), run.Output(2)});
+    expected.insert(expected.end(), {FromSource(a, fromA, 1), FromSource(b, fromB, 2)});
+  }
+  ExpectOutputs(outputs, expected, false);
 }
 
 TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
