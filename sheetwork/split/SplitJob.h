@@ -40,6 +40,9 @@ struct Audio_SplitReport;
 
 // Fixed texts of the split's own refusals and end (no language has keys for them).
 inline constexpr char16_t NoTrackTickedMessage[] = u"No track is ticked: there is nothing to split.";
+inline constexpr char16_t PregapNotMovedMessage[] =
+    u"The pregap of track %s stays at its start: its INDEX 01 lies at or past the end of the audio, or the "
+    u"length of its audio file is unknown, so it could not be moved to the end of the track before.";
 inline constexpr char16_t SplitStoppedMessage[] = u"The split was stopped: %d of %d ticked track(s) were written.";
 
 // True when at least one track of the selection is ticked.

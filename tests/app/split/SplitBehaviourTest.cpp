@@ -124,6 +124,48 @@ TEST_F(SplitBehaviour, InvertedGapsGoToTheTrackBeforeAndTheSheetIsGivenBack) {
   EXPECT_EQ(U8(opened_.Sheet.ToText(0)), before);
 }
 
+// A last track shorter than its pregap: the gap still goes to the track before. A last
+// track whose INDEX 01 lies past the end of the audio keeps its pregap, and the log says so.
+TEST_F(SplitBehaviour, InvertedGapsAtTheEndOfTheAudio) {
+  struct Case {
+    const char* Name;
+    const char* LastTrack;  // the INDEX lines of track 3
+    double TwoEnds;         // where track 2's output ends and track 3's begins, in seconds
+    bool Told;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than its pregap", "    INDEX 00 00:10:00\r\n    INDEX 01 00:11:30\r\n", 11.4, false},
+      {"starts after the audio", "    INDEX 00 00:11:00\r\n    INDEX 01 00:12:30\r\n", 11.0, true},
+  };
+  choices_.AddGaps = true;
+  choices_.InvertGaps = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path folder = dir_ / c.Name;
+    const albumtest::Album album = albumtest::MakeAlbum(
+        folder / "album", Format::Wave,
+        std::string("PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\nFILE \"%AUDIO%\" WAVE\r\n"
+                    "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                    "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:04:00\r\n"
+                    "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n") +
+            c.LastTrack);
+    ASSERT_TRUE(album.Ok);
+    albumtest::OpenedAlbum opened;
+    ASSERT_TRUE(albumtest::OpenAlbum(album, opened));
+    const auto outcome = albumtest::SplitAlbum(opened, folder / "out", choices_, false);
+    ASSERT_EQ(outcome.Written.size(), 3u);
+    const auto decoded = albumtest::DecodePcm({U8(outcome.Written[1]), U8(outcome.Written[2])});
+    EXPECT_TRUE(decoded[0] == PcmSlice(album.Pcm, SampleAt(4.0), SampleAt(c.TwoEnds)));
+    EXPECT_TRUE(decoded[1] == PcmSlice(album.Pcm, SampleAt(c.TwoEnds), SampleAt(12.0)));
+    // A pregap that stays at its track's start is told.
+    ASSERT_EQ(outcome.Failures.Count(), c.Told ? 1 : 0);
+    if (c.Told) {
+      EXPECT_EQ(U8(*outcome.Failures.GetLine(0)).rfind("The pregap of track 03 stays at its start", 0), 0u);
+      EXPECT_EQ(outcome.Failures.GetLevel(0), LOG_Warning);
+    }
+  }
+}
+
 // A hidden track whose pregap runs from the end of the first FILE into the second, and a
 // sub-index in the second, both made tracks at the opening: each output holds its own
 // stretch of the two FILEs.
