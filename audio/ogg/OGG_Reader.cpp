@@ -1,5 +1,6 @@
 #include "audio/ogg/OGG_Reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/ogg/OggState.h"
@@ -178,6 +179,8 @@ bool OGG_Reader::Scan(bool) {
   ResetProgress();
   TotalSamples = 0;
   int64_t lastPacket = -1;
+  int64_t lastSamples = 0;
+  int64_t endTrim = 0;
   OggPacket packet;
   packet.PacketNo = HeaderPackets[SetupHeader].PacketNo;
   for (;;) {
@@ -190,13 +193,20 @@ bool OGG_Reader::Scan(bool) {
       continue;
     }
     if (lastPacket < packet.PacketNo) {
-      TotalSamples += PacketSamples(packet);
+      lastSamples = PacketSamples(packet);
+      TotalSamples += lastSamples;
       lastPacket = packet.PacketNo;
     }
     if (packet.GranulePos >= 0) FinalGranule = packet.GranulePos;
-    if (packet.EndOfStream) break;
+    if (packet.EndOfStream) {
+      // The last granule position cuts the end of the last packet's decode: players stop
+      // there, and so does the last track cut from the file.
+      if (packet.GranulePos >= 0 && packet.GranulePos < TotalSamples)
+        endTrim = std::min<int64_t>(TotalSamples - packet.GranulePos, lastSamples);
+      break;
+    }
   }
-  Duration = static_cast<double>(TotalSamples) * 1000.0 / static_cast<double>(SampleRate());
+  Duration = static_cast<double>(TotalSamples - endTrim) * 1000.0 / static_cast<double>(SampleRate());
   Scanned = true;
   StepProgress(true);
   return !SyncErrors.empty();

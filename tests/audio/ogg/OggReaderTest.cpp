@@ -69,7 +69,8 @@ void ExpectReaderAgreesWithTools(const fs::path& file) {
   EXPECT_EQ(reader->FinalGranule, samples);
   EXPECT_GE(reader->TotalSamples, samples);
   EXPECT_LT(reader->TotalSamples - samples, 4096);
-  EXPECT_DOUBLE_EQ(reader->GetDuration(), reader->TotalSamples * 1000.0 / reader->SampleRate());
+  // The length is what players play: the last granule position trims the last packet.
+  EXPECT_DOUBLE_EQ(reader->GetDuration(), static_cast<double>(samples) * 1000.0 / reader->SampleRate());
 }
 
 class OggReaderTools : public ::testing::Test {
