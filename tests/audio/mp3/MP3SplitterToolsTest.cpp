@@ -249,6 +249,7 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
     files.insert(files.end(), result.ByTrack.begin() + 1, result.ByTrack.end());
   }
   const std::vector<ToolReport> tools = ProbeAll(files, {.Decode = false, .Tags = false});
+  EXPECT_EQ(testsupport::FfmpegDecodeErrors({files.begin() + 2, files.end()}), "") << "every output decodes";
   const auto& packetsA = tools[0].Packets;
   const auto& packetsB = tools[1].Packets;
 

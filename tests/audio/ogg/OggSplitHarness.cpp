@@ -215,6 +215,7 @@ void ExpectOutputs(const std::vector<fs::path>& outputs, const std::vector<Expec
   const std::string info = oggtools::OggInfo(outputs);
   EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
   EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_EQ(testsupport::FfmpegDecodeErrors(outputs), "");
   const auto decoded = oggtools::DecodeAll(outputs);
   const auto comments = oggtools::CommentsAll(outputs);
   const auto probed = probe ? oggtools::ProbeAll(outputs) : std::vector<oggtools::Probe>();
