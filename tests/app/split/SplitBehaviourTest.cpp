@@ -218,6 +218,59 @@ TEST_F(SplitBehaviour, AHiddenTrackAcrossTwoFilesAndASubIndexAreCutFromTheirPlac
   }
 }
 
+// A second FILE of other stream parameters (mono): track 2 ends with the first FILE, and the
+// second FILE's audio before track 3 is track 3's pregap, in its output with the gaps added
+// and in the new sheet as its INDEX 00, so no audio of the source is left out.
+TEST_F(SplitBehaviour, ASecondFileOfOtherParametersGivesItsLeadInToItsFirstTrack) {
+  if (!testsupport::HaveTool("sox")) GTEST_SKIP() << "sox missing";
+  const albumtest::Album album = albumtest::MakeAlbum(dir_ / "mixed", Format::Wave,
+                                                      "PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\n"
+                                                      "FILE \"%AUDIO%\" WAVE\r\n"
+                                                      "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                                                      "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:06:00\r\n"
+                                                      "FILE \"mono.wav\" WAVE\r\n"
+                                                      "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 01 00:01:00\r\n"
+                                                      "  TRACK 04 AUDIO\r\n    TITLE \"Four\"\r\n    INDEX 01 00:03:00\r\n");
+  ASSERT_TRUE(album.Ok);
+  const fs::path stereo = album.Folder / "stereo.wav";
+  ASSERT_TRUE(albumtest::MakeAudioFile(stereo, 4.0));
+  const fs::path mono = album.Folder / "mono.wav";
+  ASSERT_EQ(testsupport::Run("sox " + testsupport::ShellQuote(stereo.string()) + " -c 1 " +
+                             testsupport::ShellQuote(mono.string()))
+                .exitCode,
+            0);
+  const std::vector<uint8_t> second = albumtest::DecodePcm({mono})[0];  // as two equal channels
+  ASSERT_EQ(second.size(), static_cast<size_t>(SampleAt(4.0)) * albumtest::PcmFrameBytes);
+  albumtest::OpenedAlbum opened;
+  ASSERT_TRUE(albumtest::OpenAlbum(album, opened));
+  choices_.Config.Values.CueComment = false;
+  for (const bool addGaps : {false, true}) {
+    SCOPED_TRACE(addGaps ? "gaps added" : "gaps left out");
+    choices_.AddGaps = addGaps;
+    const auto outcome = albumtest::SplitAlbum(opened, dir_ / (addGaps ? "gaps" : "plain"), choices_, false);
+    EXPECT_EQ(outcome.Failures.Count(), 0);
+    std::vector<fs::path> files;
+    for (const std::u16string& path : outcome.Written) files.push_back(U8(path));
+    ASSERT_EQ(files.size(), 4u);
+    const auto decoded = albumtest::DecodePcm(files);
+    EXPECT_TRUE(decoded[1] == PcmSlice(album.Pcm, SampleAt(6.0), SampleAt(12.0)));
+    EXPECT_TRUE(decoded[2] == PcmSlice(second, addGaps ? 0 : SampleAt(1.0), SampleAt(3.0)));
+    EXPECT_TRUE(decoded[3] == PcmSlice(second, SampleAt(3.0), SampleAt(4.0)));
+    // The new sheet: track 3's pregap is where its output holds it.
+    CUE_SheetParser written;
+    ASSERT_TRUE(written.Parse(outcome.NewSheet, 1252, TE_Detect));
+    const CUE_Track* three = written.GetTrack(2);
+    ASSERT_NE(three, nullptr);
+    ASSERT_EQ(three->IndexCount(), addGaps ? 2 : 1);
+    EXPECT_EQ(three->GetIndex(0)->Time.GetFrames(), 0);
+    if (addGaps) {
+      EXPECT_EQ(three->GetIndex(0)->Number, 0);
+      EXPECT_EQ(three->GetIndex(1)->Number, 1);
+      EXPECT_EQ(three->GetIndex(1)->Time.GetFrames(), 75);
+    }
+  }
+}
+
 // One FILE per track with hidden audio before track 1 in a FILE of its own: each INDEX 01
 // begins the FILE after its INDEX 00, so each track is cut from the FILE of its INDEX 01,
 // and with the gaps added from its INDEX 00 in the FILE before.
