@@ -31,6 +31,8 @@ SplitStatus OGG_Splitter::PrepareFile() {
   UnitTrim = 0;
   SourceSamples = 0;
   SourceEnded = false;
+  LinkBegins = false;
+  UnitStartsLink = false;
   GranuleBase.reset();
   Resyncing = false;
   return SplitStatus::Ok;
@@ -47,6 +49,8 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
     Resyncing = true;
     return UnitStatus::Unit;
   }
+  UnitStartsLink = LinkBegins;
+  LinkBegins = false;
   samples = PacketSamples(Unit);
   SourceSamples += samples;
   if (Unit.GranulePos >= 0 && !Unit.EndOfStream) {
@@ -68,15 +72,29 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
     Resyncing = false;
   }
   if (Unit.EndOfStream) {
-    SourceEnded = true;
-    // The last granule position tells how much of the last packet's decode is played.
-    if (Unit.GranulePos >= 0 && Unit.GranulePos < SourceSamples) UnitTrim = SourceSamples - Unit.GranulePos;
+    // The last granule position tells how much of the last packet's decode is played; only
+    // that counts, so that a next link's packets keep their places.
+    UnitTrim = EndTrim(Unit, SourceSamples, samples);
+    samples -= UnitTrim;
+    // The packet's bytes stay valid until the next read, which NextLink's header reads are.
+    UnitCopy = OggPacketCopy::Of(Unit);
+    Unit = UnitCopy.View();
+    if (NextLink()) {
+      // The next link of a chained file: its samples and granule positions count anew.
+      SourceSamples = 0;
+      GranuleBase.reset();
+      LinkBegins = true;
+    } else {
+      SourceEnded = true;
+    }
   }
   return UnitStatus::Unit;
 }
 
 SplitStatus OGG_Splitter::WriteUnit() {
   if (UnitIsHole) return SplitStatus::InputDamaged;
+  // An output that holds packets of the link before goes on as a new link too.
+  if (UnitStartsLink && !ChainStream(TrackTags)) return SplitStatus::OutputFailed;
   return AddAudioPacket(Unit, UnitTrim) ? SplitStatus::Ok : SplitStatus::OutputFailed;
 }
 

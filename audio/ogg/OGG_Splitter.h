@@ -8,7 +8,8 @@
 // track it falls in fails as damaged input, since its audio would jump. The samples the
 // hole held are counted from the next granule position, so later tracks keep their
 // places. A stream that ends without its end-of-stream packet (a cut-off file) fails the
-// track that was still open.
+// track that was still open. A chained file is cut along its links of the same stream (see
+// OGG_Reader); a track across two links goes on as a new link of its own output.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,7 +46,10 @@ private:
   OggPacket Unit;             // the packet read last
   bool UnitIsHole = false;    // the unit handed out is a hole, not a packet
   int64_t UnitTrim = 0;       // samples the source cuts from the end of the unit
-  int64_t SourceSamples = 0;  // samples of this FILE read so far
+  int64_t SourceSamples = 0;  // samples of this link of the FILE read so far
+  bool LinkBegins = false;    // the next unit is the first of a chained file's next link
+  bool UnitStartsLink = false;  // the unit handed out is
+  OggPacketCopy UnitCopy;     // the bytes of a link's last packet, read past for the next link
   bool SourceEnded = false;   // the end-of-stream packet was read
   std::optional<int64_t> GranuleBase;  // granule position of the FILE's first sample, once one is met
   // (it is below zero when the first page trims samples at the start)

@@ -114,6 +114,53 @@ TEST_F(OggSplitFiles, ATrackGoesOnIntoANextFileWithTheSameHeaders) {
                 true);
 }
 
+// Such a chained output is read whole (its length is what oggdec plays) and cut again: a
+// track across its link boundary goes on as a new link, and the two tracks hold the whole
+// decode but the samples of the second's first packet, which only primes its decoder.
+TEST_F(OggSplitFiles, AChainedOutputIsReadWholeAndCutAcrossItsLinks) {
+  const Source& a = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  const Source& b = Source::Of(oggtest::SameSettingsOther());
+  SplitRun first(Dir / "first");
+  first.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
+  first.AddFile(b, {{{{1, 3 * 75 + 2}}}});
+  first.Run(false);
+  const fs::path chained = first.Output(1);
+  ASSERT_EQ(first.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+
+  auto reader = oggtest::OpenOgg(chained);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->Scan(false)) << "no error at the link";
+  Source src;
+  src.Path = chained;
+  src.DurationMs = reader->GetDuration();
+  const double linkMs = a.DurationMs - (6 * 75 + 40) * 1000.0 / 75;  // a's part
+  SplitRun again(Dir / "again");
+  // Track 2 begins 1.5 s into the second link: track 1 runs across the link boundary.
+  again.AddFile(src, {{{{1, 0}}}, {{{1, static_cast<int>((linkMs + 1500) * 75 / 1000)}}}});
+  again.Run(false);
+  ASSERT_EQ(again.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+  ASSERT_EQ(again.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+
+  const auto decoded = oggtools::DecodeAll({chained, again.Output(0), again.Output(1)});
+  const size_t frame = 2 * static_cast<size_t>(a.Channels);
+  EXPECT_NEAR(static_cast<double>(decoded[0].size() / frame) * 1000.0 / a.Rate, src.DurationMs, 0.001);
+  const auto& whole = decoded[0];
+  const auto& one = decoded[1];
+  const auto& two = decoded[2];
+  ASSERT_LT(one.size() + two.size(), whole.size());
+  EXPECT_TRUE(std::equal(one.begin(), one.end(), whole.begin())) << "track 1 is the decode's start";
+  EXPECT_TRUE(std::equal(two.rbegin(), two.rend(), whole.rbegin())) << "track 2 is the decode's end";
+  EXPECT_LE((whole.size() - one.size() - two.size()) / frame, 1024u) << "at most one packet between them";
+  EXPECT_GT(one.size() / frame, static_cast<size_t>(linkMs * a.Rate / 1000)) << "track 1 crosses the link";
+  const auto pages = oggtools::Pages(testsupport::ReadBytes(again.Output(0)));
+  EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](const oggtools::Page& p) { return (p.Flags & 2) != 0; }), 2)
+      << "track 1 is a chained stream of two links";
+  const std::string info = oggtools::OggInfo({again.Output(0), again.Output(1)});
+  EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_EQ(testsupport::FfmpegDecodeErrors({again.Output(0), again.Output(1)}), "");
+}
+
 TEST_F(OggSplitFiles, ANextFileWithOtherHeadersEndsTheTrack) {
   const Source& a = Source::Of(oggtest::Encoded(oggtest::Mono()));
   const Source& b = Source::Of(oggtest::OtherSettings());
@@ -136,7 +183,7 @@ TEST_F(OggSplitFiles, ANextFileWithOtherHeadersEndsTheTrack) {
   ExpectOutputs(outputs, expected, false);
 }
 
-TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
+TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkWhenTheNextIsAnotherStream) {
   const fs::path chained = Dir / "chained.ogg";
   testsupport::Run("cat " + testsupport::ShellQuote(oggtest::Encoded(oggtest::Mono()).string()) + " " +
                    testsupport::ShellQuote(oggtest::OtherSettings().string()) + " > " +
