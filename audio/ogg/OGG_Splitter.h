@@ -48,10 +48,10 @@ private:
   int64_t UnitTrim = 0;       // samples the source cuts from the end of the unit
   int64_t SourceSamples = 0;  // samples of this link of the FILE read so far
   bool LinkBegins = false;    // the next unit is the first of a chained file's next link
-  bool UnitStartsLink = false;  // the unit handed out is
+  bool UnitStartsLink = false;  // the unit handed out is the first of such a link
   OggPacketCopy UnitCopy;     // the bytes of a link's last packet, read past for the next link
   bool SourceEnded = false;   // the end-of-stream packet was read
-  std::optional<int64_t> GranuleBase;  // granule position of the FILE's first sample, once one is met
+  std::optional<int64_t> GranuleBase;  // granule position of the link's first sample, once one is met
   // (it is below zero when the first page trims samples at the start)
   bool Resyncing = false;     // a hole was met and no granule position since
 };

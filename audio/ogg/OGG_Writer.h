@@ -7,7 +7,8 @@
 //
 // The writer holds back the last packet given to it, so that FinishStream can mark it as
 // the end of the stream: every logical stream has exactly one end-of-stream page, its last.
-// A track that runs on into the next FILE is a chained stream: one logical stream per FILE.
+// A track that runs on into the next FILE (or across the links of a chained source) is a
+// chained stream: one logical stream per FILE or link.
 #include <cstdint>
 #include <memory>
 #include <string>
