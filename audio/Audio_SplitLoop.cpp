@@ -93,6 +93,7 @@ void Audio_SplitLoop::RunUnits() {
       if (Current) {
         first = ToSample(Current->Where.NextStartMs);
         end = ToSample(Current->Where.NextEndMs);
+        ContinueTrack();
       }
       int64_t position = 0;
       int i = -1;
@@ -132,7 +133,7 @@ void Audio_SplitLoop::RunUnits() {
         if (Current && Current->Writing && position >= first && position < end) {
           const SplitStatus written = S.WriteUnit();
           sound = written != SplitStatus::Damaged;
-          if (written == SplitStatus::Ok) NoteWritten(position, UnitEnd);
+          if (written == SplitStatus::Ok) NoteUnitWritten(position, UnitEnd);
           else if (sound) FailTrack(written);
         }
         lastDamaged = !sound;
@@ -175,12 +176,20 @@ bool Audio_SplitLoop::OpenFile(int f) {
     return false;
   }
   if (S.DecodesLossy()) ReportFile(SplitStatus::DecodedLossy, f);
+  const Audio_StreamParameters previous = std::move(Params);
   Params = S.GetStreamParameters();
+  OwnLeadIn = f > 0 && OpenIndex == f - 1 && previous != Params;
   OpenIndex = f;
   EndsAt = SpillEnd = -1;
   if (Current && Current->Params != Params) CompleteTrack();
   S.ResetProgress();
   return true;
+}
+
+void Audio_SplitLoop::ContinueTrack() {
+  if (!Current || !Current->Writing) return;
+  const SplitStatus status = S.ContinueTrack();
+  if (status != SplitStatus::Ok) FailTrack(status);
 }
 
 void Audio_SplitLoop::CloseFile() { S.Close(); }
@@ -190,6 +199,7 @@ Audio_SplitLoop::Window Audio_SplitLoop::Plan(const CUE_File& file, int f, int i
   const double start = static_cast<double>(file.GetTrackStart(i, AddGaps));
   const double end = static_cast<double>(file.GetTrackEnd(i));
   where.StartMs = start > 0 ? start : 0;
+  if (i == 0 && AddGaps && OwnLeadIn && f == OpenIndex) where.StartMs = 0;
   where.EndMs = Infinite;
   if (i + 1 < file.TrackCount()) {
     // An unknown end means the end of this FILE's audio.
@@ -369,6 +379,12 @@ void Audio_SplitLoop::EndFileEarly(int f, int trackIndex, bool more) {
   }
   CompleteTrack();
   if (more) ReportFile(SplitStatus::AudioEndsEarly, f, trackIndex + 1);
+}
+
+void Audio_SplitLoop::NoteUnitWritten(int64_t first, int64_t end) {
+  // An output whose first unit only primes the decoder plays from that unit's end.
+  if (Current && Current->StartMs < 0 && S.FirstUnitOnlyPrimes()) first = end;
+  NoteWritten(first, end);
 }
 
 void Audio_SplitLoop::StopRun() {

@@ -6,7 +6,9 @@
 // round(rate x start / 1000) and its end round(rate x end / 1000), so adjacent tracks
 // neither overlap nor leave a gap. A FILE's last track runs to the end of that FILE's
 // audio, and on into the next FILE only when the sheet puts its end there and the next
-// FILE's stream has the same parameters.
+// FILE's stream has the same parameters. When the parameters differ, the next FILE's audio
+// before its first track is that track's lead-in, as for a FILE no track runs on into:
+// with the gaps added its first track starts at the FILE's start, so no audio is lost.
 //
 // Damage never costs a track what its source still holds: the track is written and
 // reported Damaged with what it lacks. When the FILE's audio ends early (cut off, or a
@@ -70,6 +72,8 @@ private:
   };
 
   bool OpenFile(int f);
+  // The current track, begun in an earlier FILE, goes on with the open one.
+  void ContinueTrack();
   void CloseFile();
   Window Plan(const CUE_File& file, int f, int i) const;
   int64_t ToSample(double ms) const;
@@ -91,6 +95,8 @@ private:
   // (dropped without a row when nothing of it was written); the later tracks get the
   // AudioEndsEarly row from trackIndex + 1, or from the dropped track on.
   void EndFileEarly(int f, int trackIndex, bool more);
+  // The same for a unit of the unit copy, where the output may not play its first unit.
+  void NoteUnitWritten(int64_t first, int64_t end);
   void StopRun();
   void FinishRun();
   bool IsSource(const std::u16string& path) const;
@@ -107,6 +113,9 @@ private:
   std::vector<FileIdentity> Sources;
   Audio_StreamParameters Params;  // of the open FILE
   int OpenIndex = -1;             // the open FILE's position
+  // The open FILE starts a stretch of its own: the FILE before it was read with other
+  // parameters, so its last track ended with it.
+  bool OwnLeadIn = false;
   std::optional<Track> Current;
   int64_t EndsAt = -1;  // where the open FILE's audio ended early; -1 when it did not
   // Damage noted in a track that runs on past its end, into the track that follows there.

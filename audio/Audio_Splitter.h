@@ -115,6 +115,14 @@ protected:
   virtual UnitStatus ReadUnit(int64_t& samples);
   // Writes the unit just read to the output: Ok, OutputFailed or TooLarge.
   virtual SplitStatus WriteUnit();
+  // The current track, whose output holds units of the FILE before, goes on with the FILE
+  // just opened (its parameters are the same): Ok, or OutputFailed when the output cannot
+  // take it.
+  virtual SplitStatus ContinueTrack() { return SplitStatus::Ok; }
+  // True when a decoder only primes itself with an output's first unit and plays none of
+  // its samples (an Ogg Vorbis stream's first audio packet): where the output's audio
+  // lies then begins after that unit.
+  virtual bool FirstUnitOnlyPrimes() const { return false; }
 
   // ---- Range copy: stretches of the FILE are copied by position.
   // Samples (per channel) of the open FILE.

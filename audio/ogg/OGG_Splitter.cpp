@@ -33,6 +33,8 @@ SplitStatus OGG_Splitter::PrepareFile() {
   UnitTrim = UnitLost = 0;
   SourceSamples = 0;
   SourceEnded = CutAfterAhead = false;
+  LinkBegins = false;
+  UnitStartsLink = false;
   GranuleBase.reset();
   Ahead.clear();
   return SplitStatus::Ok;
@@ -65,11 +67,25 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
     if (!GranuleBase && Unit.GranulePos >= 0 && !Unit.EndOfStream)
       GranuleBase = Unit.GranulePos - (SourceSamples + samples);
   }
+  UnitStartsLink = LinkBegins;
+  LinkBegins = false;
   SourceSamples += samples;
   if (Unit.EndOfStream) {
-    SourceEnded = true;
-    // The last granule position tells how much of the last packet's decode is played.
-    if (Unit.GranulePos >= 0 && Unit.GranulePos < SourceSamples) UnitTrim = SourceSamples - Unit.GranulePos;
+    // The last granule position tells how much of the last packet's decode is played; only
+    // that counts, so that a next link's packets keep their places.
+    UnitTrim = EndTrim(Unit, SourceSamples, samples);
+    samples -= UnitTrim;
+    // The packet's bytes stay valid until the next read, which NextLink's header reads are.
+    UnitCopy = OggPacketCopy::Of(Unit);
+    Unit = UnitCopy.View();
+    if (NextLink()) {
+      // The next link of a chained file: its samples and granule positions count anew.
+      SourceSamples = 0;
+      GranuleBase.reset();
+      LinkBegins = true;
+    } else {
+      SourceEnded = true;
+    }
   }
   return UnitStatus::Unit;
 }
@@ -119,10 +135,16 @@ SplitStatus OGG_Splitter::WriteUnit() {
     return SplitStatus::Damaged;
   }
   if (UnitLost > 0) NoteUnitDamage(0, {}, 0, UnitLost);
+  // An output that holds packets of the link before goes on as a new link too.
+  if (UnitStartsLink && !ChainStream(TrackTags)) return SplitStatus::OutputFailed;
   return AddAudioPacket(Unit, UnitTrim) ? SplitStatus::Ok : SplitStatus::OutputFailed;
 }
 
 bool OGG_Splitter::StartTrack(const std::u16string& path) { return StartStream(path, TrackTags); }
+
+SplitStatus OGG_Splitter::ContinueTrack() {
+  return ChainStream(TrackTags) ? SplitStatus::Ok : SplitStatus::OutputFailed;
+}
 
 SplitStatus OGG_Splitter::FinishTrack() { return FinishStream() ? SplitStatus::Ok : SplitStatus::OutputFailed; }
 

@@ -188,30 +188,35 @@ TEST_P(SplitFramework, AddGapsTracksJoinToTheWholeFile) {
 
 TEST_P(SplitFramework, TrackGoesOnIntoTheNextFileOnlyWhenItsStreamIsTheSame) {
   // The last track of a.fake ends 5 frames into b.fake, where track 3 starts.
-  for (const uint32_t tagOfB : {2u, 1u}) {
-    SCOPED_TRACE(tagOfB);
-    Sheet = CUE_Sheet();
-    Events.clear();
-    fs::remove_all(Dir.path() / "out");
-    const std::vector<FileSpec> files = {
-        {"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}},
-        {"b.fake", 20, tagOfB, 100, {{{{1, 5}}}}},
-    };
-    Build(files);
-    Fake_Splitter s(GetParam());
-    Bind(s);
-    s.Split(Sheet, false);
-    const std::vector<uint8_t> a = SamplesFor(files[0]);
-    const std::vector<uint8_t> b = SamplesFor(files[1]);
-    if (tagOfB == 2) {
-      EXPECT_EQ(Output(1), Join(Slice(a, 1000, 3000), Slice(b, 0, 500)));
-      const std::vector<std::string> expected = {"F 0/2", "T 0 0", "R ok f0 t0 o0", "T 1 1", "F 1/2",
-                                                 "R ok f0 t1 o1", "T 2 0", "R ok f1 t0 o2", "F 2/2", "F 2/2"};
-      EXPECT_EQ(Events, expected);
-    } else {
-      EXPECT_EQ(Output(1), Slice(a, 1000, 3000));  // other stream parameters: it ends with a.fake
+  for (const bool addGaps : {false, true}) {
+    for (const uint32_t tagOfB : {2u, 1u}) {
+      SCOPED_TRACE(std::to_string(tagOfB) + (addGaps ? " with gaps" : ""));
+      Sheet = CUE_Sheet();
+      Events.clear();
+      fs::remove_all(Dir.path() / "out");
+      const std::vector<FileSpec> files = {
+          {"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}},
+          {"b.fake", 20, tagOfB, 100, {{{{1, 5}}}}},
+      };
+      Build(files);
+      Fake_Splitter s(GetParam());
+      Bind(s);
+      s.Split(Sheet, addGaps);
+      const std::vector<uint8_t> a = SamplesFor(files[0]);
+      const std::vector<uint8_t> b = SamplesFor(files[1]);
+      if (tagOfB == 2) {
+        EXPECT_EQ(Output(1), Join(Slice(a, 1000, 3000), Slice(b, 0, 500)));
+        const std::vector<std::string> expected = {"F 0/2", "T 0 0", "R ok f0 t0 o0", "T 1 1", "F 1/2",
+                                                   "R ok f0 t1 o1", "T 2 0", "R ok f1 t0 o2", "F 2/2", "F 2/2"};
+        EXPECT_EQ(Events, expected);
+        EXPECT_EQ(Output(2), Slice(b, 500, 2000));
+      } else {
+        // Other stream parameters: track 2 ends with a.fake, and b.fake's stretch before
+        // track 3 is track 3's pregap, cut with the gaps, as for a FILE no track runs into.
+        EXPECT_EQ(Output(1), Slice(a, 1000, 3000));
+        EXPECT_EQ(Output(2), Slice(b, addGaps ? 0 : 500, 2000));
+      }
     }
-    EXPECT_EQ(Output(2), Slice(b, 500, 2000));
   }
 }
 

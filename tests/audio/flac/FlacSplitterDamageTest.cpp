@@ -69,13 +69,18 @@ TEST_F(FlacSplitFiles, ANextFileWithAnotherRateEndsTheTrack) {
   ASSERT_TRUE(flactools::EncodeNoise(b, 48000, 16, 2, "4 pinknoise", "-5"));
   const std::vector<Source> sources = Source::LoadAll({a, b});
   const Source &sa = sources[0], &sb = sources[1];
-  SplitRun run(Dir / "out");
-  run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 40}}}});
-  run.AddFile(b, sb.LengthInCdFrames(), {{{{0, 1 * 75 + 37}, {1, 2 * 75 + 2}}}});
-  run.Run(false);
-  // Track 2 ends with a.flac; b.flac's track is cut in its own rate.
-  ExpectOutputs({{run.Output(1), sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), 4, Expect(1, true)},
-                 {run.Output(2), sb.Frames(run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2)}});
+  std::vector<flacsplit::OutputCheck> checks;
+  for (const bool addGaps : {false, true}) {
+    SplitRun run(Dir / (addGaps ? "gaps" : "plain"));
+    run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 40}}}});
+    run.AddFile(b, sb.LengthInCdFrames(), {{{{0, 1 * 75 + 37}, {1, 2 * 75 + 2}}}});
+    run.Run(addGaps);
+    // Track 2 ends with a.flac; b.flac's track is cut in its own rate, and with the gaps
+    // from b.flac's start: its audio before the track is no earlier track's.
+    checks.push_back({run.Output(1), sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), 4, Expect(1, true)});
+    checks.push_back({run.Output(2), sb.Frames(addGaps ? 0 : run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2)});
+  }
+  ExpectOutputs(checks);
 }
 
 TEST_F(FlacSplitFiles, ZeroBytesBetweenFramesStayOutOfTheOutputs) {

@@ -69,7 +69,8 @@ void ExpectReaderAgreesWithTools(const fs::path& file) {
   EXPECT_EQ(reader->FinalGranule, samples);
   EXPECT_GE(reader->TotalSamples, samples);
   EXPECT_LT(reader->TotalSamples - samples, 4096);
-  EXPECT_DOUBLE_EQ(reader->GetDuration(), reader->TotalSamples * 1000.0 / reader->SampleRate());
+  // The length is what players play: the last granule position trims the last packet.
+  EXPECT_DOUBLE_EQ(reader->GetDuration(), static_cast<double>(samples) * 1000.0 / reader->SampleRate());
 }
 
 class OggReaderTools : public ::testing::Test {
@@ -196,21 +197,28 @@ TEST_F(OggReaderTools, HeadersOutOfOrderAreRefused) {
   }
 }
 
-TEST_F(OggReaderTools, OnlyTheFirstLogicalStreamIsRead) {
+TEST_F(OggReaderTools, ChainedLinksOfTheSameStreamAreReadOtherStreamsAreNot) {
   const fs::path a = oggtest::Encoded(oggtest::Mono());
   const fs::path b = oggtest::SameSettingsOther();
+  const fs::path c = oggtest::OtherSettings();
   auto alone = OpenOgg(a);
   ASSERT_TRUE(alone);
   alone->Scan(false);
+  auto second = OpenOgg(b);
+  ASSERT_TRUE(second);
+  second->Scan(false);
 
-  // A chained file: the walk ends with the first link's end-of-stream packet.
+  // A chained file whose second link is the same stream (the same identification and setup
+  // headers) is read through both links, and its length is what oggdec plays; a third link
+  // of other settings ends the walk.
   const fs::path chained = Dir / "chained.ogg";
-  testsupport::Run("cat " + testsupport::ShellQuote(a.string()) + " " + testsupport::ShellQuote(b.string()) + " > " +
-                   testsupport::ShellQuote(chained.string()));
+  testsupport::Run("cat " + testsupport::ShellQuote(a.string()) + " " + testsupport::ShellQuote(b.string()) + " " +
+                   testsupport::ShellQuote(c.string()) + " > " + testsupport::ShellQuote(chained.string()));
   auto reader = OpenOgg(chained);
   ASSERT_TRUE(reader);
   EXPECT_FALSE(reader->Scan(false));
-  EXPECT_EQ(reader->TotalSamples, alone->TotalSamples);
+  EXPECT_EQ(reader->TotalSamples, alone->TotalSamples + second->TotalSamples);
+  EXPECT_NEAR(reader->GetDuration(), alone->GetDuration() + second->GetDuration(), 1e-6);
 
   // Pages of another stream between ours are passed over, not taken as the end.
   const auto ours = testsupport::ReadBytes(a);
