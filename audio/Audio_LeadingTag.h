@@ -2,15 +2,29 @@
 // The ID3v2 tag some programs put in front of a stream. A file that begins with the stream's
 // own signature has no such tag: bytes of its header or tables that happen to read "ID3"
 // within the search distance must not move the stream's start.
+//
+// A tag whose frames the tag class cannot read (unsynchronised, or too large for memory)
+// never costs the audio: it is stepped over by the size in its header, its texts stay
+// absent, and the class's text is kept as the reason for the report.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "baselib/tags/ID3v2_Tags.h"
 #include "baselib/tags/TagRange.h"
 
 class CBinFileReader;
+class TextLine;
 
 // Reads the leading tag into tag and range unless the file starts with signature; true when
-// a tag was found. Texts thrown by the tag class pass through.
+// a tag was found, read or stepped over. unread gets the reason when it was stepped over,
+// and is emptied otherwise.
 bool ReadLeadingID3v2(CBinFileReader& in, std::string_view signature, ID3v2_Tags& tag, TagRange& range,
-                      int32_t tries);
+                      int32_t tries, std::u16string& unread);
+
+// The forward search for an ID3v2 tag from the reader's position (1 + tries attempts, or to
+// the end when tries < 0), with the same stepping over of a tag the class cannot read.
+bool ReadID3v2Forward(CBinFileReader& in, ID3v2_Tags& tag, TagRange& range, int32_t tries, std::u16string& unread);
+
+// The tag's own report rows, or for a tag stepped over its title and the reason.
+void PrintID3v2Rows(TextLine* out, const ID3v2_Tags& tag, const std::u16string& unread);

@@ -11,6 +11,7 @@ ANY_Tags Audio_Reader::GetTags() { return ANY_Tags(); }
 
 bool Audio_Reader::Open(const std::u16string& path) {
   Close();
+  OpenRefusal.clear();
   if (path.empty() || !InputFile) return false;
   return InputFile->Open(path, false);
 }

@@ -51,6 +51,9 @@ public:
   FileIOMode InputMode;
   std::unique_ptr<CBinFileReader> InputFile;  // null when the mode makes no file; Open then fails
   bool IsOpen = false;
+  // Why the last Open refused the file, when the format can tell (a kind of stream it does
+  // not cut); empty otherwise. The base Open empties it, Close keeps it.
+  std::u16string OpenRefusal;
   ProgressEvent OnProgress;
   StopRequest OnStopRequest;
   uint32_t ProgressStep = 1;

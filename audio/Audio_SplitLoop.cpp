@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "audio/Audio_Splitter.h"
 #include "baselib/cue/CUE_File.h"
@@ -25,6 +26,7 @@ Audio_SplitLoop::Audio_SplitLoop(Audio_Splitter& splitter, const CUE_Sheet& shee
     if (auto identity = GetFileIdentity(file->Name.Path)) Sources.push_back(*identity);
   }
   S.Stopped = false;
+  S.Loop = this;
 }
 
 Audio_SplitLoop::~Audio_SplitLoop() {
@@ -33,6 +35,7 @@ Audio_SplitLoop::~Audio_SplitLoop() {
     Current.reset();
     CloseFile();
     S.ReleaseTrack();
+    S.Loop = nullptr;
   } catch (...) {
     // A destructor that runs while an exception passes must not throw again.
   }
@@ -62,8 +65,15 @@ void Audio_SplitLoop::RunRanges() {
         }
         if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
         BeginTrack(f, i, where);
-        CopyStretch(ToSample(where.StartMs), where.EndMs == Infinite ? total : ToSample(where.EndMs), total);
+        const int64_t end = where.EndMs == Infinite ? total : ToSample(where.EndMs);
+        CopyStretch(ToSample(where.StartMs), end, total);
         if (S.Stopped) return StopRun();
+        // The sheet puts the track's end beyond the audio: it holds the FILE's end.
+        if (!where.Crosses && end > total && EndsAt < 0) NoteEndsEarly(total);
+        if (EndsAt >= 0) {
+          EndFileEarly(f, i, i + 1 < file.TrackCount());
+          break;
+        }
         if (!where.Crosses) CompleteTrack();
       }
       S.StepProgress(true);
@@ -85,11 +95,14 @@ void Audio_SplitLoop::RunUnits() {
       if (Current) {
         first = ToSample(Current->Where.NextStartMs);
         end = ToSample(Current->Where.NextEndMs);
+        ContinueTrack();
       }
       int64_t position = 0;
       int i = -1;
       bool asking = true;  // tracks of this FILE may remain
-      bool damaged = false;
+      bool cut = false;          // the FILE cannot be read on
+      bool lastDamaged = false;  // the last unit was damage in the current track
+      int64_t soundEnd = position;  // after the last unit that was not damage
       for (;;) {
         if (S.StopRequested()) return StopRun();
         while (asking && (!Current || position >= end)) {
@@ -111,23 +124,33 @@ void Audio_SplitLoop::RunUnits() {
         const Audio_Splitter::UnitStatus unit = S.ReadUnit(samples);
         if (unit == Audio_Splitter::UnitStatus::End) break;
         if (unit == Audio_Splitter::UnitStatus::Damaged) {
-          damaged = true;
+          cut = true;
           break;
         }
         S.StepProgress(false);
+        samples = std::max<int64_t>(0, samples);
+        UnitStart = position;
+        UnitEnd = position + samples;
+        bool sound = true;
         if (Current && Current->Writing && position >= first && position < end) {
           const SplitStatus written = S.WriteUnit();
-          if (written != SplitStatus::Ok) FailTrack(written);
-          else NoteWritten(position, position + std::max<int64_t>(0, samples));
+          sound = written != SplitStatus::Damaged;
+          if (written == SplitStatus::Ok) NoteUnitWritten(position, UnitEnd);
+          else if (sound) FailTrack(written);
         }
-        position += std::max<int64_t>(0, samples);
+        lastDamaged = !sound;
+        position = UnitEnd;
+        if (sound) soundEnd = position;
       }
-      if (damaged) {
-        FailTrack(SplitStatus::InputDamaged);
-        Current.reset();
-        ReportFile(SplitStatus::FileDamaged, f);
+      const bool own = Current && Current->FileIndex == f;
+      // A track of this FILE that the audio does not reach to its end, or whose last units
+      // were damage with nothing sound after them, holds the FILE's early end.
+      if (Current && Current->Writing && (cut || lastDamaged || (own && end != NoEnd && position < end)))
+        NoteEndsEarly(own ? soundEnd : position);
+      if (EndsAt >= 0 || cut) {
+        EndFileEarly(f, i, asking && i + 1 < file.TrackCount());
       } else {
-        if (Current && !(Current->Where.Crosses && Current->FileIndex == f)) CompleteTrack();
+        if (Current && !(Current->Where.Crosses && own)) CompleteTrack();
         if (asking && i + 1 < file.TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, f, i + 1);
       }
       S.StepProgress(true);
@@ -150,15 +173,25 @@ bool Audio_SplitLoop::OpenFile(int f) {
   if (status != SplitStatus::Ok) {
     CloseFile();
     CompleteTrack();  // a track from the previous FILE ends at that FILE's end
-    ReportFile(status, f);
+    // The format's reason for refusing the FILE goes into the log beside its row.
+    ReportFile(status, f, -1, status == SplitStatus::FileNotOpened ? S.OpenRefusal : std::u16string());
     return false;
   }
   if (S.DecodesLossy()) ReportFile(SplitStatus::DecodedLossy, f);
+  const Audio_StreamParameters previous = std::move(Params);
   Params = S.GetStreamParameters();
+  OwnLeadIn = f > 0 && OpenIndex == f - 1 && previous != Params;
   OpenIndex = f;
+  EndsAt = SpillEnd = -1;
   if (Current && Current->Params != Params) CompleteTrack();
   S.ResetProgress();
   return true;
+}
+
+void Audio_SplitLoop::ContinueTrack() {
+  if (!Current || !Current->Writing) return;
+  const SplitStatus status = S.ContinueTrack();
+  if (status != SplitStatus::Ok) FailTrack(status);
 }
 
 void Audio_SplitLoop::CloseFile() { S.Close(); }
@@ -168,6 +201,7 @@ Audio_SplitLoop::Window Audio_SplitLoop::Plan(const CUE_File& file, int f, int i
   const double start = static_cast<double>(file.GetTrackStart(i, AddGaps));
   const double end = static_cast<double>(file.GetTrackEnd(i));
   where.StartMs = start > 0 ? start : 0;
+  if (i == 0 && AddGaps && OwnLeadIn && f == OpenIndex) where.StartMs = 0;
   where.EndMs = Infinite;
   if (i + 1 < file.TrackCount()) {
     // An unknown end means the end of this FILE's audio.
@@ -211,7 +245,9 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
   } else {
     Current->Writing = true;
     S.TrackGoesOn = where.Crosses;
-    if (!S.StartTrack(Output.GetTempPath())) FailTrack(SplitStatus::OutputFailed);
+    if (!S.StartTrack(Output.GetTempPath())) return FailTrack(SplitStatus::OutputFailed);
+    const int64_t first = ToSample(where.StartMs);
+    if (SpillEnd > first && OpenIndex == f) Current->Damage.Add(0, TrackMs(SpillEnd), 0, {}, 0);
     return;
   }
   ReportTrack(track, status);
@@ -221,6 +257,10 @@ void Audio_SplitLoop::CompleteTrack() {
   if (!Current) return;
   if (Current->Writing) {
     SplitStatus status = S.FinishTrack();
+    if (status == SplitStatus::Damaged) {
+      Current->Damage.MarkDamaged();
+      status = SplitStatus::Ok;
+    }
     if (status == SplitStatus::Ok) {
       // Closing fails when any write failed (a full disk).
       if (!S.Audio_Writer::OutputFile->Close()) status = SplitStatus::OutputFailed;
@@ -235,7 +275,7 @@ void Audio_SplitLoop::CompleteTrack() {
     }
     if (status == SplitStatus::Ok) {
       Current->Writing = false;
-      ReportTrack(*Current, status);
+      ReportTrack(*Current, Current->Damage.Any() ? SplitStatus::Damaged : status);
     } else {
       FailTrack(status);
     }
@@ -261,22 +301,92 @@ void Audio_SplitLoop::CopyStretch(int64_t first, int64_t end, int64_t total) {
   end = std::clamp<int64_t>(end, 0, total);
   if (!Current || !Current->Writing || end <= first) return;
   const SplitStatus status = S.CopyRange(first, end);
-  if (status != SplitStatus::Ok) FailTrack(status);
-  else NoteWritten(first, end);
+  if (status == SplitStatus::Damaged) Current->Damage.MarkDamaged();
+  if (status != SplitStatus::Ok && status != SplitStatus::Damaged) FailTrack(status);
+  else if (EndsAt < 0 || EndsAt > first) NoteWritten(first, EndsAt >= 0 ? std::min(end, EndsAt) : end);
 }
 
 void Audio_SplitLoop::NoteWritten(int64_t first, int64_t end) {
-  if (!Current || Params.SampleRate == 0) return;
+  if (!Current) return;
+  const auto firstMs = OwnFileMs(first);
+  const auto endMs = OwnFileMs(end);
+  if (!firstMs || !endMs) return;
+  if (Current->StartMs < 0) Current->StartMs = *firstMs;
+  Current->EndMs = *endMs;
+}
+
+std::optional<double> Audio_SplitLoop::OwnFileMs(int64_t s) const {
+  if (!Current || Params.SampleRate == 0) return std::nullopt;
   double base = 0;
   if (OpenIndex != Current->FileIndex) {
     // The track runs on here from its own FILE, whose length comes first.
     const CUE_File* own = Sheet.GetFile(Current->FileIndex);
-    if (!own || !own->Length.IsSet()) return;
+    if (!own || !own->Length.IsSet()) return std::nullopt;
     base = static_cast<double>(own->Length.GetMs());
   }
-  const double rate = static_cast<double>(Params.SampleRate);
-  if (Current->StartMs < 0) Current->StartMs = base + static_cast<double>(first) * 1000.0 / rate;
-  Current->EndMs = base + static_cast<double>(end) * 1000.0 / rate;
+  return base + static_cast<double>(s) * 1000.0 / static_cast<double>(Params.SampleRate);
+}
+
+double Audio_SplitLoop::TrackMs(int64_t s) const {
+  const auto ms = OwnFileMs(s);
+  if (!ms) return 0;
+  double start = Current->Where.StartMs;
+  if (start == Infinite) {
+    // It begins in the next FILE.
+    const CUE_File* own = Sheet.GetFile(Current->FileIndex);
+    start = (own && own->Length.IsSet() ? static_cast<double>(own->Length.GetMs()) : 0) + Current->Where.NextStartMs;
+  }
+  return std::max(0.0, *ms - start);
+}
+
+void Audio_SplitLoop::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
+  if (!Current) return;
+  end = std::max(first, end);
+  // A unit belongs to the track that holds its first sample, but what a damaged one lacks
+  // may reach into the next track, which then lacks its start.
+  const int64_t trackEnd = TrackEndSample();
+  if (end > trackEnd) SpillEnd = std::max(SpillEnd, end);
+  if (Current->Writing) Current->Damage.Add(TrackMs(first), TrackMs(std::min(end, trackEnd)), units, unit, bytes);
+}
+
+int64_t Audio_SplitLoop::TrackEndSample() const {
+  if (!Current || OpenIndex != Current->FileIndex || Current->Where.Crosses || Current->Where.EndMs == Infinite)
+    return NoEnd;
+  return ToSample(Current->Where.EndMs);
+}
+
+void Audio_SplitLoop::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
+  NoteDamage(UnitStart, leading >= 0 ? std::min(UnitEnd, UnitStart + leading) : UnitEnd, units, unit, bytes);
+}
+
+void Audio_SplitLoop::NoteDamageText(std::u16string detail) {
+  if (Current && Current->Writing) Current->Damage.AddText(std::move(detail));
+}
+
+void Audio_SplitLoop::NoteEndsEarly(int64_t at) {
+  at = std::max<int64_t>(at, 0);
+  if (EndsAt >= 0 && EndsAt <= at) return;
+  EndsAt = at;
+  if (Current && Current->Writing) Current->Damage.EndsEarly(TrackMs(at));
+}
+
+void Audio_SplitLoop::EndFileEarly(int f, int trackIndex, bool more) {
+  if (Current && Current->Writing && Current->StartMs < 0 && Current->FileIndex == f) {
+    // Nothing of the track is there: it is one of the tracks the audio does not reach.
+    const int first = Current->TrackIndex;
+    DropOutput();
+    Current.reset();
+    ReportFile(SplitStatus::AudioEndsEarly, f, first);
+    return;
+  }
+  CompleteTrack();
+  if (more) ReportFile(SplitStatus::AudioEndsEarly, f, trackIndex + 1);
+}
+
+void Audio_SplitLoop::NoteUnitWritten(int64_t first, int64_t end) {
+  // An output whose first unit only primes the decoder plays from that unit's end.
+  if (Current && Current->StartMs < 0 && S.FirstUnitOnlyPrimes()) first = end;
+  NoteWritten(first, end);
 }
 
 void Audio_SplitLoop::StopRun() {
@@ -305,15 +415,16 @@ bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
 void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
   if (!S.OnSplitReport) return;
   Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath, {}};
-  if (status == SplitStatus::Ok) {
+  if (status == SplitStatus::Ok || status == SplitStatus::Damaged) {
     report.StartMs = track.StartMs;
     report.EndMs = track.EndMs;
   }
+  if (status == SplitStatus::Damaged) report.Detail = track.Damage.Text();
   S.OnSplitReport(report);
 }
 
-void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex) {
+void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex, const std::u16string& detail) {
   if (!S.OnSplitReport) return;
   S.OnSplitReport(
-      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, {}});
+      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, detail});
 }

@@ -6,15 +6,24 @@
 // round(rate x start / 1000) and its end round(rate x end / 1000), so adjacent tracks
 // neither overlap nor leave a gap. A FILE's last track runs to the end of that FILE's
 // audio, and on into the next FILE only when the sheet puts its end there and the next
-// FILE's stream has the same parameters.
+// FILE's stream has the same parameters. When the parameters differ, the next FILE's audio
+// before its first track is that track's lead-in, as for a FILE no track runs on into:
+// with the gaps added its first track starts at the FILE's start, so no audio is lost.
+//
+// Damage never costs a track what its source still holds: the track is written and
+// reported Damaged with what it lacks. When the FILE's audio ends early (cut off, or a
+// unit that cannot be read on from), the track that holds the end is written up to there
+// and the later ones get the AudioEndsEarly report.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_StreamParameters.h"
+#include "audio/Audio_TrackDamage.h"
 #include "audio/Audio_TrackOutput.h"
 #include "platform/FileIdentity.h"
 
@@ -33,6 +42,12 @@ public:
 
   void RunUnits();
   void RunRanges();
+
+  // What the splitter notes of the current track's source (see Audio_Splitter).
+  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
+  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading);
+  void NoteDamageText(std::u16string detail);
+  void NoteEndsEarly(int64_t at);
 
 private:
   // Where a track lies: milliseconds of its own FILE (EndMs infinite: to the FILE's end),
@@ -55,9 +70,12 @@ private:
     bool Writing = false;  // its output is open
     double StartMs = -1;   // what has been written of it (see Audio_SplitReport)
     double EndMs = -1;
+    Audio_TrackDamage Damage;
   };
 
   bool OpenFile(int f);
+  // The current track, begun in an earlier FILE, goes on with the open one.
+  void ContinueTrack();
   void CloseFile();
   Window Plan(const CUE_File& file, int f, int i) const;
   int64_t ToSample(double ms) const;
@@ -68,12 +86,26 @@ private:
   void CopyStretch(int64_t first, int64_t end, int64_t total);
   // Samples [first, end) of the open FILE have gone to the current track's output.
   void NoteWritten(int64_t first, int64_t end);
+  // Sample s of the open FILE in milliseconds of the current track's own FILE (past its
+  // length in the next FILE); nullopt when that length is not known.
+  std::optional<double> OwnFileMs(int64_t s) const;
+  // The same in milliseconds from the current track's start.
+  double TrackMs(int64_t s) const;
+  // The current track's end in samples of the open FILE; NoEnd when it has none there.
+  int64_t TrackEndSample() const;
+  // The FILE's audio ended early while the current track was cut: the track is completed
+  // (dropped without a row when nothing of it was written); the later tracks get the
+  // AudioEndsEarly row from trackIndex + 1, or from the dropped track on.
+  void EndFileEarly(int f, int trackIndex, bool more);
+  // The same for a unit of the unit copy, where the output may not play its first unit.
+  void NoteUnitWritten(int64_t first, int64_t end);
   void StopRun();
   void FinishRun();
   bool IsSource(const std::u16string& path) const;
   bool IsSourceIdentity(const FileIdentity& identity) const;
   void ReportTrack(const Track& track, SplitStatus status);
-  void ReportFile(SplitStatus status, int f, int trackIndex = -1);
+  // detail: the reason the report carries (a FILE the format refused); empty for none.
+  void ReportFile(SplitStatus status, int f, int trackIndex = -1, const std::u16string& detail = {});
 
   // ---- Tracks cut apart (Audio_SplitLoopApart.cpp): where the format allows it, the open
   // FILE's tracks are decoded and encoded on several threads at once, each by a splitter
@@ -100,6 +132,14 @@ private:
   std::vector<FileIdentity> Sources;
   Audio_StreamParameters Params;  // of the open FILE
   int OpenIndex = -1;             // the open FILE's position
+  // The open FILE starts a stretch of its own: the FILE before it was read with other
+  // parameters, so its last track ended with it.
+  bool OwnLeadIn = false;
   std::optional<Track> Current;
+  int64_t EndsAt = -1;  // where the open FILE's audio ended early; -1 when it did not
+  // Damage noted in a track that runs on past its end, into the track that follows there.
+  int64_t SpillEnd = -1;
+  int64_t UnitStart = 0;  // the unit ReadUnit gave last: its samples of the open FILE
+  int64_t UnitEnd = 0;
   Audio_TrackOutput Output;
 };

@@ -33,8 +33,9 @@ struct Audio_SplitReport {
   std::u16string Detail;
   // Where the audio of a written track lies, in milliseconds from the start of the track's
   // own FILE (past its length where the track runs on into the next FILE): from the first
-  // sample of the output to the end of its last. Formats that cut on frame starts begin
-  // and end on the frames' own starts, not on the sheet's times. -1 when nothing was written.
+  // sample the output plays to the end of its last. Formats that cut on frame starts begin
+  // and end on the frames' own starts, not on the sheet's times (an Ogg output begins at the
+  // end of its first packet, which only primes the decoder). -1 when nothing was written.
   double StartMs = -1;
   double EndMs = -1;
 

@@ -46,6 +46,22 @@ bool Audio_Splitter::StopRequested() {
   return Stopped;
 }
 
+void Audio_Splitter::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
+  if (Loop) Loop->NoteDamage(first, end, units, unit, bytes);
+}
+
+void Audio_Splitter::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
+  if (Loop) Loop->NoteUnitDamage(units, unit, bytes, leading);
+}
+
+void Audio_Splitter::NoteDamageText(std::u16string detail) {
+  if (Loop) Loop->NoteDamageText(std::move(detail));
+}
+
+void Audio_Splitter::NoteEndsEarly(int64_t at) {
+  if (Loop) Loop->NoteEndsEarly(at);
+}
+
 Audio_Splitter::UnitStatus Audio_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
   return UnitStatus::End;

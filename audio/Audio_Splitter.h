@@ -75,6 +75,21 @@ protected:
   // between their runs and answer SplitStatus::Stopped.
   bool StopRequested();
 
+  // ---- Damage of the current track's source. A track that meets damage is still written:
+  // it is reported Damaged, with a text saying how much and where. A step may also answer
+  // SplitStatus::Damaged: from WriteUnit, the unit just read is damage and was not written;
+  // from CopyRange or FinishTrack, the output is complete but holds damage.
+  // Samples [first, end) of the open FILE are damaged: `units` of the format's units named
+  // `unit` ("frame"; 0 when not known), `bytes` of the source (0 when not known).
+  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
+  // The same for the unit ReadUnit gave last, or only for its first `leading` samples.
+  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading = -1);
+  // Damage of the current track in the format's own words (how much and where).
+  void NoteDamageText(std::u16string detail);
+  // The open FILE's audio ends at sample `at`, before where its headers or the sheet put
+  // its end: the current track is written up to there, the later ones are not.
+  void NoteEndsEarly(int64_t at);
+
   // Set by the loops before StartTrack: the track's end lies in the next FILE, so its output
   // goes on with that FILE's units.
   bool TrackGoesOn = false;
@@ -86,7 +101,8 @@ protected:
   // Opens Audio_Writer::OutputFile at path (a temporary name beside OutputPath) and writes the
   // provisional headers for TrackTags; false when the output cannot be made.
   virtual bool StartTrack(const std::u16string& path) = 0;
-  // Completes the open output's headers. The loop closes the file and renames it after Ok.
+  // Completes the open output's headers. The loop closes the file and renames it after Ok,
+  // and after Damaged (a complete file of what the source held, its damage noted).
   virtual SplitStatus FinishTrack() = 0;
   // Drops what the format holds for an output that will not be completed; the loop then
   // closes and removes the file.
@@ -97,16 +113,26 @@ protected:
 
   // ---- Unit copy: the FILE is read unit by unit (frames, packets); a unit is written to
   // the track whose stretch holds its first sample.
-  // Reads the next unit and gives its length in samples.
+  // Reads the next unit and gives its length in samples; Damaged when the FILE cannot be
+  // read on (cut off inside a unit): its audio ends there.
   virtual UnitStatus ReadUnit(int64_t& samples);
   // Writes the unit just read to the output: Ok, OutputFailed or TooLarge.
   virtual SplitStatus WriteUnit();
+  // The current track, whose output holds units of the FILE before, goes on with the FILE
+  // just opened (its parameters are the same): Ok, or OutputFailed when the output cannot
+  // take it.
+  virtual SplitStatus ContinueTrack() { return SplitStatus::Ok; }
+  // True when a decoder only primes itself with an output's first unit and plays none of
+  // its samples (an Ogg Vorbis stream's first audio packet): where the output's audio
+  // lies then begins after that unit.
+  virtual bool FirstUnitOnlyPrimes() const { return false; }
 
   // ---- Range copy: stretches of the FILE are copied by position.
   // Samples (per channel) of the open FILE.
   virtual int64_t GetSampleTotal();
   // Copies samples [first, end) of the open FILE to the output (0 <= first < end <= total):
-  // Ok, InputDamaged, OutputFailed, TooLarge or Stopped.
+  // Ok, Damaged, InputDamaged, OutputFailed, TooLarge or Stopped. Audio that ends before
+  // `end` is copied up to its end, noted with NoteEndsEarly.
   virtual SplitStatus CopyRange(int64_t first, int64_t end);
   // A new splitter of this format and I/O modes that cuts one track of the open FILE on a
   // thread of its own (it opens the FILE itself); null where this format, or the open
@@ -120,4 +146,5 @@ private:
   friend class Audio_SplitLoop;
   friend class Audio_TrackCut;
   bool Stopped = false;
+  Audio_SplitLoop* Loop = nullptr;  // the running loop
 };

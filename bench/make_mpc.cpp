@@ -1,7 +1,7 @@
 // Writes a Musepack stream-version-7 file of SECONDS of 44100 Hz audio for the benchmark:
-// frames of pseudo-random bits whose lengths vary around 5000 bits (about 190 kbit/s), so
-// frames start at every bit position of their words. The frames do not decode; a split
-// copies them bit for bit all the same.
+// frames that read as frames, their lower 9 to 11 bands at resolution 8 with random samples
+// and one scale factor coded in full, the other bands silent: about 5500 bits a frame
+// (some 210 kbit/s), lengths varying, so frames start at every bit position of their words.
 // Usage: korvalin_bench_make_mpc OUTPUT SECONDS
 #include <cstdint>
 #include <cstdio>
@@ -76,10 +76,35 @@ int main(int argc, char** argv) {
     state ^= state << 5;
     return state;
   };
+  // The codes used: resolution step 0 "1", the step escape "010111010" (then 4 bits),
+  // scale-factor pattern 3 (one for the band) "00", the scale-factor escape "1100" (then 6).
+  constexpr int MaxBand = 31;
+  constexpr int Resolution = 8;
+  constexpr int SampleBits = 36 * (Resolution - 1);
   const auto frame = [&] {
-    const int length = 4000 + static_cast<int>(next() % 2000);
+    const int active = 9 + static_cast<int>(next() % 3);
+    // Resolutions (the escape to silence in both channels), and a mid/side bit per active band.
+    const int header = 8 + 2 * 13 + (2 * MaxBand - 2) + active;
+    const int length = header + active * 2 * (2 + 4 + 6 + SampleBits);
     bits.Put(static_cast<uint32_t>(length), 20);
-    for (int left = length; left > 0; left -= 32) bits.Put(next(), left >= 32 ? 32 : left);
+    bits.Put(Resolution << 4 | Resolution, 8);
+    bits.Put(next() & 1, 1);
+    for (int n = 1; n <= MaxBand; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if (n == active) {
+          bits.Put(0xBA, 9);
+          bits.Put(0, 4);
+        } else {
+          bits.Put(1, 1);
+        }
+      }
+      if (n < active) bits.Put(next() & 1, 1);
+    }
+    for (int b = 0; b < 2 * active; ++b) bits.Put(0, 2);
+    for (int b = 0; b < 2 * active; ++b) bits.Put(0xC << 6 | (20 + next() % 20), 10);
+    for (int b = 0; b < 2 * active; ++b) {
+      for (int left = SampleBits; left > 0; left -= 28) bits.Put(next(), left >= 28 ? 28 : left);
+    }
   };
   for (uint32_t i = 0; i < frames; ++i) frame();
   bits.Put(static_cast<uint32_t>(last), 11);

@@ -3,7 +3,8 @@
 # Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta, wv, ape)
 # A format adds a bench_FORMAT function (its input, its references) and a case below.
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
-# line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's).
+# line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's). A split is
+# also run through the window's split job, with "ratio job/ours" and "ratio job/REFERENCE".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,8 +18,13 @@ usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tt
 build_bench() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALIN_BUILD_BENCH=ON \
     -DKORVALIN_BUILD_APP=OFF -DKORVALIN_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_split >/dev/null
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_split korvalin_bench_split_job >/dev/null
 }
+
+# The sheet that the next compare also splits through the window's split job ("job"): the
+# path a user's split takes, beside the splitter alone ("ours"). Each compare forgets it.
+job_sheet=""
+with_job() { job_sheet=$1; }  # sheet
 
 # A cue sheet of COUNT tracks spread over SECONDS of FILE, on CD frames that are not round.
 write_sheet() {  # file seconds count sheet [file-type]
@@ -57,27 +63,41 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 # Each of the functions bench_ours and bench_REFERENCE runs one measured step; clean_outputs
 # removes what they wrote (unmeasured).
 compare() {  # reference...
-  local refs=("$@") r ref
+  local refs=("$@") r ref measured=(ours)
   declare -A times
+  local job_out=""
+  if [ -n "$job_sheet" ]; then
+    job_out="$(dirname "$job_sheet")/job"
+    bench_job() { "$build/bench/korvalin_bench_split_job" "$job_sheet" "$job_out"; }
+    measured+=(job)
+  fi
   for ((r = 0; r < rounds; r++)); do
-    for ref in ours "${refs[@]}"; do
+    for ref in "${measured[@]}" "${refs[@]}"; do
       clean_outputs
+      [ -z "$job_out" ] || rm -rf "$job_out"
       sync
       times[$ref]="${times[$ref]:-} $(wall "bench_$ref")"
     done
   done
   clean_outputs
+  [ -z "$job_out" ] || rm -rf "$job_out"
   local ours
   ours=$(median ${times[ours]})
-  echo "ours ${ours} s"
-  for ref in "${refs[@]}"; do
-    local theirs
-    theirs=$(median ${times[$ref]})
-    echo "$ref ${theirs} s"
+  for ref in "${measured[@]}" "${refs[@]}"; do
+    echo "$ref $(median ${times[$ref]}) s"
   done
   for ref in "${refs[@]}"; do
     awk -v r="$ref" -v a="$ours" -v b="$(median ${times[$ref]})" 'BEGIN { printf "ratio %s %.2f\n", r, a / b }'
   done
+  if [ -n "$job_sheet" ]; then
+    local job
+    job=$(median ${times[job]})
+    awk -v a="$job" -v b="$ours" 'BEGIN { printf "ratio job/ours %.2f\n", a / b }'
+    for ref in "${refs[@]}"; do
+      awk -v r="$ref" -v a="$job" -v b="$(median ${times[$ref]})" 'BEGIN { printf "ratio job/%s %.2f\n", r, a / b }'
+    done
+  fi
+  job_sheet=""
 }
 
 bench_wave() {
@@ -99,6 +119,7 @@ bench_wave() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.wav" "$dir/shnsplit"; mkdir -p "$dir/shnsplit"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  with_job "$dir/sheet.cue"
   compare copy shnsplit
 }
 
@@ -121,6 +142,7 @@ bench_mp3() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.mp3" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  with_job "$dir/sheet.cue"
   compare copy mp3splt
   bench_mp3_zeros "$dir"
 }
@@ -184,6 +206,7 @@ bench_flac() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.flac" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  with_job "$dir/sheet.cue"
   compare copy flac-t ffmpeg-copy
 }
 
@@ -206,6 +229,7 @@ bench_mpc() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.mpc"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  with_job "$dir/sheet.cue"
   compare copy
 }
 
@@ -228,6 +252,7 @@ bench_ogg() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.ogg" "$dir/mp3splt"; mkdir -p "$dir/mp3splt"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  with_job "$dir/sheet.cue"
   compare copy mp3splt
   bench_mp3_zeros "$dir"
 }
@@ -282,6 +307,7 @@ bench_wma() {
   clean_outputs() { rm -rf "$dir/ours" "$dir/copy.wma" "$dir/ffmpeg"; mkdir -p "$dir/ffmpeg"; }
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
+  with_job "$dir/sheet.cue"
   compare copy ffmpeg-segment
 }
 
@@ -320,6 +346,7 @@ bench_tta() {
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
   bench_one-thread() { KORVALIN_BENCH_TRACK_THREADS=1 "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  with_job "$dir/sheet.cue"
   compare ffmpeg-reencode one-thread
 
   echo "encoder alone, 10 minutes of the same PCM:"
@@ -366,6 +393,7 @@ bench_wv() {
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
   bench_one-thread() { KORVALIN_BENCH_TRACK_THREADS=1 "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  with_job "$dir/sheet.cue"
   compare pipeline one-thread
 }
 
@@ -406,6 +434,7 @@ bench_ape() {
 
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
   bench_one-thread() { KORVALIN_BENCH_TRACK_THREADS=1 "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
+  with_job "$dir/sheet.cue"
   compare codec-floor one-thread
 
   local level

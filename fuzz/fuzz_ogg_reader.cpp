@@ -1,6 +1,7 @@
 // Opens the input as an Ogg Vorbis file, scans it, reports on it and splits it along a
 // small sheet whose cut points come from the input's first bytes; every output must open
-// again, scan without an error and end with its one end-of-stream page. For an input of
+// again, scan without an error and end each of its logical streams with one end-of-stream
+// page. For an input of
 // odd size the pages' checksums are made right first, so that changes inside pages reach
 // the packet and header checks instead of being dropped as damage.
 #include <cstddef>
@@ -52,19 +53,25 @@ void FixChecksums(std::vector<uint8_t>& b) {
   });
 }
 
-// An output is whole pages, the last of them (and only it) ending the stream, and our
-// reader opens and scans it without an error.
+// An output is whole pages, one logical stream or several chained ones (a track across the
+// links of a chained input), each ended by its last page and only by it, and our reader
+// opens and scans it without an error.
 void CheckOutput(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   const std::vector<uint8_t> bytes = fuzzwork::ReadFile(path);
+  int begins = 0;
   int ends = 0;
-  bool lastEnds = false;
+  bool lastEnds = true;  // no stream is open before the first page
+  bool order = true;
   const size_t covered = WalkPages(bytes, [&](size_t at, size_t) {
+    const bool begin = (bytes[at + 5] & 2) != 0;
+    if (begin != lastEnds) order = false;  // a stream begins exactly where one ended
+    begins += begin;
     lastEnds = (bytes[at + 5] & 4) != 0;
     ends += lastEnds;
   });
-  if (covered != bytes.size() || ends != 1 || !lastEnds) __builtin_trap();
+  if (covered != bytes.size() || !order || ends < 1 || ends != begins || !lastEnds) __builtin_trap();
   OGG_Reader reader(FileIO_PosixBuffered, 4096);
   if (!reader.Open(FromFsPath(path)) || reader.Scan(false)) __builtin_trap();
 }

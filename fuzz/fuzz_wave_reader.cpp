@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
       return Audio_TrackRequest{FromFsPath(WorkFolder() / ("out" + std::to_string(overall) + ".wav")), tags};
     };
-    splitter.OnSplitReport = [&](const Audio_SplitReport& r) { written += r.Status == SplitStatus::Ok; };
+    splitter.OnSplitReport = [&](const Audio_SplitReport& r) {
+      written += r.Status == SplitStatus::Ok || r.Status == SplitStatus::Damaged;
+    };
     splitter.Split(sheet, size > 2 && (data[2] & 1));
     for (int i = 0; i < 3; ++i) {
       const auto output = WorkFolder() / ("out" + std::to_string(i) + ".wav");

@@ -88,7 +88,7 @@ int TagOf(const QObject* label) { return label->property(LinkTag).toInt(); }
 void OpenAddress(std::u16string_view address) { OpenUrl(std::u16string(address)); }
 
 void OpenMail(std::u16string_view address) {
-  if (const QUrl url = MailUrl(address); url.isValid()) GetUrlOpener().Open(url);
+  if (const QUrl url = MailUrl(address); url.isValid()) OpenUrl(url);
 }
 
 }  // namespace
@@ -379,5 +379,5 @@ void TAbout::LBL_SitoClick() {
   const int tag = TagOf(LBL_Sito);
   if (tag < 0 || tag >= GreetCount) return;
   if (const QUrl url = TranslatorPageUrl(Greetings[static_cast<size_t>(tag)].AuthorPage); url.isValid())
-    GetUrlOpener().Open(url);
+    OpenUrl(url);
 }

@@ -5,6 +5,7 @@
 
 #include "app/program/AppExecutable.h"
 #include "app/program/AppValues.h"
+#include "app/program/ProgramIcon.h"
 #include "language/TheLanguage.h"
 #include "platform/DesktopEntryText.h"
 #include "platform/FilePaths.h"
@@ -80,6 +81,9 @@ std::string DesktopEntryText(const std::u16string& executable) {
          "Exec=" +
          EscapeDesktopString(ExecValue(path)) +
          "\n"
+         "Icon=" +
+         std::string(ProgramIconName) +
+         "\n"
          "Terminal=false\n"
          "NoDisplay=true\n"
          "MimeType=" +
@@ -135,7 +139,9 @@ CueAssociationState CheckCueAssociation() { return CheckCueAssociation(AppExecut
 bool RegisterCueAssociation(const std::u16string& executable) {
   const XdgFolders folders = XdgFolders::FromEnvironment();
   if (executable.empty() || folders.ConfigHome.empty() || folders.DataHome.empty()) return false;
-  // The entry first, so that no default ever names an entry that is not there.
+  // The icon, then the entry, so that no default ever names an entry that is not there
+  // and no entry an icon the theme lacks.
+  if (!InstallProgramIconFiles(folders.DataHome)) return false;
   const fs::path applications = folders.DataHome / "applications";
   if (!CreateFolderTree(FromFsPath(applications))) return false;
   if (!WriteFileAtomically(applications / CueDesktopId, DesktopEntryText(executable))) return false;

@@ -25,9 +25,10 @@ CueAssociationState CheckCueAssociation(const std::u16string& executable);
 // For the running program (AppExecutable).
 CueAssociationState CheckCueAssociation();
 
-// Writes the desktop entry, then the default in $XDG_CONFIG_HOME/mimeapps.list and in
-// each desktop-specific one there that takes precedence over it; every file is replaced
-// whole through a temporary file. False at the first failure (what was written stays).
+// Writes the icon into the user's hicolor theme, the desktop entry, then the default in
+// $XDG_CONFIG_HOME/mimeapps.list and in each desktop-specific one there that takes
+// precedence over it; every file is replaced whole through a temporary file. False at
+// the first failure (what was written stays).
 bool RegisterCueAssociation(const std::u16string& executable);
 bool RegisterCueAssociation();
 

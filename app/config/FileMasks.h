@@ -4,13 +4,14 @@
 // and the filling of a mask list.
 #include <string_view>
 
+#include "sheetwork/split/TrackNaming.h"
+
 class QComboBox;
 class QWidget;
 class TMyRegistry;
 struct FileMaskList;
 
 inline constexpr std::u16string_view DefaultMaskName = u"Default";
-inline constexpr std::u16string_view DefaultMaskText = u"(%n) [%a] %t";
 // More stored masks than this mean a damaged count, which must not stall the start.
 inline constexpr int MaxStoredMasks = 10000;
 

@@ -1,8 +1,11 @@
 #include "app/dialogs/TShowTutorial.h"
 
+#include <algorithm>
+
 #include <QBitmap>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +21,9 @@ namespace {
 constexpr double kInactiveOpacity = 128.0 / 255.0;
 constexpr QSize kDesignSize(705, 543);
 constexpr QSize kCloseSize(26, 28);
+// How far below the top of the owner's client area (below its title bar) the window
+// starts.
+constexpr int kBelowTitleBar = 40;
 
 // The close glyph: a red cross on a light square.
 QIcon CloseGlyph() {
@@ -73,12 +79,30 @@ void TShowTutorial::showEvent(QShowEvent* event) {
     setMask(shown.united(BTN_Close->geometry()));
   }
 
+  // Centred across its owner but clear of the owner's title bar, so that its close
+  // button never lies just below the owner's own and a slightly high click closes
+  // nothing else; within the screen.
   if (const QWidget* owner = parentWidget()) {
+    const QWidget* form = owner->window();
     QRect place = geometry();
-    place.moveCenter(owner->window()->frameGeometry().center());
+    place.moveCenter(form->frameGeometry().center());
+    place.moveTop(form->geometry().top() + kBelowTitleBar);
+    if (const QScreen* shown = form->screen()) {
+      const QRect room = shown->availableGeometry();
+      place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width() + 1)));
+      place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height() + 1)));
+    }
     move(place.topLeft());
   }
   QWidget::showEvent(event);
+}
+
+void TShowTutorial::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TShowTutorial::FormActivate() { setWindowOpacity(1.0); }

@@ -3,7 +3,7 @@
 // mask code at the field it stands for. The window has no frame and floats above the
 // others; the picture's see-through colour lets the desktop show through; it turns half
 // transparent while another window is active, moves when the picture is dragged with
-// any button, and closes through the small button in its top right corner.
+// any button, and closes through the small button in its top right corner or Escape.
 #include <QWidget>
 
 class QLabel;
@@ -16,7 +16,8 @@ public:
   // Where the picture comes from: the program's resources.
   static constexpr char PicturePath[] = ":/Tutorial.png";
 
-  // Owned by `owner`, on which it is centred when shown; it deletes itself when closed.
+  // Owned by `owner`, centred across it below its title bar when shown; it deletes
+  // itself when closed.
   explicit TShowTutorial(QWidget* owner);
 
   void FormActivate();    // opaque
@@ -31,6 +32,7 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

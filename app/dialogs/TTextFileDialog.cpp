@@ -1,14 +1,23 @@
 #include "app/dialogs/TTextFileDialog.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "app/program/CCodePages.h"
 #include "app/program/QtText.h"
 #include "app/services/DialogRunner.h"
 #include "app/services/FileChooser.h"
+#include "platform/FilePaths.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +36,52 @@ TTextFileDialog::TTextFileDialog(QWidget* owner, AcceptMode mode)
   Combo_ACP->setObjectName(u"Combo_ACP"_s);
   Combo_ENC->setObjectName(u"Combo_ENC"_s);
   connect(Combo_ACP, &QComboBox::currentIndexChanged, this, &TTextFileDialog::CodePageChange);
+  installEventFilter(this);
+  if (QLineEdit* edit = FileNameEdit()) {
+    edit->installEventFilter(this);
+    // The completion list takes the keys while it shows: Enter there must open the file too.
+    if (QCompleter* completer = edit->completer()) completer->popup()->installEventFilter(this);
+  }
+}
+
+QLineEdit* TTextFileDialog::FileNameEdit() const { return findChild<QLineEdit*>(u"fileNameEdit"_s); }
+
+QString TTextFileDialog::TypedFile() const {
+  const QLineEdit* edit = FileNameEdit();
+  if (edit == nullptr) return {};
+  QString name = edit->text().trimmed();
+  if (name.isEmpty()) return {};
+  if (name == u"~"_s || name.startsWith(u"~/"_s)) name = QDir::homePath() + name.mid(1);
+  const QString path = QDir::cleanPath(QDir::isAbsolutePath(name) ? name : directory().absoluteFilePath(name));
+  std::error_code error;
+  return std::filesystem::is_regular_file(ToFsPath(FromQString(path)), error) ? path : QString();
+}
+
+bool TTextFileDialog::AcceptTypedFile() {
+  if (acceptMode() != AcceptOpen) return false;
+  const QString path = TypedFile();
+  if (path.isEmpty()) return false;
+  CloseCompletion();
+  typedChoice_ = path;
+  QDialog::done(Accepted);
+  return true;
+}
+
+void TTextFileDialog::CloseCompletion() {
+  const QLineEdit* edit = FileNameEdit();
+  if (edit != nullptr && edit->completer() != nullptr) edit->completer()->popup()->hide();
+}
+
+bool TTextFileDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const QLineEdit* edit = FileNameEdit();
+    const bool inNameBox = edit != nullptr && (watched == edit || (edit->completer() != nullptr &&
+                                                                   watched == edit->completer()->popup()));
+    if (inNameBox && (key == Qt::Key_Return || key == Qt::Key_Enter) && AcceptTypedFile()) return true;
+  }
+  if (watched == this && event->type() == QEvent::Hide) CloseCompletion();
+  return QFileDialog::eventFilter(watched, event);
 }
 
 QGridLayout* TTextFileDialog::Grid() const { return qobject_cast<QGridLayout*>(layout()); }
@@ -86,10 +141,12 @@ bool TTextFileDialog::Execute() {
   const QStringList filters = nameFilters();
   if (!filters.isEmpty()) selectNameFilter(filters.value(filterIndex_ > 1 ? filterIndex_ - 1 : 0, filters.first()));
   FillLists();
+  typedChoice_.clear();
   const bool confirmed = GetDialogRunner().Run(*this);
+  CloseCompletion();
   Closed();
   fileName_.clear();
   if (!confirmed) return false;
-  fileName_ = FromQString(selectedFiles().value(0));
+  fileName_ = FromQString(typedChoice_.isEmpty() ? selectedFiles().value(0) : typedChoice_);
   return !fileName_.empty();
 }

@@ -9,6 +9,7 @@
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 
 class TTextFileDialog : public QFileDialog {
   Q_OBJECT
@@ -54,8 +55,24 @@ protected:
   // Run when the user chose a code page.
   virtual void CodePageChosen() {}
 
+  // The dialog's file-name box; null if the dialog has none.
+  QLineEdit* FileNameEdit() const;
+  // The existing regular file the file-name box names (relative names count from the
+  // dialog's folder); empty when it names none.
+  QString TypedFile() const;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void CodePageChange(int position);
+  // Hides the file-name box's completion list, which is a window of its own and would
+  // stay over the window below once the dialog has gone.
+  void CloseCompletion();
+  // Enter in the file-name box or its completion list: a typed name of an existing
+  // file is the choice, whatever the list shows. False when the name is no such file.
+  bool AcceptTypedFile();
+
+  // The file chosen by Enter on a typed name.
+  QString typedChoice_;
 
   std::u16string fileName_;
   int filterIndex_ = 0;

@@ -1,12 +1,15 @@
 #include "app/dialogs/TTntOpenTextDialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include "app/dialogs/TPreviewText.h"
@@ -42,7 +45,15 @@ TTntOpenTextDialog::TTntOpenTextDialog(QWidget* owner)
     currentPath_ = path;
     RefreshPreview();
   });
-  installEventFilter(this);
+  // A typed or pasted name is the file to preview as soon as it names one.
+  if (QLineEdit* edit = FileNameEdit()) {
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+      const QString typed = TypedFile();
+      if (typed.isEmpty()) return;
+      currentPath_ = typed;
+      RefreshPreview();
+    });
+  }
 }
 
 TTntOpenTextDialog::~TTntOpenTextDialog() = default;
@@ -84,14 +95,20 @@ void TTntOpenTextDialog::PreviewClick(bool down) {
   preview_ = std::make_unique<TPreviewText>(this);
   preview_->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
   preview_->resize(preview_->width(), kPreviewHeight);
-  PlacePreview();
   RefreshPreview();
+  // Placed once shown, when its frame is known.
+  preview_->installEventFilter(this);
   preview_->show();
+  PlacePreview();
 }
 
 void TTntOpenTextDialog::RefreshPreview() {
-  if (!preview_ || !IsRegularFile(currentPath_)) return;
-  preview_->LoadFile(FromQString(currentPath_), CodePage, Encoding);
+  if (!preview_) return;
+  // The name in the file-name box first: it is what Open would open.
+  const QString typed = TypedFile();
+  const QString path = typed.isEmpty() ? currentPath_ : typed;
+  if (!IsRegularFile(path)) return;
+  preview_->LoadFile(FromQString(path), CodePage, Encoding);
 }
 
 void TTntOpenTextDialog::ClosePreview() {
@@ -103,20 +120,51 @@ void TTntOpenTextDialog::ClosePreview() {
 }
 
 void TTntOpenTextDialog::PlacePreview() {
-  if (!preview_) return;
+  if (!preview_ || placing_) return;
+  placing_ = true;
+  // The dialog and its preview together stay on the screen: the dialog moves up for the
+  // preview, then gets smaller, and the preview is never taller than the room left.
+  if (const QScreen* shown = screen()) {
+    const QRect room = shown->availableGeometry();
+    const int frame = frameGeometry().height() - height();
+    const int previewFrame = preview_->frameGeometry().height() - preview_->height();
+    const int wanted = kPreviewHeight + previewFrame;
+    if (frameGeometry().height() + wanted > room.height()) {
+      resize(width(), std::max(minimumHeight(), room.height() - wanted - frame));
+    }
+    const int below = std::clamp(room.height() - frameGeometry().height(), previewFrame + 1, wanted);
+    const int overflow = frameGeometry().bottom() + below - room.bottom();
+    if (overflow > 0) move(x(), std::max(room.top(), y() - overflow));
+    preview_->resize(frameGeometry().width(), below - previewFrame);
+  }
   const QRect dialog = frameGeometry();
   preview_->move(dialog.left(), dialog.bottom() + 1);
   preview_->resize(dialog.width(), preview_->height());
+  placing_ = false;
+}
+
+void TTntOpenTextDialog::FitScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect room = shown->availableGeometry();
+  const QRect frame = frameGeometry();
+  const QSize edges = frame.size() - size();
+  resize(std::min(width(), room.width() - edges.width()), std::min(height(), room.height() - edges.height()));
+  const QRect fitted = frameGeometry();
+  move(std::clamp(fitted.left(), room.left(), std::max(room.left(), room.right() - fitted.width() + 1)),
+       std::clamp(fitted.top(), room.top(), std::max(room.top(), room.bottom() - fitted.height() + 1)));
 }
 
 void TTntOpenTextDialog::Closed() { ClosePreview(); }
 
 bool TTntOpenTextDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (preview_ && watched == preview_.get() && event->type() == QEvent::Show) PlacePreview();
   if (watched == this) {
     switch (event->type()) {
       case QEvent::Move:
       case QEvent::Resize: PlacePreview(); break;
       case QEvent::Hide: ClosePreview(); break;
+      case QEvent::Show: FitScreen(); break;
       default: break;
     }
   }

@@ -27,8 +27,10 @@ public:
   // is a regular file (a pipe or device would never end or would block).
   void RefreshPreview();
   void ClosePreview();
-  // Keeps the preview under the dialog and as wide as it.
+  // Keeps the preview under the dialog and as wide as it, both on the screen.
   void PlacePreview();
+  // The dialog within the screen's free area.
+  void FitScreen();
 
   TextEncoding Encoding = TE_Detect;
   std::u16string AutodetectText = u"(Autodetect)";
@@ -46,4 +48,5 @@ private:
 
   std::unique_ptr<TPreviewText> preview_;
   QString currentPath_;
+  bool placing_ = false;  // PlacePreview moves the dialog, which asks to place it again
 };

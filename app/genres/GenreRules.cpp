@@ -31,6 +31,16 @@ std::optional<std::u16string> GenreToAdd(std::u16string_view text, const std::ve
   return genre;
 }
 
+std::u16string GenreRefusal(std::u16string_view text, const std::vector<std::u16string>& listed) {
+  const std::u16string genre = TrimText(text);
+  if (genre.empty()) return u"Type the name of a genre first.";
+  if (HoldsComment(genre)) return u"A genre name cannot hold \"#\".";
+  const auto same = [&genre](std::u16string_view other) { return EqualsNoCase(genre, other); };
+  if (std::any_of(GenreTable.begin(), GenreTable.end(), same)) return u"\"" + genre + u"\" is a standard genre.";
+  if (std::any_of(listed.begin(), listed.end(), same)) return u"\"" + genre + u"\" is already in the list.";
+  return {};
+}
+
 std::optional<std::u16string> GenreAfterModify(const std::optional<std::u16string>& answer) {
   if (!answer) return std::nullopt;
   std::u16string genre = TrimText(*answer);

@@ -14,6 +14,8 @@ bool IsKnownGenre(std::u16string_view name, const std::vector<std::u16string>& l
 // What Add puts in the list: the text trimmed, unless it is empty, already known or holds
 // a "#" (the next reading of the file would cut it there).
 std::optional<std::u16string> GenreToAdd(std::u16string_view text, const std::vector<std::u16string>& listed);
+// Why Add refuses the text, in words for the editor to show; empty when it is taken.
+std::u16string GenreRefusal(std::u16string_view text, const std::vector<std::u16string>& listed);
 
 // What Modify puts in place of an entry: the answer trimmed; nothing (the entry stays)
 // when the box was cancelled, the answer is empty or it holds a "#". A standard name or a

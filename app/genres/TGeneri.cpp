@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,9 +55,15 @@ void TGeneri::BuildLayout() {
   GRP_Genre = MakeNamed<QGroupBox>(this, "GRP_Genre", QStringLiteral("Genre:"));
   TXT_Genre = MakeNamed<QLineEdit>(GRP_Genre, "TXT_Genre");
   BTN_Add = MakeButton(GRP_Genre, "BTN_Add", QStyle::SP_FileDialogNewFolder, "Add");
-  auto* genreRow = new QHBoxLayout(GRP_Genre);
+  LBL_Refusal = MakeNamed<QLabel>(GRP_Genre, "LBL_Refusal");
+  LBL_Refusal->setWordWrap(true);
+  LBL_Refusal->setForegroundRole(QPalette::Highlight);
+  auto* genreArea = new QVBoxLayout(GRP_Genre);
+  auto* genreRow = new QHBoxLayout;
   genreRow->addWidget(TXT_Genre, 1);
   genreRow->addWidget(BTN_Add);
+  genreArea->addLayout(genreRow);
+  genreArea->addWidget(LBL_Refusal);
 
   GRP_List = MakeNamed<QGroupBox>(this, "GRP_List", QStringLiteral("Genres list:"));
   LST_List = MakeNamed<QListWidget>(GRP_List, "LST_List");
@@ -74,7 +82,7 @@ void TGeneri::BuildLayout() {
 
   BTN_Ok = MakeButton(this, "BTN_Ok", QStyle::SP_DialogOkButton, "Accept");
   BTN_Cancel = MakeButton(this, "BTN_Cancel", QStyle::SP_DialogCancelButton, "Cancel");
-  // Enter in the genre field confirms the window, as the default button of the design.
+  // Enter in the genre field adds the genre (see eventFilter); elsewhere it confirms.
   for (QPushButton* button : {BTN_Add, BTN_Del, BTN_Mod, BTN_Clear, BTN_Cancel}) button->setAutoDefault(false);
   BTN_Ok->setDefault(true);
   auto* buttons = new QHBoxLayout;
@@ -89,6 +97,8 @@ void TGeneri::BuildLayout() {
   resize(360, 380);
 
   connect(BTN_Add, &QPushButton::clicked, this, &TGeneri::BTN_AddClick);
+  connect(TXT_Genre, &QLineEdit::textEdited, LBL_Refusal, &QLabel::clear);
+  TXT_Genre->installEventFilter(this);
   connect(BTN_Del, &QPushButton::clicked, this, &TGeneri::BTN_DelClick);
   connect(BTN_Mod, &QPushButton::clicked, this, &TGeneri::BTN_ModClick);
   connect(BTN_Clear, &QPushButton::clicked, this, &TGeneri::BTN_ClearClick);
@@ -157,8 +167,20 @@ void TGeneri::LST_ListClick() {
 
 void TGeneri::LST_ListDblClick() { BTN_OkClick(); }
 
+bool TGeneri::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TXT_Genre && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      BTN_AddClick();
+      return true;  // not the default button's Enter: the window stays
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void TGeneri::BTN_AddClick() {
   const std::optional<std::u16string> genre = GenreToAdd(FromQString(TXT_Genre->text()), Genres());
+  LBL_Refusal->setText(genre ? QString() : ToQString(GenreRefusal(FromQString(TXT_Genre->text()), Genres())));
   if (!genre) return;
   const QString text = ToQString(*genre);
   int row = LST_List->count();

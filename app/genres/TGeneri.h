@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -47,6 +48,8 @@ public:
   QGroupBox* GRP_Genre;
   QLineEdit* TXT_Genre;
   QPushButton* BTN_Add;
+  // Why the last Add was refused; empty otherwise.
+  QLabel* LBL_Refusal;
   QGroupBox* GRP_List;
   QListWidget* LST_List;
   QPushButton* BTN_Del;
@@ -58,6 +61,7 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void BuildLayout();

@@ -82,6 +82,9 @@ void GridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
   QRect area = option.rect;
   if (AlignmentOfColumn(index.column()) & Qt::AlignLeft) area.adjust(TextIndent, 0, 0, 0);
   painter->setClipRect(option.rect);
-  painter->drawText(area, static_cast<int>(AlignmentOfColumn(index.column())), index.data(Qt::DisplayRole).toString());
+  // A text wider than its cell ends with "…", so a cut is never taken for the whole.
+  const QString shown =
+      painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width());
+  painter->drawText(area, static_cast<int>(AlignmentOfColumn(index.column())), shown);
   painter->restore();
 }

@@ -28,6 +28,7 @@
 #include "app/editors/TEditTrack.h"
 #include "app/log/TLogWindow.h"
 #include "app/program/AppValues.h"
+#include "app/program/ProgramIcon.h"
 #include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
 #include "app/services/Clock.h"
@@ -130,8 +131,15 @@ void TMain::FormCreate() {
   // Floating-point faults give infinities and not-a-numbers, never a trap.
   fedisableexcept(FE_ALL_EXCEPT);
   setWindowTitle(ToQString(AppTitle()));
+  InstallProgramIcon();
+  setWindowIcon(ProgramIcon());
   setAcceptDrops(true);
-  HasTrayIcon = TrayIconAdd(this, [this] { TrayIconMessage(); });
+  // Exit from the icon's menu shows the window first, so a question about unsaved edits
+  // is asked over it.
+  HasTrayIcon = TrayIconAdd(this, [this] { TrayIconMessage(); }, [this] {
+    MyOnRestore();
+    MENU_File_ExitClick();
+  });
 
   LanguageSetup setup;
   setup.AppDir = programFolder_.empty() ? AppDir() : programFolder_;

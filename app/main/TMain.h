@@ -9,7 +9,7 @@
 // TMainGrid.cpp (the grid and the editing of the sheet), TMainSave.cpp (Save and Save as),
 // TMainStatus.cpp (the settings passes and the window place), TMainLanguage.cpp (language,
 // font and masks at start), TMainGenres.cpp (the genre list and its editor),
-// TMainTexts.cpp (the language's texts),
+// TMainTexts.cpp (the language's texts), TMainDiscFields.cpp (comment, year and genre),
 // TMainCommands.cpp (the menu commands, the banners and the mask buttons),
 // TMainUpdate.cpp (the update check).
 #include <array>
@@ -76,7 +76,7 @@ public:
   void FormResize();
   void MyOnMinimize();
   void MyOnRestore();
-  // The notification-area icon's double click.
+  // The notification-area icon's click or double click.
   void TrayIconMessage();
   // The window's remembered normal place follows it while it is not maximised.
   void MyOnMove();
@@ -119,6 +119,16 @@ public:
   // The track position of the current grid row; -1 when there is none.
   int CurrentTrack() const;
   bool IsLoaded() const { return SheetParser.IsLoaded(); }
+
+  // --- the disc's comment, year and genre (TMainDiscFields.cpp) ---
+  // The boxes from the sheet's REM COMMENT, DATE and GENRE, else from the disc tags.
+  void FillDiscFields();
+  // The boxes the user changed into the sheet's REM lines (an emptied box removes its line).
+  void StoreDiscFields();
+  // A box changed by the user: the sheet holds an edit.
+  void DiscFieldEdited();
+  // Comment, year and genre as the boxes hold them, trimmed.
+  std::array<std::u16string, 3> CurrentDiscFields() const;
 
   // --- saving (TMainSave.cpp) ---
   void MENU_FileClick();
@@ -226,6 +236,8 @@ public:
   int TrackCount = 0;
   std::array<double, 6> ColumnShares{};
   int ColumnSlack = 0;
+  // The boxes' texts when they were filled or last saved.
+  std::array<std::u16string, 3> DiscFieldsShown;
   bool IsCueFile = false;
   bool IsModified = false;
   bool FirstActivation = true;

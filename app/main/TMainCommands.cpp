@@ -19,6 +19,7 @@
 #include "app/main/TMain.h"
 #include "app/main/UpdateReply.h"
 #include "app/program/AppValues.h"
+#include "app/program/DesktopFont.h"
 #include "app/program/QtText.h"
 #include "app/program/WindowHelpers.h"
 #include "app/report/TFileInfo.h"
@@ -117,7 +118,8 @@ void TMain::MENU_View_FontClick() {
 }
 
 void TMain::MENU_View_FontDefClick() {
-  if (TheLanguage) ApplyFont(TheLanguage->DefaultFont, TheLanguage->DefaultFontSize);
+  const DesktopFont desktop = DesktopUiFont();
+  ApplyFont(desktop.Name, desktop.Size);
 }
 
 // --- Tools, Help and the banners ---

@@ -67,6 +67,7 @@ void TMain::FillGrid(bool clear) {
     TXT_Comment->clear();
     CMB_Genre->setCurrentIndex(-1);
     CMB_Genre->setEditText(QString());
+    DiscFieldsShown = {};
     LBL_CueTitle->clear();
     LBL_CueArtist->clear();
     LBL_CueTitle->setCursor(Qt::ArrowCursor);
@@ -82,11 +83,7 @@ void TMain::FillGrid(bool clear) {
       for (int column = 0; column < GridColumnCount; ++column) SetCell(Grid, 0, column, u" ");
     }
     for (int i = 0; i < count; ++i) WriteTrackRow(i);
-    TXT_Comment->setText(ToQString(DiscTags.Comment));
-    TXT_Year->setText(DiscTags.Year < 0 ? QString() : QString::number(DiscTags.Year));
-    const int genre = DiscTags.Genre.empty() ? -1 : CMB_Genre->findText(ToQString(DiscTags.Genre), Qt::MatchExactly);
-    CMB_Genre->setCurrentIndex(genre);
-    if (genre < 0) CMB_Genre->setEditText(QString());
+    FillDiscFields();
   }
   Grid->setCurrentCell(0, 0);
   ResizeColumns();
@@ -247,8 +244,12 @@ void TMain::EditDiscData() {
   ApplyTexts(DiscEditor);
   DiscEditor->setWindowTitle(ToQString(TopModifyText));
   CentreOver(DiscEditor, this);
+  // The editor shows the REM lines, so it sees what the boxes hold, and the boxes show
+  // what it leaves.
+  StoreDiscFields();
   if (DiscEditor->Execute(&SheetParser) != QDialog::Accepted || !DiscEditor->Modified) return;
   RefreshDiscLabels();
+  FillDiscFields();
   MarkSheetModified();
 }
 

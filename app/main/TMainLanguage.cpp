@@ -26,6 +26,7 @@
 #include "app/main/TMainTexts.h"
 #include "app/main/TTrackGrid.h"
 #include "app/program/AppValues.h"
+#include "app/program/DesktopFont.h"
 #include "app/program/FlagPicture.h"
 #include "app/program/QtText.h"
 #include "app/program/WindowHelpers.h"
@@ -99,7 +100,8 @@ void TMain::ApplyLanguage(int index) {
 void TMain::MENU_Lang_Select(int index) {
   if (index == LanguageIndex || !TheLanguage) return;
   ApplyLanguage(index);
-  ApplyFont(TheLanguage->DefaultFont, TheLanguage->DefaultFontSize);
+  const DesktopFont desktop = DesktopUiFont();
+  ApplyFont(desktop.Name, desktop.Size);
 }
 
 void TMain::MENU_Lang_RefreshClick() {
@@ -109,8 +111,11 @@ void TMain::MENU_Lang_RefreshClick() {
 }
 
 void TMain::ApplyFont(const std::u16string& name, int size) {
-  const std::u16string defaultName = TheLanguage ? TrimText(TheLanguage->DefaultFont) : std::u16string();
-  const int defaultSize = TheLanguage ? TheLanguage->DefaultFontSize : 8;
+  // The default is the desktop's font: the faces the language files name are Windows
+  // ones, which a Linux desktop replaces by whatever it has (often a typewriter face).
+  const DesktopFont desktop = DesktopUiFont();
+  const std::u16string defaultName = desktop.Name;
+  const int defaultSize = desktop.Size;
   std::u16string fontName;
   int fontSize = 0;
   if (!name.empty() && size != -1) {

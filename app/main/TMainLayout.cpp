@@ -449,6 +449,9 @@ void TMain::ConnectControls() {
   Grid->OnResize = [this] { ResizeColumns(); };
   Grid->OnHeaderRelease = [this] { StoreColumnProportions(); };
   connect(Grid, &QTableWidget::currentCellChanged, this, [this] { RefreshActionStates(); });
+  for (QLineEdit* box : {TXT_Comment, TXT_Year, CMB_Genre->lineEdit()})
+    connect(box, &QLineEdit::textEdited, this, &TMain::DiscFieldEdited);
+  connect(CMB_Genre, &QComboBox::activated, this, &TMain::DiscFieldEdited);
 
   for (ClickableLabel* label : {LBL_CueArtist, LBL_CueTitle})
     connect(label, &ClickableLabel::clicked, this, &TMain::PANCUE_Click);

@@ -53,6 +53,7 @@ void TMain::MENU_File_SaveClick() {
     MENU_File_SaveAsClick();
     return;
   }
+  StoreDiscFields();
   const std::u16string path = SheetParser.Source.Path;
   const int codePage = Cfg != nullptr ? Cfg->SelectedCodePage : 0;
   // The sheet keeps a UTF-16 or UTF-32 form it was read in; otherwise it becomes UTF-8.
@@ -83,6 +84,7 @@ void TMain::MENU_File_SaveAsClick() {
   if (!SaveDialog->Execute()) return;
 
   const std::u16string path = SaveDialog->FileName();
+  StoreDiscFields();
   if (WriteSheet(*this, path, SaveDialog->CodePage, SaveDialog->Encoding, SaveDialog->NewLine) !=
       ReplaceTextResult::Written) {
     ShowSaveFailure(this, path);

@@ -1,11 +1,12 @@
 #include "app/program/TrayIcon.h"
 
-#include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include "app/program/AppValues.h"
+#include "app/program/ProgramIcon.h"
 #include "app/program/QtText.h"
 #include "app/tasks/UiThread.h"
 
@@ -13,8 +14,10 @@ namespace {
 
 struct TrayIconData {
   QPointer<QSystemTrayIcon> icon;
+  QPointer<QMenu> menu;
   std::u16string tip;
   bool shown = false;
+  std::function<void(const std::u16string&)> watcher;
 };
 
 TrayIconData& Tray() {
@@ -33,6 +36,7 @@ std::u16string CutText(std::u16string text, size_t length) {
 bool SetTip(std::u16string tip) {
   TrayIconData& tray = Tray();
   tray.tip = CutText(std::move(tip), TrayTipLength);
+  if (tray.watcher) tray.watcher(tray.tip);
   if (!tray.icon) return false;
   tray.icon->setToolTip(ToQString(tray.tip));
   return tray.shown;
@@ -40,18 +44,30 @@ bool SetTip(std::u16string tip) {
 
 }  // namespace
 
-bool TrayIconAdd(QWidget* owner, std::function<void()> onDoubleClick) {
+bool TrayIconAdd(QWidget* owner, std::function<void()> onRestore, std::function<void()> onExit) {
   TrayIconData& tray = Tray();
   delete tray.icon;
-  QIcon picture = owner != nullptr ? owner->windowIcon() : QIcon();
-  if (picture.isNull()) picture = QApplication::windowIcon();
-  tray.icon = new QSystemTrayIcon(picture, owner);
-  if (onDoubleClick) {
+  delete tray.menu;
+  tray.icon = new QSystemTrayIcon(ProgramIcon(), owner);
+  tray.icon->setObjectName(QStringLiteral("TrayIcon"));
+  // The menu has no parent widget (a tray menu is a window of its own); the icon owns it.
+  tray.menu = new QMenu();
+  tray.menu->setObjectName(QStringLiteral("TrayMenu"));
+  QObject::connect(tray.icon, &QObject::destroyed, tray.menu, &QObject::deleteLater);
+  QAction* restore = tray.menu->addAction(QStringLiteral("Restore"));
+  restore->setObjectName(QStringLiteral("TRAY_Restore"));
+  tray.menu->addSeparator();
+  QAction* exit = tray.menu->addAction(QStringLiteral("Exit"));
+  exit->setObjectName(QStringLiteral("TRAY_Exit"));
+  if (onRestore) {
+    QObject::connect(restore, &QAction::triggered, tray.icon, [onRestore] { onRestore(); });
     QObject::connect(tray.icon, &QSystemTrayIcon::activated, tray.icon,
-                     [onDoubleClick](QSystemTrayIcon::ActivationReason reason) {
-                       if (reason == QSystemTrayIcon::DoubleClick) onDoubleClick();
+                     [onRestore](QSystemTrayIcon::ActivationReason reason) {
+                       if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) onRestore();
                      });
   }
+  if (onExit) QObject::connect(exit, &QAction::triggered, tray.icon, [onExit] { onExit(); });
+  tray.icon->setContextMenu(tray.menu);
   tray.shown = QSystemTrayIcon::isSystemTrayAvailable();
   SetTip(AppTitle());
   if (tray.shown) tray.icon->show();
@@ -78,6 +94,7 @@ bool TrayIconRemove() {
   TrayIconData& tray = Tray();
   const bool had = tray.icon != nullptr;
   delete tray.icon;
+  delete tray.menu;
   tray.shown = false;
   tray.tip = AppTitle();
   return had;
@@ -87,6 +104,8 @@ std::u16string TrayIconTip() {
   const TrayIconData& tray = Tray();
   return tray.tip.empty() ? AppTitle() : tray.tip;
 }
+
+void TrayIconWatchTip(std::function<void(const std::u16string&)> watcher) { Tray().watcher = std::move(watcher); }
 
 bool TrayIconCanRestore() {
   const TrayIconData& tray = Tray();

@@ -60,6 +60,7 @@ bool ScanRun::ScanFile(const std::u16string& path, const OutputDirectory& root) 
     Line(FromUtf8(error.what()));
   }
   if (!opened) {
+    if (!splitter->OpenRefusal.empty()) Line(splitter->OpenRefusal);
     Line(Message(u"FileInfoRecurseOpen", {path}));
     ++result_.Errors;
     return true;

@@ -40,6 +40,7 @@ SingleReportResult MakeSingleFileReport(const SingleReportSetup& setup) {
     result.Lines.push_back(FromUtf8(error.what()));
   }
   if (!opened) {
+    if (!splitter->OpenRefusal.empty()) result.Lines.push_back(splitter->OpenRefusal);
     result.Lines.push_back(setup.OpenErrorText);
     return result;
   }

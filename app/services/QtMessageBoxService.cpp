@@ -49,6 +49,8 @@ int QtMessageBoxService::Show(void* owner, const std::u16string& caption, const 
 
   QMessageBox box(IconOfType(type), ToQString(caption), ToQString(text), buttons, static_cast<QWidget*>(owner));
   box.setTextFormat(Qt::PlainText);
+  // A box's text (a path, an address) can be selected and copied.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   if (type & MB_SYSTEMMODAL) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -18,5 +18,8 @@ void SetUrlOpener(UrlOpener* opener);  // null restores the system's one
 
 // The address as a URL that may be opened, or an invalid QUrl.
 QUrl OpenableUrl(const std::u16string& address);
-// Opens the address when it is openable; false when refused or when the opener failed.
+// Opens the address when it is openable; false when refused or when the opener failed
+// (no browser could be started). A failure is told in a box that shows the address, so
+// the user can copy it; an empty address fails without a word.
 bool OpenUrl(const std::u16string& address);
+bool OpenUrl(const QUrl& url);

@@ -28,8 +28,10 @@ TFLangInfo::TFLangInfo(QWidget* owner, LangInfo* info) : QDialog(owner), Info(in
   addLine(LBL_wName, "LBL_wName", "Language name:", TXT_wName, "TXT_wName");
   LBL_iBiDi = MakeNamed<QLabel>(this, "LBL_iBiDi", QStringLiteral("Text reading order:"));
   CMB_iBiDi = MakeNamed<QComboBox>(this, "CMB_iBiDi");
-  CMB_iBiDi->addItems({QStringLiteral("bdLeftToRight"), QStringLiteral("bdRightToLeft"),
-                       QStringLiteral("bdRightToLeftNoAlign"), QStringLiteral("bdRightToLeftReadingOnly")});
+  // The reading orders 0..3 in words a translator reads at once.
+  CMB_iBiDi->addItems({QStringLiteral("Left to right"), QStringLiteral("Right to left"),
+                       QStringLiteral("Right to left, alignment not changed"),
+                       QStringLiteral("Right to left for reading only")});
   grid->addWidget(LBL_iBiDi, row, 0);
   grid->addWidget(CMB_iBiDi, row++, 1);
   LBL_wFont = MakeNamed<QLabel>(this, "LBL_wFont", QStringLiteral("Default font:"));

@@ -67,6 +67,10 @@ void TTranslate::BuildLayout() {
   BTN_New = MakeNamed<QPushButton>(this, "BTN_New", QStringLiteral("New"));
   BTN_Edit = MakeNamed<QPushButton>(this, "BTN_Edit", QStringLiteral("Edit"));
   LBL_Blink = MakeNamed<QLabel>(this, "LBL_Blink");
+  // The notice keeps its room while it blinks off, so nothing below it moves.
+  QSizePolicy blinkPolicy = LBL_Blink->sizePolicy();
+  blinkPolicy.setRetainSizeWhenHidden(true);
+  LBL_Blink->setSizePolicy(blinkPolicy);
   Tab = MakeNamed<QTabBar>(this, "Tab");
   List = MakeNamed<QListWidget>(this, "List");
   GRP_Src = MakeNamed<QGroupBox>(this, "GRP_Src", QStringLiteral("Reference:"));

@@ -165,7 +165,7 @@ bool FLAC_FrameReader::FindFrame(CBinFileReader& input, FLAC_FrameHeader& h, boo
     const Status status = ReadFrameHeader(input, h);
     if (status == Status::Valid) return true;
     if (IsReadFailure(status) || !resync) return false;
-    if (!SeekNextSync(input, h.Position + 1)) return false;
+    if ((StopRequested && StopRequested()) || !SeekNextSync(input, h.Position + 1)) return false;
   }
 }
 

@@ -10,6 +10,7 @@
 // marks a header with a sample number.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "audio/flac/FLAC_FrameBuffer.h"
 #include "audio/flac/FLAC_FrameHeader.h"
@@ -46,7 +47,8 @@ public:
   // fetched after it, so the input's position is not defined until CheckFrame). Counts
   // block sizes that differ from the first frame's.
   FLAC_FrameStatus ReadFrameHeader(CBinFileReader& input, FLAC_FrameHeader& h);
-  // The next valid header at the input's position or, with resync, after it.
+  // The next valid header at the input's position or, with resync, after it; a stop request
+  // (StopRequested) ends the search through damage (false).
   bool FindFrame(CBinFileReader& input, FLAC_FrameHeader& h, bool resync);
   // Reads the rest of the frame whose header ReadFrameHeader just read, from the same input.
   // After any status the input stands after the bytes it took: after the whole frame when
@@ -65,6 +67,7 @@ public:
   uint32_t FrameBytes = 0;
   uint32_t HeaderBytes = 0;
   bool FrameValid = false;        // the frame in the buffer passed every check
+  std::function<bool()> StopRequested;  // asked between sync candidates; none: never stop
 
 private:
   FLAC_FrameStatus CheckSubframe(FLAC_BitReader& bits, const FLAC_FrameHeader& h, int channel);

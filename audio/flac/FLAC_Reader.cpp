@@ -13,6 +13,7 @@ constexpr uint32_t FormatCode = 0x664C6143;  // "fLaC"
 
 FLAC_Reader::FLAC_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
   ProgressStep = ProgressEveryFrames;
+  Frames.StopRequested = [this] { return ReadStopRequested(); };
   Reset();
 }
 
@@ -32,6 +33,7 @@ void FLAC_Reader::Reset() {
   VorbisTags.Clear();
   HasID3v2 = HasVorbisComment = false;
   ID3v2Range = TagRange{};
+  ID3v2Unread.clear();
   VorbisRange = TagRange{};
   FirstFrame = FLAC_FrameHeader{};
   MetadataEnd = 0;
@@ -78,7 +80,7 @@ bool FLAC_Reader::SkipLeadingTag() {
     char marker[4];
     return in.Seek(position, 0) && in.Read(marker, 4) == 4 && std::memcmp(marker, "fLaC", 4) == 0;
   };
-  HasID3v2 = ReadLeadingID3v2(in, "fLaC", ID3v2Tags, ID3v2Range, 1024);
+  HasID3v2 = ReadLeadingID3v2(in, "fLaC", ID3v2Tags, ID3v2Range, 1024, ID3v2Unread);
   return markerAt(HasID3v2 ? ID3v2Range.End + 1 : 0);
 }
 
@@ -136,8 +138,13 @@ bool FLAC_Reader::Scan(bool quick) {
   if (quick && HasStreamInfo() && StreamInfo.TotalSamples() > 0) {
     SampleCount = StreamInfo.TotalSamples();
     if (FirstFrame.SampleRate > 0) Duration = static_cast<double>(SampleCount) * 1000.0 / FirstFrame.SampleRate;
+  } else if (!WalkFrames()) {
+    // Stopped: nothing of the walk is kept as the file's measure.
+    Duration = 0.0;
+    FrameCount = 0;
+    SampleCount = 0;
+    return ErrorTotal > 0;
   } else {
-    WalkFrames();
     FullyScanned = true;
   }
   StepProgress(true);
@@ -146,8 +153,8 @@ bool FLAC_Reader::Scan(bool quick) {
   return ErrorTotal > 0;
 }
 
-void FLAC_Reader::WalkFrames() {
-  if (!IsOpen || !RewindFrames()) return;
+bool FLAC_Reader::WalkFrames() {
+  if (!IsOpen || !RewindFrames()) return true;
   int64_t predicted = FirstFrame.Position;
   uint32_t frames = 0;
   FLAC_FrameHeader h;
@@ -167,8 +174,14 @@ void FLAC_Reader::WalkFrames() {
       if (h.SampleRate > 0) Duration += h.BlockSize * 1000.0 / h.SampleRate;
     }
     StepProgress(false);
+    // A long file (a day of audio) is stopped within a moment; asking costs a call.
+    if ((frames & 15) == 0 && ReadStopRequested()) {
+      FrameCount = frames;
+      return false;
+    }
   }
   FrameCount = frames;
+  return true;
 }
 
 bool FLAC_Reader::PrintInfo(TextLine* out, bool checkErrors) {

@@ -53,6 +53,8 @@ public:
   ID3v2_Tags ID3v2Tags;
   TagRange ID3v2Range;
   bool HasID3v2 = false;
+  // Why the ID3v2 tag was stepped over unread; empty when it was read or is absent.
+  std::u16string ID3v2Unread;
   Vorbis_Tags VorbisTags;
   TagRange VorbisRange;
   bool HasVorbisComment = false;
@@ -76,7 +78,8 @@ private:
   bool SkipLeadingTag();
   void ReadComments();
   void MakeStreamInfo();
-  void WalkFrames();
+  // The walk over every frame; false when a stop request ended it early.
+  bool WalkFrames();
 
   size_t ErrorTotal = 0;
 };

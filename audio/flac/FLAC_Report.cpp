@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/Audio_LeadingTag.h"
 #include "audio/Audio_Report.h"
 #include "audio/flac/FLAC_Reader.h"
 #include "baselib/StringHelpers.h"
@@ -171,7 +172,7 @@ void FLAC_Report::PrintFile(const FLAC_Reader& reader, TextLine& out) {
 
 void FLAC_Report::PrintTags(const FLAC_Reader& reader, TextLine& out) {
   if (reader.HasID3v2) {
-    reader.ID3v2Tags.PrintInfo(&out);
+    PrintID3v2Rows(&out, reader.ID3v2Tags, reader.ID3v2Unread);
     LogTagPosition(&out, &reader.ID3v2Range);
     Report::EndSection(&out);
   }

@@ -33,6 +33,8 @@ SplitStatus FLAC_Splitter::PrepareFile() {
   // A first frame found after skipped bytes follows lost ones: its number then counts from
   // the stream's start, else numbers count from the first frame.
   Expected = MetadataEnd;
+  SoundEnd = MetadataEnd;
+  DamageFrames = DamageBytes = 0;
   NumberBase = FirstFrame.Position == MetadataEnd ? std::max<int64_t>(NumberOf(FirstFrame), 0) : 0;
   NextSample = 0;
   HasPending = CurrentDamaged = false;
@@ -72,11 +74,20 @@ Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
     const int64_t lost = LostBefore(skipped);
     Expected = valid ? Current.Position + Frames.FrameBytes : -1;
     CurrentDamaged = !valid;
+    // What the damage unit holds: the frames lost before this one (by their numbers) and
+    // the bytes skipped to it, this frame too when it is damaged.
+    DamageFrames = valid ? 0 : 1;
+    DamageBytes = std::max<int64_t>(Current.Position - SoundEnd, 0);
+    const int64_t after = valid ? Current.Position + Frames.FrameBytes : std::max(Input()->Tell(), Current.Position);
+    if (!valid) DamageBytes += after - Current.Position;
+    SoundEnd = after;
     if (lost >= 0) {
       // What was lost is handed out as damage first, together with this frame when it is
       // damaged too; a sound frame follows at the next call.
       CurrentDamaged = true;
       HasPending = valid;
+      if (lost > 0)
+        DamageFrames += Frames.FirstBlockSize > 0 ? (lost + Frames.FirstBlockSize - 1) / Frames.FirstBlockSize : 1;
       samples = lost + (valid ? 0 : std::max(Current.BlockSize, 0));
       NextSample += samples;
       return UnitStatus::Unit;
@@ -88,7 +99,12 @@ Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
 }
 
 SplitStatus FLAC_Splitter::WriteUnit() {
-  if (CurrentDamaged) return SplitStatus::InputDamaged;
+  if (CurrentDamaged) {
+    // A damaged frame is never copied under a new checksum: the track goes on with the
+    // frames found after it.
+    NoteUnitDamage(DamageFrames, u"frame", DamageBytes);
+    return SplitStatus::Damaged;
+  }
   return WriteFrame(Current) > 0 ? SplitStatus::Ok : SplitStatus::OutputFailed;
 }
 

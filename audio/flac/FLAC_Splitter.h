@@ -4,9 +4,10 @@
 // or sample number) and a new CRC-16; its subframes are copied byte for byte.
 //
 // A damaged frame is never copied under a new checksum: it is skipped, the walk picks up
-// at the next valid header, and the track it belongs to fails as damaged input while the
-// split goes on with later tracks. Frames lost before a header found after skipped bytes
-// are counted from the frame numbers, so later tracks keep their places.
+// at the next valid header, and the track it belongs to is written with the frames found
+// after it and reported damaged. Frames lost before a header found after skipped bytes
+// are counted from the frame numbers, so later tracks keep their places. A file cut off
+// inside a frame gives its track up to the last whole frame.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,4 +59,7 @@ private:
   int64_t Expected = -1;        // where the next frame should begin; -1 after damage
   int64_t NextSample = 0;       // samples of this FILE handed out so far
   int64_t NumberBase = 0;       // the number of the FILE's first sample
+  int64_t SoundEnd = 0;         // the byte after the last sound frame or damage counted
+  int64_t DamageFrames = 0;     // what the damage unit handed out holds
+  int64_t DamageBytes = 0;
 };

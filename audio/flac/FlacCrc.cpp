@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "audio/flac/FlacCrcFolded.h"
+
 namespace {
 
 // The byte table of the CRC-8.
@@ -47,7 +49,9 @@ uint8_t FlacCrc8(const uint8_t* data, size_t length, uint8_t start) {
   return crc;
 }
 
-uint16_t FlacCrc16(const uint8_t* data, size_t length, uint16_t start) {
+namespace {
+
+uint16_t TableCrc16(const uint8_t* data, size_t length, uint16_t start) {
   uint32_t crc = start;
   const auto& t = Crc16Table;
   while (length >= 8) {
@@ -58,6 +62,15 @@ uint16_t FlacCrc16(const uint8_t* data, size_t length, uint16_t start) {
   }
   while (length-- > 0) crc = ((crc << 8) ^ t[0][(crc >> 8) ^ *data++]) & 0xFFFF;
   return static_cast<uint16_t>(crc);
+}
+
+}  // namespace
+
+uint16_t FlacCrc16(const uint8_t* data, size_t length, uint16_t start) {
+  if (length < FoldedCrc16MinLength || !HasCarrylessMultiply()) return TableCrc16(data, length, start);
+  uint8_t folded[16];
+  const size_t done = FoldCrc16(data, length, start, folded);
+  return TableCrc16(data + done, length - done, TableCrc16(folded, sizeof folded, 0));
 }
 
 namespace {

@@ -10,4 +10,6 @@ public:
 
   // True when the frame's bytes hold "VBRI" at TagOffset.
   static bool Find(const uint8_t* frame, size_t size);
+  // The number of frames the header gives; -1 when the frame is too short to hold it.
+  static int64_t FrameCount(const uint8_t* frame, size_t size);
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/Audio_LeadingTag.h"
 #include "audio/mp3/CVbriHeader.h"
 #include "audio/mp3/MP3FrameHeader.h"
+#include "baselib/ByteOrder.h"
 
 MP3_Reader::MP3_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
   ProgressStep = 2500;
@@ -16,8 +18,11 @@ MP3_Reader::~MP3_Reader() { MP3_Reader::Close(); }
 void MP3_Reader::Reset() {
   ID3v1Range = ID3v2Range = LyricsRange = TagRange{};
   HasID3v1 = HasID3v2 = HasLyrics = false;
+  ID3v2Unread.clear();
   AudioStart = AudioEnd = -1;
   VbrKind = VbrNone;
+  HeaderFrameCount = -1;
+  MissingFrames = 0;
   VbrFramePosition = FirstFramePosition = -1;
   VbrFrame = FirstFrame = MP3FrameInfo{};
   Scanned = IsVbr = false;
@@ -47,7 +52,8 @@ void MP3_Reader::ReadTags() {
     HasID3v1 = true;
     AudioEnd = ID3v1Range.Start;
   }
-  if (in.Seek(AudioStart, 0) && ID3v2.Read(&in, &ID3v2Range, TagDirection::Forward, TagSearchTries)) {
+  // A tag the class cannot read is stepped over: its texts are lost, the audio is not.
+  if (in.Seek(AudioStart, 0) && ReadID3v2Forward(in, ID3v2, ID3v2Range, TagSearchTries, ID3v2Unread)) {
     HasID3v2 = true;
     AudioStart = ID3v2Range.End + 1;
   }
@@ -144,13 +150,19 @@ bool MP3_Reader::DetectVbrHeader(const MP3FrameInfo& candidate, int64_t position
     return false;
   }
   const uint8_t* tag = FrameBuffer.data() + XingTagOffset(candidate);
+  const size_t frameSize = static_cast<size_t>(candidate.FrameSize);
   if (std::memcmp(tag, "Xing", 4) == 0) {
     VbrKind = VbrXing;
   } else if (std::memcmp(tag, "Info", 4) == 0) {
     VbrKind = VbrInfo;
-  } else if (CVbriHeader::Find(FrameBuffer.data(), static_cast<size_t>(candidate.FrameSize))) {
+  } else if (CVbriHeader::Find(FrameBuffer.data(), frameSize)) {
     VbrKind = VbrVbri;
+    HeaderFrameCount = CVbriHeader::FrameCount(FrameBuffer.data(), frameSize);
   }
+  // The Xing and Info headers give the frame count when their first flag says so.
+  const size_t tagAt = static_cast<size_t>(tag - FrameBuffer.data());
+  if ((VbrKind == VbrXing || VbrKind == VbrInfo) && tagAt + 12 <= frameSize && (ReadBE32(tag + 4) & 1) != 0)
+    HeaderFrameCount = ReadBE32(tag + 8);
   if (VbrKind == VbrNone) {
     FirstFrame = candidate;
     FirstFramePosition = position;
@@ -171,12 +183,13 @@ bool MP3_Reader::SeekAudio() {
 }
 
 bool MP3_Reader::Scan(bool) {
-  if (Scanned || !IsOpen) return !IsOpen || GapCount() > 0;
+  if (Scanned || !IsOpen) return !IsOpen || ErrorCount() > 0;
   ResetProgress();
   SeekAudio();
   int64_t expected = FirstFramePosition;
   int64_t bitRateSum = 0;
   MP3FrameInfo frame;
+  bool stopped = false;
   const auto count = [&](const MP3FrameInfo& f) {
     if (f.BitRate != FirstFrame.BitRate) IsVbr = true;
     bitRateSum += f.BitRate;
@@ -200,7 +213,10 @@ bool MP3_Reader::Scan(bool) {
     const int64_t next = at + frame.FrameSize;
     if (next >= AudioEnd || !InputFile->Seek(next, 0)) break;
     // A long run of frames can be stopped too (asked now and then: it costs a call).
-    if ((FrameCount & 1023) == 0 && ReadStopRequested()) break;
+    if ((FrameCount & 1023) == 0 && ReadStopRequested()) {
+      stopped = true;
+      break;
+    }
     StepProgress(false);
     expected = next;
   }
@@ -221,7 +237,10 @@ bool MP3_Reader::Scan(bool) {
       break;
   }
   LayerNumber = static_cast<uint16_t>(FirstFrame.LayerNumber());
-  return GapCount() > 0;
+  // A file shorter than its VBR header says lost its end. Some encoders count the header
+  // frame itself, so one frame less is no damage.
+  if (!stopped && HeaderFrameCount > FrameCount + 1) MissingFrames = HeaderFrameCount - FrameCount;
+  return ErrorCount() > 0;
 }
 
 Audio_StreamParameters MP3_Reader::GetStreamParameters() const {

@@ -63,6 +63,8 @@ public:
   ID3v2_Tags ID3v2;
   TagRange ID3v2Range;
   bool HasID3v2 = false;
+  // Why the ID3v2 tag was stepped over unread; empty when it was read or is absent.
+  std::u16string ID3v2Unread;
   Lyrics_Tags Lyrics;
   TagRange LyricsRange;
   bool HasLyrics = false;
@@ -71,6 +73,8 @@ public:
   int64_t AudioEnd = -1;  // first byte after the audio
 
   int VbrKind = VbrNone;
+  // The number of audio frames the Xing, Info or VBRI header gives; -1 when it gives none.
+  int64_t HeaderFrameCount = -1;
   int64_t VbrFramePosition = -1;
   MP3FrameInfo VbrFrame;
   int64_t FirstFramePosition = -1;
@@ -87,6 +91,11 @@ public:
   int FrameCount = 0;
   int64_t SampleCount = 0;      // per channel, of the frames counted
   int GapCount() const { return static_cast<int>(Gaps.size()); }
+  // Frames the VBR header counts that the walk did not find (the file ends early); 0 when
+  // none are missing or no full walk ran.
+  int64_t MissingFrames = 0;
+  // Gaps, and a file shorter than its header says: each one error of the file.
+  int ErrorCount() const { return GapCount() + (MissingFrames > 0 ? 1 : 0); }
   std::vector<MP3GapRecord> Gaps;
 
 protected:

@@ -2,6 +2,7 @@
 // decoded and raw.
 #include <cmath>
 
+#include "audio/Audio_LeadingTag.h"
 #include "audio/Audio_Report.h"
 #include "audio/mp3/MP3_Reader.h"
 #include "baselib/StringHelpers.h"
@@ -37,12 +38,22 @@ const char16_t* LayerName(int layerNumber) {
   }
 }
 
-void GapLine(TextLine* out, const MP3GapRecord& gap) {
-  const double hundredths = std::floor(gap.Time / 10.0);
+// "hh:mm:ss.hh (s.ss seconds)" of a time in milliseconds.
+std::u16string Timeline(double ms) {
+  const double hundredths = std::floor(ms / 10.0);
   const int64_t t = hundredths >= 0 && hundredths < 9.0e18 ? static_cast<int64_t>(hundredths) : 0;
-  out->AddFormat(u"Frame %d not found at position %d for %d byte(s), timeline %02d:%02d:%02d.%02d (%.2f seconds)",
-                 gap.FrameCount, gap.Position, gap.Bytes, t / 360000, t / 6000 % 60, t / 100 % 60, t % 100,
-                 gap.Time / 1000.0);
+  return Format(u"%02d:%02d:%02d.%02d (%.2f seconds)", t / 360000, t / 6000 % 60, t / 100 % 60, t % 100, ms / 1000.0);
+}
+
+void GapLine(TextLine* out, const MP3GapRecord& gap) {
+  out->AddFormat(u"Frame %d not found at position %d for %d byte(s), timeline %s", gap.FrameCount, gap.Position,
+                 gap.Bytes, Timeline(gap.Time));
+}
+
+void ShortfallLine(TextLine* out, const MP3_Reader& reader) {
+  out->AddFormat(u"Audio ends early: the %s counts %d frame(s), %d of them not found after frame %d, timeline %s",
+                 VbrHeaderName(reader.VbrKind), reader.HeaderFrameCount, reader.MissingFrames, reader.FrameCount,
+                 Timeline(reader.Duration));
 }
 
 void TagSection(TextLine* out, const Base_Tags& tag, const TagRange& range) {
@@ -89,16 +100,17 @@ bool MP3_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   const bool result = Scan(!checkErrors);
   if (!out) return result;
 
-  if (checkErrors && !Gaps.empty()) {
+  if (checkErrors && ErrorCount() > 0) {
     R::Section(out, u"MP3 FILE FRAME ERRORS");
     for (const MP3GapRecord& gap : Gaps) GapLine(out, gap);
+    if (MissingFrames > 0) ShortfallLine(out, *this);
     R::EndSection(out);
   }
 
   R::Section(out, u"MP3 FILE INFORMATIONS");
   R::Row(out, u"[*] %s %d byte(s)", u"Total file size", InputFile ? InputFile->Size : 0);
   R::Row(out, u"[*] %s %d", u"Total frames number", FrameCount);
-  R::Row(out, u"[*] %s %d", u"Total frames errors", GapCount());
+  R::Row(out, u"[*] %s %d", u"Total frames errors", ErrorCount());
   R::Row(out, u"[*] %s v%d.%d", u"MPEG version", VersionCode >> 8, VersionCode & 0xFF);
   R::Row(out, u"[*] %s %s", u"LAYER version", LayerName(LayerNumber));
   R::DurationRow(out, Duration);
@@ -116,7 +128,11 @@ bool MP3_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   R::EndSection(out);
 
   if (HasID3v1) TagSection(out, ID3v1, ID3v1Range);
-  if (HasID3v2) TagSection(out, ID3v2, ID3v2Range);
+  if (HasID3v2) {
+    PrintID3v2Rows(out, ID3v2, ID3v2Unread);
+    LogTagPosition(out, &ID3v2Range);
+    R::EndSection(out);
+  }
   if (HasLyrics) TagSection(out, Lyrics, LyricsRange);
 
   FrameSection(out, FirstFrame);

@@ -1,5 +1,9 @@
 #include "audio/mp3/MP3_Splitter.h"
 
+#include <algorithm>
+
+#include "audio/mp3/MP3FrameHeader.h"
+
 MP3_Splitter::MP3_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
@@ -60,7 +64,10 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
   UnitSize = 0;
   MP3FrameInfo frame;
-  if (!FindFrame(frame, true)) return UnitStatus::End;
+  const int64_t expected = Input()->Tell();
+  if (!FindFrame(frame, true)) return CutFrameAt(expected) ? UnitStatus::Damaged : UnitStatus::End;
+  // Bytes skipped to reach this frame are damage in the track the frame goes to.
+  SkippedBytes = std::max<int64_t>(Input()->Tell() - 4 - expected, 0);
   // The header is in hand; the rest of the frame follows it, and lies inside the audio.
   const uint32_t h = frame.Header;
   FrameBuffer[0] = static_cast<uint8_t>(h >> 24);
@@ -76,11 +83,23 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   return UnitStatus::Unit;
 }
 
+bool MP3_Splitter::CutFrameAt(int64_t position) {
+  // A frame header of the stream's kind whose frame runs past the audio's end: the file was
+  // cut off inside that frame. Other bytes there are no frame (trailing junk).
+  uint8_t bytes[4];
+  MP3FrameInfo info;
+  CBinFileReader* in = Input();
+  return in && position >= 0 && position <= AudioEnd - 4 && in->Seek(position, 0) && in->Read(bytes, 4) == 4 &&
+         (FrameHeaderValue(bytes) & 0xFFE00000u) == 0xFFE00000u && DecodeFrameHeader(FrameHeaderValue(bytes), info) &&
+         info.SameKind(FirstFrame) && info.FrameSize > AudioEnd - position;
+}
+
 SplitStatus MP3_Splitter::WriteUnit() {
   CBinFileWriter* out = Output();
   if (!out || !out->IsOpen || UnitSize <= 0) return SplitStatus::OutputFailed;
   if (Xing && StreamBytes + static_cast<uint64_t>(UnitSize) > XingByteLimit) return SplitStatus::TooLarge;
   if (out->Write(FrameBuffer.data(), UnitSize) != UnitSize) return SplitStatus::OutputFailed;
+  if (SkippedBytes > 0) NoteUnitDamage(0, {}, SkippedBytes);
   ++FrameCounter;
   StreamBytes += static_cast<uint64_t>(UnitSize);
   return SplitStatus::Ok;
@@ -95,8 +114,8 @@ SplitStatus MP3_Splitter::FinishTrack() {
     // bytes of the MPEG stream, the Xing frame included and the tags left out.
     FillXingFrame(*Xing, static_cast<uint32_t>(FrameCounter - 1), static_cast<uint32_t>(StreamBytes), 0);
     const int64_t end = out->Tell();
-    const bool written = out->Seek(XingPosition, 0) && out->Write(Xing->Data.data(), Xing->Size) == Xing->Size &&
-                         out->Seek(end, 0);
+    const bool written =
+        out->Seek(XingPosition, 0) && out->Write(Xing->Data.data(), Xing->Size) == Xing->Size && out->Seek(end, 0);
     FreeXingFrame(Xing);
     if (!written) return SplitStatus::OutputFailed;
   }

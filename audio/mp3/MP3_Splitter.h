@@ -3,6 +3,9 @@
 // output is, as the track's tags ask, an ID3v2 tag, a new Xing frame when the source
 // begins with a Xing or VBRI header (or is known to be of variable bit rate), the frames,
 // and an ID3v1 tag. The Xing frame is filled in when the track is complete.
+//
+// Bytes skipped between frames are told as damage of the track the next frame goes to; a
+// file cut off inside a frame ends its track after the frame before.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,5 +45,9 @@ protected:
 
 private:
   bool WantsXing() const;
-  int UnitSize = 0;  // bytes of the frame in FrameBuffer
+  // True when a frame of the stream begins at position and the file ends inside it.
+  bool CutFrameAt(int64_t position);
+
+  int UnitSize = 0;          // bytes of the frame in FrameBuffer
+  int64_t SkippedBytes = 0;  // damage skipped before it
 };

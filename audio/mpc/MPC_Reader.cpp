@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/Audio_LeadingTag.h"
+#include "audio/mpc/MPC_StreamVersion.h"
 #include "audio/mpc/MPC_Words.h"
 
 namespace {
@@ -26,6 +27,7 @@ void MPC_Reader::Reset() {
   ID3v2.Clear();
   Ape.Clear();
   ID3v1Range = ID3v2Range = ApeRange = TagRange{};
+  ID3v2Unread.clear();
   HasID3v1 = HasID3v2 = HasApe = false;
   AudioStart = AudioEnd = 0;
   HeaderRead = false;
@@ -52,7 +54,7 @@ bool MPC_Reader::Open(const std::u16string& path) {
   AudioStart = 0;
   AudioEnd = in.Size;
 
-  if (ReadLeadingID3v2(in, "MP+", ID3v2, ID3v2Range, Id3v2Tries)) {
+  if (ReadLeadingID3v2(in, "MP+", ID3v2, ID3v2Range, Id3v2Tries, ID3v2Unread)) {
     HasID3v2 = true;
     AudioStart = ID3v2Range.End + 1;
   }
@@ -72,7 +74,12 @@ bool MPC_Reader::Open(const std::u16string& path) {
   if (HasApe) AudioEnd = std::min(AudioEnd, ApeRange.Start);
 
   if (!ReadHeader()) {
+    // Another stream version is named, so that the user learns why it is not cut.
+    uint8_t head[4];
+    const bool peeked = AudioStart >= 0 && in.Seek(AudioStart, 0) && in.Read(head, 4) == 4;
+    const std::u16string refusal = peeked ? OtherMusepackVersionMessage(head, 4) : std::u16string();
     Close();
+    OpenRefusal = refusal;
     return false;
   }
   IsOpen = true;

@@ -74,6 +74,8 @@ public:
   ID3v2_Tags ID3v2;
   TagRange ID3v2Range;
   bool HasID3v2 = false;
+  // Why the ID3v2 tag was stepped over unread; empty when it was read or is absent.
+  std::u16string ID3v2Unread;
   APE_Tags Ape;
   TagRange ApeRange;
   bool HasApe = false;

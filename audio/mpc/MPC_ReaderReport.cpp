@@ -1,6 +1,7 @@
 // The Musepack report: the damage line, the stream's figures, then each tag found.
 #include <cstdlib>
 
+#include "audio/Audio_LeadingTag.h"
 #include "audio/Audio_Report.h"
 #include "audio/mpc/MPC_Reader.h"
 #include "baselib/StringHelpers.h"
@@ -94,7 +95,11 @@ bool MPC_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   R::Row(out, u"[*] %s %s ", u"Has APE tag", BoolToText(HasApe));
 
   if (HasID3v1) TagRows(out, ID3v1, ID3v1Range);
-  if (HasID3v2) TagRows(out, ID3v2, ID3v2Range);
+  if (HasID3v2) {
+    R::EndSection(out);
+    PrintID3v2Rows(out, ID3v2, ID3v2Unread);
+    LogTagPosition(out, &ID3v2Range);
+  }
   if (HasApe) TagRows(out, Ape, ApeRange);
   return result;
 }

@@ -1,13 +1,27 @@
 #include "audio/mpc/MPC_Splitter.h"
 
+#include <utility>
+
+#include "platform/Format.h"
+
+namespace {
+
+void MakeRoom(MPC_FrameUnit& unit, size_t words) {
+  unit.Bits.resize(words);
+  unit.Extra.resize(words);
+}
+
+}  // namespace
+
 MPC_Splitter::MPC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       MPC_Reader(readMode, readBufferSize),
-      MPC_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
-      FrameBits(FrameWords + 1),
-      ExtraBits(FrameWords + 1) {}
+      MPC_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {
+  MakeRoom(Hand, FrameWords + 1);
+  MakeRoom(Ahead, FrameWords + 1);
+}
 
 MPC_Splitter::~MPC_Splitter() = default;
 
@@ -18,34 +32,128 @@ std::unique_ptr<Audio_Splitter> MPC_Splitter::Create(FileIOMode readMode, int re
 
 void MPC_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sheet, addGaps); }
 
-SplitStatus MPC_Splitter::PrepareFile() { return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged; }
+SplitStatus MPC_Splitter::PrepareFile() {
+  HasHand = HasAhead = Broken = false;
+  ++FileSerial;
+  SourceState = MPC_ScaleState{};
+  return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
+}
 
-bool MPC_Splitter::StartTrack(const std::u16string& path) { return MPC_Writer::StartTrack(path, TrackTags); }
+bool MPC_Splitter::StartTrack(const std::u16string& path) {
+  LastEndsStream = false;
+  ForgetDamage();
+  return MPC_Writer::StartTrack(path, TrackTags);
+}
 
-SplitStatus MPC_Splitter::FinishTrack() { return MPC_Writer::FinishTrack(); }
+MPC_Splitter::Fetched MPC_Splitter::Fetch() {
+  if (Broken) return Fetched::Broken;
+  if (!HeaderRead || FramesRead >= Header.FrameCount) return Fetched::End;
+  MPC_FrameUnit& unit = Ahead;
+  unit.EndsStream = false;
+  unit.ExtraLength = 0;
+  if (ReadFrame(unit.Bits.data(), unit.Length) != FrameStatus::Frame) {
+    unit.Length = 0;
+    Broken = true;
+    return Fetched::Broken;
+  }
+  unit.Before = SourceState;
+  MPC_FrameLayout layout;
+  unit.Damaged = !mpcframe::Read(unit.Bits.data(), unit.Length, Header.MaxBand, Header.MidSide, true, SourceState,
+                                 layout, unit.After) ||
+                 unit.Length - layout.End >= mpcframe::UnreadLimit;
+  if (unit.Damaged) {
+    // Copied as it is; what the decoder carries on from it is not known.
+    unit.After = SourceState;
+    unit.After.Forget();
+  }
+  SourceState = unit.After;
+  if (FramesRead == Header.FrameCount) {
+    const FrameStatus end = ReadFrame(unit.Extra.data(), unit.ExtraLength);
+    if (end == FrameStatus::Failed) {
+      // The frame is whole, the stream's end is not.
+      unit.ExtraLength = 0;
+      Broken = true;
+      return Fetched::Frame;
+    }
+    if (end != FrameStatus::Extra) unit.ExtraLength = 0;
+    unit.EndsStream = true;
+    unit.EndSamples = EndSamples;
+  }
+  HasAhead = true;
+  return Fetched::Frame;
+}
 
-void MPC_Splitter::AbandonTrack() { ResetWriter(); }
+void MPC_Splitter::NoteBreak() {
+  if (HasTrackHeader && BrokenAt < 0) {
+    BrokenAt = static_cast<double>(FramesWritten) * FrameSamples / Header.SampleRate();
+    // The audio ends after the FILE's last whole frame.
+    NoteEndsEarly(static_cast<int64_t>(FramesRead) * FrameSamples);
+  }
+}
 
 MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
-  FrameLength = 0;
-  EndsStream = false;
-  ExtraLength = 0;
-  // The end field and the completing frame came with the last counted frame.
-  if (FramesRead >= Header.FrameCount) return UnitStatus::End;
-  if (ReadFrame(FrameBits.data(), FrameLength) != FrameStatus::Frame) return UnitStatus::Damaged;
-  if (FramesRead == Header.FrameCount) {
-    const FrameStatus end = ReadFrame(ExtraBits.data(), ExtraLength);
-    if (end == FrameStatus::Failed) return UnitStatus::Damaged;
-    if (end != FrameStatus::Extra) ExtraLength = 0;
-    EndsStream = true;
+  if (!HasAhead) {
+    const Fetched fetched = Fetch();
+    if (fetched == Fetched::Broken) NoteBreak();
+    if (fetched != Fetched::Frame) return UnitStatus::End;
   }
+  std::swap(Hand, Ahead);
+  HasAhead = false;
+  HasHand = true;
   samples = FrameSamples;
   return UnitStatus::Unit;
 }
 
 SplitStatus MPC_Splitter::WriteUnit() {
-  // A stream that is not true gapless is whole frames to its end.
-  const int lastSamples = EndsStream && Header.TrueGapless ? EndSamples : 0;
-  return WriteFrame(FrameLength, FrameBits.data(), lastSamples, &ExtraBits, ExtraLength);
+  LastEndsStream = Hand.EndsStream;
+  LastFileSerial = FileSerial;
+  if (Hand.Damaged && HasTrackHeader) {
+    if (DamagedFrames++ == 0) DamageFirst = FramesWritten;
+    DamagedBits += Hand.Length + MinFrameBits;
+    DamageEnd = FramesWritten + 1;
+  }
+  return WriteFrame(Hand);
+}
+
+std::u16string MPC_Splitter::DamageText() const {
+  std::u16string text;
+  const double rate = Header.SampleRate() > 0 ? Header.SampleRate() : 44100.0;
+  const auto seconds = [rate](int64_t frames) { return static_cast<double>(frames) * FrameSamples / rate; };
+  if (DamagedFrames > 0) {
+    text = Format(u"%d %s (%d bytes) damaged at %.2f-%.2f s", DamagedFrames, DamagedFrames == 1 ? u"frame" : u"frames",
+                  (DamagedBits + 7) / 8, seconds(DamageFirst), seconds(DamageEnd));
+  }
+  // Where the audio breaks off, the loop notes the early end itself.
+  return text;
+}
+
+SplitStatus MPC_Splitter::FinishTrack() {
+  if (HasTrackHeader && FramesWritten == 0) {
+    // A track shorter than a frame: the frame that holds it. A track the stream broke off
+    // before holds nothing.
+    const SplitStatus written = HasHand && BrokenAt < 0 ? WriteUnit() : SplitStatus::InputDamaged;
+    if (written != SplitStatus::Ok) {
+      ResetWriter();
+      return written;
+    }
+  }
+  if (HasTrackHeader && !LastEndsStream && LastFileSerial == FileSerial) {
+    if (HasAhead || Fetch() == Fetched::Frame) SetClosingFrame(Ahead);
+  }
+  const std::u16string damage = DamageText();
+  const SplitStatus status = MPC_Writer::FinishTrack();
+  ForgetDamage();
+  if (status == SplitStatus::Ok && !damage.empty()) NoteDamageText(damage);
+  return status;
+}
+
+void MPC_Splitter::ForgetDamage() {
+  BrokenAt = -1;
+  DamagedFrames = DamagedBits = DamageFirst = DamageEnd = 0;
+}
+
+void MPC_Splitter::AbandonTrack() {
+  ForgetDamage();
+  ResetWriter();
 }

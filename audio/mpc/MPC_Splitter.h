@@ -1,15 +1,19 @@
 #pragma once
-// Cuts Musepack stream-version-7 files along a cue sheet by copying whole frames bit for
-// bit, nothing decoded. Each output is a new stream header, the track's frames packed anew,
-// the end field with the frame that completes the last one where the decoder needs it, an
-// APE tag and an ID3v1 tag as the track's tags ask. The frame that ends the source keeps
-// the source's last-frame length and its own completing frame.
+// Cuts Musepack stream-version-7 files along a cue sheet by copying whole frames, nothing
+// decoded. Each output is a new stream header, the track's frames packed anew (the first
+// rewritten so that it decodes without the frames before it, the others bit for bit), the
+// end field with the source's next frame completing the last one, an APE tag and an ID3v1
+// tag as the track's tags ask. The frame that ends the source keeps the source's last-frame
+// length and its own completing frame. A track shorter than a frame gets the frame that
+// holds it. A stream that breaks off ends its track at the last whole frame, and a frame
+// that does not read as one is copied as it stands; either makes its track damaged.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/Audio_Splitter.h"
+#include "audio/mpc/MPC_FrameUnit.h"
 #include "audio/mpc/MPC_Writer.h"
 
 class MPC_Splitter : public virtual Audio_Splitter, public virtual MPC_Writer {
@@ -31,10 +35,30 @@ protected:
   SplitStatus WriteUnit() override;
 
 private:
-  std::vector<uint32_t> FrameBits;
-  int FrameLength = 0;
-  // Set when the frame in hand is the source's last counted frame.
-  bool EndsStream = false;
-  std::vector<uint32_t> ExtraBits;
-  int ExtraLength = 0;
+  enum class Fetched { Frame, End, Broken };
+  // The source's next counted frame into Ahead, with the decoder state around it.
+  Fetched Fetch();
+  void NoteBreak();
+
+  MPC_FrameUnit Hand;   // the frame last read by the loop
+  MPC_FrameUnit Ahead;  // the frame after it, when read already
+  bool HasHand = false;
+  bool HasAhead = false;
+  MPC_ScaleState SourceState;   // the source decoder's state after the last frame read
+  bool Broken = false;          // the FILE's stream broke off before its end
+  bool LastEndsStream = false;  // the output's last frame ends the source's stream
+  // Which FILE the reader stands in, counted up as each is prepared, and the one the
+  // output's last frame came from: only that FILE's next frame completes it.
+  int64_t FileSerial = 0;
+  int64_t LastFileSerial = -1;
+  // Where the track's stream broke off, in seconds of the track; negative when it did not.
+  double BrokenAt = -1;
+  // The track's damaged frames: how many, their bytes, and where they lie in the track
+  // (frames written before the first and up to the end of the last).
+  int64_t DamagedFrames = 0;
+  int64_t DamagedBits = 0;
+  int64_t DamageFirst = 0;
+  int64_t DamageEnd = 0;
+  std::u16string DamageText() const;
+  void ForgetDamage();
 };

@@ -26,6 +26,7 @@ void MPC_Writer::ResetWriter() {
   Pending.clear();
   ClosingFrame.clear();
   ClosingLength = 0;
+  OutputState = MPC_ScaleState{};
   HasTrackHeader = false;
   TrackID3v1.Clear();
   TrackApe.Clear();
@@ -78,6 +79,7 @@ bool MPC_Writer::WriteHeader(bool withEncoderVersion) {
   header.TitlePeak = 0;
   header.TitleGain = 0;
   header.LastFrameLength = LastFrameSamples;
+  header.TrueGapless = true;
   uint8_t bytes[MPC_StreamHeader::Size];
   header.Render(bytes);
   if (out->Write(bytes, MPC_StreamHeader::Size) != MPC_StreamHeader::Size) return false;
@@ -101,26 +103,59 @@ bool MPC_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
   return true;
 }
 
-SplitStatus MPC_Writer::WriteFrame(int length, const uint32_t* bits, int lastSamples,
-                                   const std::vector<uint32_t>* extra, int extraLength) {
+const uint32_t* MPC_Writer::FrameFor(const MPC_FrameUnit& frame, int& length) {
+  length = frame.Length;
+  const uint32_t* bits = frame.Bits.data();
+  const MPC_ScaleState from = OutputState;
+  OutputState = frame.After;
+  if (from.Serves(frame.Before, TrackHeader.MaxBand)) return bits;
+  if (mpcframe::Rewrite(frame.Bits.data(), frame.Length, TrackHeader.MaxBand, TrackHeader.MidSide, frame.Before, from,
+                        Rewritten, length, OutputState)) {
+    return Rewritten.data();
+  }
+  // Copied as it is, its decoder state in the output is not the source's.
+  length = frame.Length;
+  OutputState.Forget();
+  return bits;
+}
+
+SplitStatus MPC_Writer::WriteFrame(const MPC_FrameUnit& frame) {
   CBinFileWriter* out = Output();
-  if (!HasTrackHeader || !out || !out->IsOpen || length <= 0) return SplitStatus::OutputFailed;
+  if (!HasTrackHeader || !out || !out->IsOpen || frame.Length <= 0) return SplitStatus::OutputFailed;
   if (FramesWritten >= FrameLimit) return SplitStatus::TooLarge;
   ++FramesWritten;
+  int length = 0;
+  const uint32_t* bits = FrameFor(frame, length);
   const uint32_t field = static_cast<uint32_t>(length);
   PutBits(20, &field);
   PutBits(length, bits);
   // Only the frame that ends the source's stream is short; one that follows it (a track
-  // that goes on into the next FILE) makes the output whole frames again.
-  LastFrameSamples = lastSamples != 0 ? lastSamples : FrameSamples;
+  // that goes on into the next FILE) makes the output whole frames again. A source without
+  // the gapless flag plays all but the synthesis delay of its last frame.
+  LastFrameSamples = FrameSamples;
+  if (frame.EndsStream) {
+    LastFrameSamples = TrackHeader.TrueGapless ? (frame.EndSamples != 0 ? frame.EndSamples : FrameSamples)
+                                               : FrameSamples - SynthesisDelay;
+  }
   ClosingFrame.clear();
   ClosingLength = 0;
-  if (lastSamples != 0 && extra && extraLength > 0) {
-    ClosingFrame.assign(extra->begin(), extra->begin() + (extraLength + 31) / 32);
-    ClosingLength = extraLength;
+  if (frame.EndsStream && TrackHeader.TrueGapless && frame.ExtraLength > 0) {
+    ClosingFrame.assign(frame.Extra.begin(), frame.Extra.begin() + (frame.ExtraLength + 31) / 32);
+    ClosingLength = frame.ExtraLength;
   }
   if (Pending.size() >= PendingLimit && !WritePending()) return SplitStatus::OutputFailed;
   return SplitStatus::Ok;
+}
+
+void MPC_Writer::SetClosingFrame(const MPC_FrameUnit& next) {
+  // A damaged frame would end the track with noise or a decoder's error: silence does better.
+  if (!HasTrackHeader || next.Length <= 0 || next.Damaged || LastFrameSamples != FrameSamples) return;
+  const MPC_ScaleState state = OutputState;
+  int length = 0;
+  const uint32_t* bits = FrameFor(next, length);
+  OutputState = state;
+  ClosingFrame.assign(bits, bits + (length + 31) / 32);
+  ClosingLength = length;
 }
 
 void MPC_Writer::PutClosingFrame() {
@@ -149,7 +184,7 @@ SplitStatus MPC_Writer::FinishTrack() {
   if (HasTrackHeader && out && out->IsOpen) {
     const uint32_t end = static_cast<uint32_t>(LastFrameSamples);
     PutBits(EndFieldBits, &end);
-    if (TrackHeader.TrueGapless && LastFrameSamples + SynthesisDelay > FrameSamples) PutClosingFrame();
+    if (LastFrameSamples + SynthesisDelay > FrameSamples) PutClosingFrame();
     bool written = FlushBits();
     // A failed tag write shows when the output is closed.
     if (!TrackApe.IsEmpty()) TrackApe.WritePrepared(out, nullptr);

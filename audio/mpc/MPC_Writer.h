@@ -3,12 +3,19 @@
 // words from the most significant bit down, the output's stream header, and the end of a
 // track (the end field, the frame that completes the last one, the APE and ID3v1 tags and
 // the header written again with the final counts).
+//
+// Every output is true gapless, so that a decoder plays each track's frames whole: a track
+// from a stream without the flag would otherwise lose its last 481 samples. A frame whose
+// decoder state in the output differs from the source's (the first of a track, the first of
+// a next FILE) is rewritten to decode as in the source; every other frame is copied bit for
+// bit.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_Writer.h"
+#include "audio/mpc/MPC_FrameUnit.h"
 #include "audio/mpc/MPC_Reader.h"
 #include "audio/mpc/MPC_StreamHeader.h"
 #include "baselib/tags/ANY_Tags.h"
@@ -36,11 +43,12 @@ public:
   // the one it began with, whatever the reader opens or closes later), writes the header and
   // takes the tags that tags asks for. False without a source header or output.
   bool StartTrack(const std::u16string& path, const ANY_Tags& tags);
-  // One counted frame. lastSamples other than 0 marks the frame that ends the source's
-  // stream, with its valid samples; extra (when given) is the source's own frame that
-  // completes it. Any other frame is a whole 1152 samples.
-  SplitStatus WriteFrame(int length, const uint32_t* bits, int lastSamples, const std::vector<uint32_t>* extra = nullptr,
-                         int extraLength = 0);
+  // One counted frame of the source. The frame that ends the source's stream keeps its
+  // valid samples and completing frame; any other is a whole 1152 samples.
+  SplitStatus WriteFrame(const MPC_FrameUnit& frame);
+  // The source's frame after the track's last one: it completes the track's last frame, so
+  // the track's last samples are the source's own. Without it a silent frame does.
+  void SetClosingFrame(const MPC_FrameUnit& next);
   // Ends the stream and the file's contents and writes the header again; the caller closes
   // the file. The writer is reset in every case.
   SplitStatus FinishTrack();
@@ -60,10 +68,15 @@ private:
   // The frame that completes the last one: the source's own, or a silent frame.
   void PutClosingFrame();
   bool WritePending();
+  // The frame's bits as the output needs them after what it holds so far.
+  const uint32_t* FrameFor(const MPC_FrameUnit& frame, int& length);
 
   uint32_t Word = 0;  // bits being filled, from the top
   int FreeBits = 32;
   std::vector<uint32_t> Pending;  // full words not yet written
   std::vector<uint32_t> ClosingFrame;
   int ClosingLength = 0;
+  // What the output's decoder carries into the next frame.
+  MPC_ScaleState OutputState;
+  std::vector<uint32_t> Rewritten;
 };

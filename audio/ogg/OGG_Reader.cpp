@@ -1,5 +1,6 @@
 #include "audio/ogg/OGG_Reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/ogg/OggState.h"
@@ -79,6 +80,12 @@ bool OGG_Reader::ReadPage() {
     if (ogg_sync_pageout(&s.Sync, &s.Page) == 1) {
       const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
       if (!s.StreamReady) {
+        // A file that multiplexes another stream (a video) begins that one too: the audio
+        // is the stream whose first page starts a Vorbis identification header.
+        const bool otherStart = ogg_page_bos(&s.Page) != 0 &&
+                                (s.Page.body_len < 7 || s.Page.body[0] != 1 ||
+                                 std::memcmp(s.Page.body + 1, "vorbis", 6) != 0);
+        if (otherStart) continue;
         if (ogg_stream_init(&s.Stream, static_cast<int>(serial)) != 0) return false;
         s.StreamReady = true;
         Serial = serial;
@@ -89,11 +96,16 @@ bool OGG_Reader::ReadPage() {
       }
       continue;  // a page of another logical stream
     }
-    char* buffer = ogg_sync_buffer(&s.Sync, PageReadSize);
-    if (!buffer) return false;
-    const int n = InputFile->Read(buffer, PageReadSize);
-    if (n <= 0 || ogg_sync_wrote(&s.Sync, n) != 0) return false;
+    if (!FeedSync()) return false;
   }
+}
+
+bool OGG_Reader::FeedSync() {
+  OggReadState& s = *State;
+  char* buffer = ogg_sync_buffer(&s.Sync, PageReadSize);
+  if (!buffer) return false;
+  const int n = InputFile->Read(buffer, PageReadSize);
+  return n > 0 && ogg_sync_wrote(&s.Sync, n) == 0;
 }
 
 bool OGG_Reader::NextPacket(OggPacket& packet, bool* hole) {
@@ -116,19 +128,54 @@ bool OGG_Reader::NextPacket(OggPacket& packet, bool* hole) {
   }
 }
 
+bool OGG_Reader::NextLink() {
+  OggReadState& s = *State;
+  if (!InputFile || !s.StreamReady || !HeadersRead) return false;
+  // The page that begins the next logical stream; pages of other streams before it (what
+  // is left of a multiplexed file) are passed over.
+  for (;;) {
+    if (ogg_sync_pageout(&s.Sync, &s.Page) == 1) {
+      if (ogg_page_bos(&s.Page)) break;
+      continue;
+    }
+    if (!FeedSync()) return false;
+  }
+  const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
+  if (ogg_stream_reset_serialno(&s.Stream, static_cast<int>(serial)) != 0) return false;
+  Serial = serial;
+  if (ogg_stream_pagein(&s.Stream, &s.Page) != 0) return false;
+  s.HasPage = true;
+  // Its headers: the identification and setup headers must be this stream's, byte for
+  // byte, for its packets to decode as the kept headers say; its comments may differ.
+  for (int i = 0; i < 3; ++i) {
+    OggPacket packet;
+    if (!NextHeader(i, packet)) return false;
+    if (i == CommentHeader) continue;
+    const std::vector<uint8_t>& kept = HeaderPackets[static_cast<size_t>(i)].Bytes;
+    if (packet.Bytes != static_cast<long>(kept.size()) || !std::equal(kept.begin(), kept.end(), packet.Data))
+      return false;
+  }
+  PreviousBlockSize = 0;  // the link's first audio packet only primes the decoder
+  return true;
+}
+
 int OGG_Reader::HeaderType(const OggPacket& packet) {
   if (!packet.Data || packet.Bytes <= 6 || std::memcmp(packet.Data + 1, "vorbis", 6) != 0) return -1;
   return packet.Data[0];
 }
 
+bool OGG_Reader::NextHeader(int i, OggPacket& packet) {
+  static constexpr int Types[3] = {1, 3, 5};
+  bool hole = false;
+  if (!NextPacket(packet, &hole) || hole) return false;
+  return HeaderType(packet) == Types[i] && !packet.EndOfStream && packet.BeginOfStream == (i == 0);
+}
+
 bool OGG_Reader::ReadHeaders() {
   OggReadState& s = *State;
-  static constexpr int Types[3] = {1, 3, 5};
   for (int i = 0; i < 3; ++i) {
     OggPacket packet;
-    bool hole = false;
-    if (!NextPacket(packet, &hole) || hole) return false;
-    if (HeaderType(packet) != Types[i] || packet.EndOfStream || packet.BeginOfStream != (i == 0)) return false;
+    if (!NextHeader(i, packet)) return false;
     ogg_packet op = ToOggPacket(packet);
     if (vorbis_synthesis_headerin(&s.Info, &s.Comment, &op) != 0) return false;
     HeaderPackets[static_cast<size_t>(i)] = OggPacketCopy::Of(packet);
@@ -168,6 +215,11 @@ int OGG_Reader::OverlapSamples(int block, int& previous) {
   return samples;
 }
 
+int64_t OGG_Reader::EndTrim(const OggPacket& last, int64_t linkSamples, int64_t lastSamples) {
+  if (last.GranulePos < 0 || last.GranulePos >= linkSamples) return 0;
+  return std::min<int64_t>(linkSamples - last.GranulePos, std::max<int64_t>(lastSamples, 0));
+}
+
 int OGG_Reader::PacketSamples(const OggPacket& packet) {
   const int size = BlockSize(packet);
   return size == 0 ? 0 : OverlapSamples(size, PreviousBlockSize);
@@ -178,6 +230,9 @@ bool OGG_Reader::Scan(bool) {
   ResetProgress();
   TotalSamples = 0;
   int64_t lastPacket = -1;
+  int64_t lastSamples = 0;
+  int64_t linkSamples = 0;    // of the link being read, until its end
+  int64_t playedSamples = 0;  // of the links ended, as players play them
   OggPacket packet;
   packet.PacketNo = HeaderPackets[SetupHeader].PacketNo;
   for (;;) {
@@ -190,13 +245,23 @@ bool OGG_Reader::Scan(bool) {
       continue;
     }
     if (lastPacket < packet.PacketNo) {
-      TotalSamples += PacketSamples(packet);
+      lastSamples = PacketSamples(packet);
+      TotalSamples += lastSamples;
+      linkSamples += lastSamples;
       lastPacket = packet.PacketNo;
     }
     if (packet.GranulePos >= 0) FinalGranule = packet.GranulePos;
-    if (packet.EndOfStream) break;
+    if (packet.EndOfStream) {
+      // The last granule position cuts the end of the last packet's decode: players stop
+      // there, and so does the last track cut from the link.
+      playedSamples += linkSamples - EndTrim(packet, linkSamples, lastSamples);
+      linkSamples = 0;
+      // A chained file goes on with the next link when it is this stream again.
+      if (!NextLink()) break;
+      lastPacket = -1;
+    }
   }
-  Duration = static_cast<double>(TotalSamples) * 1000.0 / static_cast<double>(SampleRate());
+  Duration = static_cast<double>(playedSamples + linkSamples) * 1000.0 / static_cast<double>(SampleRate());
   Scanned = true;
   StepProgress(true);
   return !SyncErrors.empty();

@@ -5,8 +5,10 @@
 // their block sizes and records every hole in the stream; the report prints the results.
 //
 // Only the logical stream of the first page is read; pages of other streams (a second
-// stream of a multiplexed file, the next link of a chained file) are passed over. The walk
-// ends after the packet that carries the end-of-stream mark.
+// stream of a multiplexed file) are passed over. After the packet that carries the
+// end-of-stream mark, a chained file goes on with its next link when that link's
+// identification and setup headers are the first link's (as in a track of ours that ran
+// on into the next FILE); the walk ends at any other link.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -62,6 +64,13 @@ public:
   int BlockSize(const OggPacket& packet) const;
   // The Vorbis header type of a packet (1, 3, 5), or -1.
   static int HeaderType(const OggPacket& packet);
+  // After a link's end-of-stream packet: reads the next link's headers and goes on with
+  // its packets when it is this stream again (the same identification and setup headers).
+  // False at the end of the file, or at a link of another stream, which is not read.
+  bool NextLink();
+  // Samples the end-of-stream packet `last` of a link cuts from the link's decode: the
+  // link's samples (linkSamples) past its granule position, at most the last packet's own.
+  static int64_t EndTrim(const OggPacket& last, int64_t linkSamples, int64_t lastSamples);
 
   uint32_t SampleRate() const;
   int Channels() const;
@@ -78,7 +87,7 @@ public:
   bool Scanned = false;
   int64_t TotalSamples = 0;     // counted by the scan: all that the packets decode to
   int64_t FinalGranule = -1;    // the last granule position met: the samples players play
-  double Duration = 0.0;        // milliseconds of TotalSamples
+  double Duration = 0.0;        // milliseconds that players play: TotalSamples less the end trim
   Vorbis_Tags Tags;
   std::array<OggPacketCopy, 3> HeaderPackets;
   std::vector<OggSyncError> SyncErrors;
@@ -87,6 +96,10 @@ protected:
   void Reset();
   void Release();
   bool ReadPage();
+  // Hands the next bytes of the file to the page layer; false at the end or on failure.
+  bool FeedSync();
+  // The next packet, when it is header i (0 identification, 1 comment, 2 setup) in place.
+  bool NextHeader(int i, OggPacket& packet);
   bool ReadHeaders();
   void CommentsToTags();
 

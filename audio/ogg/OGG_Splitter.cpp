@@ -1,5 +1,7 @@
 #include "audio/ogg/OGG_Splitter.h"
 
+#include <utility>
+
 namespace {
 
 // A gap beyond this many samples (about six hours at 48 kHz) is taken as a broken granule
@@ -28,59 +30,121 @@ SplitStatus OGG_Splitter::PrepareFile() {
   // Open left the reader at the first audio packet.
   Unit = OggPacket{};
   UnitIsHole = false;
-  UnitTrim = 0;
+  UnitTrim = UnitLost = 0;
   SourceSamples = 0;
-  SourceEnded = false;
+  SourceEnded = CutAfterAhead = false;
+  LinkBegins = false;
+  UnitStartsLink = false;
   GranuleBase.reset();
-  Resyncing = false;
+  Ahead.clear();
   return SplitStatus::Ok;
 }
 
 Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
-  UnitTrim = 0;
-  if (SourceEnded) return UnitStatus::End;
-  bool hole = false;
-  if (!NextPacket(Unit, &hole)) return UnitStatus::Damaged;  // cut off before its end
-  UnitIsHole = hole;
-  if (hole) {
-    Resyncing = true;
-    return UnitStatus::Unit;
-  }
-  samples = PacketSamples(Unit);
-  SourceSamples += samples;
-  if (Unit.GranulePos >= 0 && !Unit.EndOfStream) {
-    // A page's granule position says where its last packet ends. The first one tells where
-    // the stream's count begins; after a hole, the next one tells what the hole held, and
-    // that is counted here, so later tracks keep their places.
-    if (!GranuleBase) {
-      GranuleBase = Unit.GranulePos - SourceSamples;
-    } else if (Resyncing) {
-      // A crafted granule position can be far from the base: a difference that does not fit
-      // is no loss we could count.
-      int64_t lost = 0;
-      const bool fits = !__builtin_sub_overflow(Unit.GranulePos - SourceSamples, *GranuleBase, &lost);
-      if (fits && lost > 0 && lost < MaxCountedLoss) {
-        samples += lost;
-        SourceSamples += lost;
-      }
+  UnitTrim = UnitLost = 0;
+  UnitIsHole = false;
+  if (!Ahead.empty()) {
+    // A packet read past a hole, with what the hole held counted into the first one.
+    Taken = std::move(Ahead.front());
+    Ahead.pop_front();
+    Unit = Taken.Packet.View();
+    samples = Taken.Samples;
+    UnitLost = Taken.Lost;
+  } else {
+    if (SourceEnded) return UnitStatus::End;
+    if (CutAfterAhead) return UnitStatus::Damaged;
+    bool hole = false;
+    if (!NextPacket(Unit, &hole)) return UnitStatus::Damaged;  // cut off before its end
+    if (hole) {
+      UnitIsHole = true;
+      ReadPastHole();
+      return UnitStatus::Unit;
     }
-    Resyncing = false;
+    samples = PacketSamples(Unit);
+    // A page's granule position says where its last packet ends; the first one tells where
+    // the stream's count begins.
+    if (!GranuleBase && Unit.GranulePos >= 0 && !Unit.EndOfStream)
+      GranuleBase = Unit.GranulePos - (SourceSamples + samples);
   }
+  UnitStartsLink = LinkBegins;
+  LinkBegins = false;
+  SourceSamples += samples;
   if (Unit.EndOfStream) {
-    SourceEnded = true;
-    // The last granule position tells how much of the last packet's decode is played.
-    if (Unit.GranulePos >= 0 && Unit.GranulePos < SourceSamples) UnitTrim = SourceSamples - Unit.GranulePos;
+    // The last granule position tells how much of the last packet's decode is played; only
+    // that counts, so that a next link's packets keep their places.
+    UnitTrim = EndTrim(Unit, SourceSamples, samples);
+    samples -= UnitTrim;
+    // The packet's bytes stay valid until the next read, which NextLink's header reads are.
+    UnitCopy = OggPacketCopy::Of(Unit);
+    Unit = UnitCopy.View();
+    if (NextLink()) {
+      // The next link of a chained file: its samples and granule positions count anew.
+      SourceSamples = 0;
+      GranuleBase.reset();
+      LinkBegins = true;
+    } else {
+      SourceEnded = true;
+    }
   }
   return UnitStatus::Unit;
 }
 
+void OGG_Splitter::ReadPastHole() {
+  // What the hole held shows only at the next granule position, which ends the last packet
+  // of its page: the packets up to it are read ahead, so that the first of them can carry
+  // the loss and later tracks keep their places.
+  int64_t read = 0;
+  for (;;) {
+    OggPacket packet;
+    bool hole = false;
+    if (Ahead.size() >= MaxAheadPackets) return;
+    if (!NextPacket(packet, &hole)) {
+      CutAfterAhead = true;
+      return;
+    }
+    if (hole) continue;  // one more lost page: the same granule position counts it too
+    AheadPacket next{OggPacketCopy::Of(packet), PacketSamples(packet), 0};
+    read += next.Samples;
+    Ahead.push_back(std::move(next));
+    if (packet.GranulePos < 0) {
+      if (packet.EndOfStream) return;
+      continue;
+    }
+    // The last page's granule position may fall short of its packets (the end is trimmed),
+    // never beyond them. A crafted one can be far from the base: a difference that does
+    // not fit is no loss we could count.
+    if (!GranuleBase) {
+      if (!packet.EndOfStream) GranuleBase = packet.GranulePos - (SourceSamples + read);
+      return;
+    }
+    int64_t lost = 0;
+    const bool fits = !__builtin_sub_overflow(packet.GranulePos - (SourceSamples + read), *GranuleBase, &lost);
+    if (fits && lost > 0 && lost < MaxCountedLoss) {
+      Ahead.front().Samples += lost;
+      Ahead.front().Lost = lost;
+    }
+    return;
+  }
+}
+
 SplitStatus OGG_Splitter::WriteUnit() {
-  if (UnitIsHole) return SplitStatus::InputDamaged;
+  // What a hole in the stream held is lost; the track goes on with the packets after it.
+  if (UnitIsHole) {
+    NoteUnitDamage(0, {}, 0);
+    return SplitStatus::Damaged;
+  }
+  if (UnitLost > 0) NoteUnitDamage(0, {}, 0, UnitLost);
+  // An output that holds packets of the link before goes on as a new link too.
+  if (UnitStartsLink && !ChainStream(TrackTags)) return SplitStatus::OutputFailed;
   return AddAudioPacket(Unit, UnitTrim) ? SplitStatus::Ok : SplitStatus::OutputFailed;
 }
 
 bool OGG_Splitter::StartTrack(const std::u16string& path) { return StartStream(path, TrackTags); }
+
+SplitStatus OGG_Splitter::ContinueTrack() {
+  return ChainStream(TrackTags) ? SplitStatus::Ok : SplitStatus::OutputFailed;
+}
 
 SplitStatus OGG_Splitter::FinishTrack() { return FinishStream() ? SplitStatus::Ok : SplitStatus::OutputFailed; }
 

@@ -1,14 +1,18 @@
 #pragma once
 // Cuts Ogg Vorbis files along a cue sheet by copying whole audio packets, nothing decoded:
 // a packet belongs to the track whose stretch holds its first decoded sample. Each output
-// is a logical stream of its own (see OGG_Writer).
+// is a logical stream of its own (see OGG_Writer). The first packet of an output only
+// primes the decoder, so the output plays from that packet's end.
 //
 // A hole in the source (a lost or damaged page) is passed over and the walk reads on; the
-// track it falls in fails as damaged input, since its audio would jump. The samples the
-// hole held are counted from the next granule position, so later tracks keep their
-// places. A stream that ends without its end-of-stream packet (a cut-off file) fails the
-// track that was still open.
+// track it falls in is written with the packets after it and reported damaged. The
+// samples the hole held are counted from the next granule position, so later tracks keep
+// their places. A stream that ends without its end-of-stream packet (a cut-off file) ends
+// the track that was still open after its last whole page. A chained file is cut along its
+// links of the same stream (see OGG_Reader); a track across two links goes on as a new link
+// of its own output.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,17 +36,38 @@ protected:
   SplitStatus PrepareFile() override;
   bool StartTrack(const std::u16string& path) override;
   SplitStatus FinishTrack() override;
+  // A track that runs on into the next FILE goes on there as a new link of a chained
+  // stream, so that each FILE's packets decode as in their own stream.
+  SplitStatus ContinueTrack() override;
+  bool FirstUnitOnlyPrimes() const override { return true; }
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
 
 private:
+  // Reads the packets after a hole up to the next granule position into Ahead.
+  void ReadPastHole();
+
+  struct AheadPacket {
+    OggPacketCopy Packet;
+    int64_t Samples = 0;
+    int64_t Lost = 0;  // of those, what the hole before it held
+  };
+  // Packets read ahead at most; beyond them a loss is not counted.
+  static constexpr size_t MaxAheadPackets = 4096;
+
   OggPacket Unit;             // the packet read last
   bool UnitIsHole = false;    // the unit handed out is a hole, not a packet
   int64_t UnitTrim = 0;       // samples the source cuts from the end of the unit
-  int64_t SourceSamples = 0;  // samples of this FILE read so far
+  int64_t UnitLost = 0;       // samples a hole before the unit held, counted into it
+  int64_t SourceSamples = 0;  // samples of this link of the FILE read so far
+  bool LinkBegins = false;    // the next unit is the first of a chained file's next link
+  bool UnitStartsLink = false;  // the unit handed out is the first of such a link
+  OggPacketCopy UnitCopy;     // the bytes of a link's last packet, read past for the next link
   bool SourceEnded = false;   // the end-of-stream packet was read
-  std::optional<int64_t> GranuleBase;  // granule position of the FILE's first sample, once one is met
+  std::optional<int64_t> GranuleBase;  // granule position of the link's first sample, once one is met
   // (it is below zero when the first page trims samples at the start)
-  bool Resyncing = false;     // a hole was met and no granule position since
+  std::deque<AheadPacket> Ahead;  // packets read past a hole, still to be handed out
+  AheadPacket Taken;              // the one handed out last (Unit views it)
+  bool CutAfterAhead = false;     // the file ended while reading ahead
 };

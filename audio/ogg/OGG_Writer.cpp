@@ -15,20 +15,21 @@ OGG_Writer::OGG_Writer(FileIOMode readMode, int readBufferSize, FileIOMode write
 
 OGG_Writer::~OGG_Writer() { DropStream(); }
 
-uint32_t OGG_Writer::DrawSerial(uint32_t avoid) {
+uint32_t OGG_Writer::DrawSerial(uint32_t avoid, uint32_t alsoAvoid) {
   thread_local std::mt19937 random{std::random_device{}()};
   uint32_t serial = 0;
   do {
     serial = static_cast<uint32_t>(random());
-  } while (serial == avoid);
+  } while (serial == avoid || serial == alsoAvoid);
   return serial;
 }
 
 std::vector<uint8_t> OGG_Writer::CommentHeader(const ANY_Tags& tags) {
-  // A track without any tag value gets no comments at all rather than a list of empty
-  // ones, and a vendor text, which the header cannot leave out.
+  // A tag without a value is left out, as the other formats' tags leave it out; a track
+  // without any tag value gets a vendor text, which the header cannot leave out.
   Vorbis_Tags comments;
   if (!tags.IsEmpty()) comments.FromAny(&tags);
+  comments.RemoveEmptyValues();
   if (comments.IsEmpty()) comments.SetVendor(u"(empty)");
   comments.PrepareData();
   std::vector<uint8_t> packet = {3, 'v', 'o', 'r', 'b', 'i', 's'};
@@ -70,8 +71,23 @@ bool OGG_Writer::StartStream(const std::u16string& path, const ANY_Tags& tags) {
   if (!HeadersRead || identification.Bytes.empty() || setup.Bytes.empty()) return false;
   CBinFileWriter* out = Output();
   if (!out || path.empty() || !out->Open(path, false)) return false;
+  return BeginLink(tags, DrawSerial(SourceSerial(), SourceSerial()));
+}
 
-  OutputSerial = DrawSerial(SourceSerial());
+bool OGG_Writer::ChainStream(const ANY_Tags& tags) {
+  // A link that holds no audio yet goes on as it is: its headers are the same.
+  if (!Out->StreamReady) return false;
+  if (!HasHeld) return true;
+  const uint32_t previous = OutputSerial;
+  if (!FinishStream()) return false;
+  return BeginLink(tags, DrawSerial(SourceSerial(), previous));
+}
+
+bool OGG_Writer::BeginLink(const ANY_Tags& tags, uint32_t serial) {
+  const OggPacketCopy& identification = HeaderPackets[IdentificationHeader];
+  const OggPacketCopy& setup = HeaderPackets[SetupHeader];
+  if (!HeadersRead || identification.Bytes.empty() || setup.Bytes.empty()) return false;
+  OutputSerial = serial;
   if (ogg_stream_init(&Out->Stream, static_cast<int>(OutputSerial)) != 0) return false;
   Out->StreamReady = true;
   PacketCounter = -1;

@@ -6,7 +6,9 @@
 // track's first packet.
 //
 // The writer holds back the last packet given to it, so that FinishStream can mark it as
-// the end of the stream: every output has exactly one end-of-stream page, its last.
+// the end of the stream: every logical stream has exactly one end-of-stream page, its last.
+// A track that runs on into the next FILE (or across the links of a chained source) is a
+// chained stream: one logical stream per FILE or link.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +36,12 @@ public:
   // Writes the packet held back with the end-of-stream mark and every page still due; the
   // stream is then closed (the output file stays open). False when a page failed.
   bool FinishStream();
+  // Ends the stream (as FinishStream) and begins a new logical stream after it in the same
+  // output, with the headers of the source now open and the same tags: a chained stream,
+  // whose links decoders play one after the other without a gap, each trimmed as its own
+  // granule positions say. Nothing when the stream holds no audio packet yet. False when a
+  // page failed or the headers are not kept.
+  bool ChainStream(const ANY_Tags& tags);
   // Drops the stream without writing what it holds.
   void DropStream();
 
@@ -50,7 +58,9 @@ protected:
   bool WritePage(const void* header, long headerBytes, const void* body, long bodyBytes);
 
 private:
-  static uint32_t DrawSerial(uint32_t avoid);
+  // Starts a logical stream with that serial number and writes its three headers.
+  bool BeginLink(const ANY_Tags& tags, uint32_t serial);
+  static uint32_t DrawSerial(uint32_t avoid, uint32_t alsoAvoid);
 
   std::unique_ptr<OggWriteState> Out;
   bool HasHeld = false;

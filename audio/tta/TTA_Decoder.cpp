@@ -78,12 +78,14 @@ uint32_t TTADecoder::DecodeFrame(const int32_t*& out) {
 uint32_t TTADecoder::DecodeTabled(uint32_t samples) {
   const uint32_t size = Sizes[Cursor];
   const uint64_t start = Starts[Cursor];
-  // A frame that begins past the file's end was cut off with it: the stream ends there.
-  if (start >= StreamEnd) {
+  // A frame that does not lie wholly inside the file was cut off with it: the stream ends
+  // after the last whole frame.
+  if (start >= StreamEnd || size > StreamEnd - start) {
     Cursor = Frames;
     return 0;
   }
   ++Cursor;
+  LastSize = size;
   bool sound = size >= 5 && ReadAt(start, size);
   if (sound) {
     const size_t body = size - 4;

@@ -6,7 +6,7 @@
 // decoded from that buffer alone; a frame whose CRC fails, or whose bits do not decode
 // within its size, plays as silence and decoding goes on at the next frame. Without a
 // sound table, frames are found one after the other, and damage ends the stream with
-// TTAException 2. A stream cut off ends with the last frame that begins inside the file.
+// TTAException 2. A stream cut off ends with the last frame that lies wholly inside the file.
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +36,8 @@ public:
   int Streams() const { return Coder.Streams(); }
   // Frames that played as silence because they were damaged.
   uint32_t DamagedFrames() const { return Damaged; }
+  // Bytes of the frame decoded last, from the seek table (0 without one).
+  uint32_t LastFrameBytes() const { return LastSize; }
 
 private:
   bool ReadAt(uint64_t position, size_t length);
@@ -53,6 +55,7 @@ private:
   uint32_t Cursor = 0;
   uint64_t Position = 0;  // of the next frame, when walking without a table
   uint32_t Damaged = 0;
+  uint32_t LastSize = 0;
   SampleCoder Coder;
   std::vector<uint8_t> Buffer;
   std::vector<int32_t> Samples;

@@ -14,6 +14,7 @@ void TTA_Reader::Reset() {
   ID3v1Tags.Clear();
   ID3v2Tags.Clear();
   ID3v1Range = ID3v2Range = TagRange{};
+  ID3v2Unread.clear();
   Format = SampleRate = Channels = BitsPerSample = DataLength = 0;
   Duration = Ratio = 0.0;
 }
@@ -28,7 +29,7 @@ bool TTA_Reader::SeekStreamStart() { return InputFile->Seek(HasID3v2 ? ID3v2Rang
 bool TTA_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
   CBinFileReader& in = *InputFile;
-  HasID3v2 = ReadLeadingID3v2(in, "TTA1", ID3v2Tags, ID3v2Range, TagSearchTries);
+  HasID3v2 = ReadLeadingID3v2(in, "TTA1", ID3v2Tags, ID3v2Range, TagSearchTries, ID3v2Unread);
   HasID3v1 = in.Seek(0, 2) && ID3v1Tags.Read(&in, &ID3v1Range, TagDirection::Backward, TagSearchTries);
   if (!SeekStreamStart()) {
     Close();

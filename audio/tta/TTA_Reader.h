@@ -49,6 +49,8 @@ public:
   bool HasID3v2 = false;
   ID3v2_Tags ID3v2Tags;
   TagRange ID3v2Range;
+  // Why the ID3v2 tag was stepped over unread; empty when it was read or is absent.
+  std::u16string ID3v2Unread;
   bool InfoRead = false;
   uint32_t Format = 0;
   uint32_t SampleRate = 0;

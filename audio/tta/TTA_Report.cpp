@@ -1,5 +1,6 @@
 // The TTA report: a CRC error line after a full scan that found damage, the stream's
 // figures, then the tags.
+#include "audio/Audio_LeadingTag.h"
 #include "audio/Audio_Report.h"
 #include "audio/tta/TTA_Reader.h"
 #include "baselib/StringHelpers.h"
@@ -46,7 +47,7 @@ bool TTA_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   }
   if (HasID3v2) {
     R::EndSection(out);
-    ID3v2Tags.PrintInfo(out);
+    PrintID3v2Rows(out, ID3v2Tags, ID3v2Unread);
     LogTagPosition(out, &ID3v2Range);
   }
   return result;

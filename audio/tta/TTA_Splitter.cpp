@@ -22,6 +22,8 @@ void TTA_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByRanges(s
 void TTA_Splitter::ClearBlock() {
   BlockStart = BlockEnd = BlockLength = BlockPos = 0;
   BlockSamples = nullptr;
+  BlockDamaged = false;
+  BlockBytes = 0;
 }
 
 SplitStatus TTA_Splitter::PrepareFile() {
@@ -46,7 +48,10 @@ SplitStatus TTA_Splitter::FinishTrack() {
 void TTA_Splitter::AbandonTrack() { ResetOutput(); }
 
 SplitStatus TTA_Splitter::CopyRange(int64_t first, int64_t end) {
-  if (StreamBroken) return SplitStatus::InputDamaged;
+  if (StreamBroken) {
+    NoteEndsEarly(first);
+    return SplitStatus::Ok;
+  }
   try {
     if (!Encoder) {
       const int64_t declared = std::clamp<int64_t>(end - first, 0, std::numeric_limits<uint32_t>::max());
@@ -81,8 +86,11 @@ SplitStatus TTA_Splitter::CopyStretch(int64_t count, int64_t start) {
       if (BlockPos >= BlockLength) {
         if (StopRequested()) return SplitStatus::Stopped;
         BlockPos = 0;
+        const uint32_t damagedBefore = Decoder->DamagedFrames();
         BlockLength = DecodeFrame(BlockSamples);
         if (BlockLength == 0) break;
+        BlockDamaged = Decoder->DamagedFrames() != damagedBefore;
+        BlockBytes = Decoder->LastFrameBytes();
         BlockStart = BlockEnd;
         BlockEnd += BlockLength;
         StepProgress(false);
@@ -94,6 +102,8 @@ SplitStatus TTA_Splitter::CopyStretch(int64_t count, int64_t start) {
       if (s < BlockStart) return SplitStatus::InputDamaged;
       BlockPos = s - BlockStart;
       const int64_t l = std::min(BlockLength - BlockPos, n);
+      // A damaged frame gives silence of its length, so that later audio keeps its place.
+      if (BlockDamaged) NoteDamage(s, s + l, 1, u"frame", BlockPos == 0 ? BlockBytes : 0);
       Write(BlockSamples + width * BlockPos, static_cast<uint32_t>(l));
       BlockPos += l;
       n -= l;
@@ -101,10 +111,12 @@ SplitStatus TTA_Splitter::CopyStretch(int64_t count, int64_t start) {
     }
   } catch (const TTALib::TTAException& e) {
     if (e.Code == TTALib::TTAException::WriteFailed) return SplitStatus::OutputFailed;
+    // Without a sound seek table nothing after the damage can be found: the audio ends.
     StreamBroken = true;
-    return SplitStatus::InputDamaged;
   }
-  return n > 0 ? SplitStatus::InputDamaged : SplitStatus::Ok;
+  // The stream was cut off (or broke off) before the length its header gives.
+  if (n > 0) NoteEndsEarly(s);
+  return SplitStatus::Ok;
 }
 
 std::unique_ptr<Audio_Splitter> TTA_Splitter::NewTrackCutter() {

@@ -4,8 +4,8 @@
 //
 // Frames are decoded in order; with a sound seek table the decoder jumps straight to the
 // frame that holds a stretch's first sample. A damaged frame plays as silence when the
-// seek table is sound; a stream that cannot be decoded on fails its track as damaged input
-// and every later track of the FILE with it.
+// seek table is sound, and its track is reported damaged; a stream that cannot be decoded
+// on, or that was cut off, ends its track there and the FILE's audio with it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +34,8 @@ public:
   int64_t BlockLength = 0;
   int64_t BlockPos = 0;
   const int32_t* BlockSamples = nullptr;
+  bool BlockDamaged = false;  // the frame last decoded played as silence
+  int64_t BlockBytes = 0;     // its bytes in the source
 
 protected:
   SplitStatus PrepareFile() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "audio/Audio_Report.h"
 #include "baselib/ByteOrder.h"
@@ -41,6 +42,8 @@ void WAVE_Reader::Reset() {
   DataPosition = -1;
   DataAvailable = 0;
   Truncated = false;
+  BrokenChunkPosition = -1;
+  BrokenChunkId.fill(0);
   RiffEnd = 0;
 }
 
@@ -55,21 +58,31 @@ bool WAVE_Reader::Open(const std::u16string& path) {
   const int64_t fileSize = in.Size;
 
   uint8_t riff[12];
-  if (in.Read(riff, 12) != 12 || !IdIs(riff, "RIFF") || !IdIs(riff + 8, "WAVE")) {
+  if (in.Read(riff, 12) != 12 || !(IdIs(riff, "RIFF") || IdIs(riff, "RF64")) || !IdIs(riff + 8, "WAVE")) {
     Close();
     return false;
   }
   // Whatever follows the RIFF form (an appended tag, junk) is not walked. A form that
-  // claims more than the file holds is a file cut short: what is there is read.
-  RiffEnd = std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), fileSize);
+  // claims more than the file holds is a file cut short: what is there is read. An RF64
+  // form gives its sizes in its ds64 chunk; until that is read, the file is the form.
+  const bool rf64 = IdIs(riff, "RF64");
+  RiffEnd = rf64 ? fileSize : std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), fileSize);
+  std::optional<uint64_t> ds64Data;  // the data chunk's size as the ds64 chunk gives it
 
   std::array<uint8_t, 8> header;
   for (;;) {
     const int64_t position = in.Tell();
     if (!ReadChunkHeader(header)) break;
-    const uint32_t size = ReadLE32(header.data() + 4);
+    uint32_t size = ReadLE32(header.data() + 4);
     bool ok;
-    if (IdIs(header.data(), "fmt ")) {
+    if (rf64 && IdIs(header.data(), "ds64") && size >= 16 && !ds64Data) {
+      uint8_t sizes[16];
+      ok = in.Read(sizes, 16) == 16 && SkipBytes(size - 16);
+      const uint64_t riffSize = ReadLE32(sizes) | uint64_t{ReadLE32(sizes + 4)} << 32;
+      ds64Data = ReadLE32(sizes + 8) | uint64_t{ReadLE32(sizes + 12)} << 32;
+      if (riffSize < static_cast<uint64_t>(fileSize))
+        RiffEnd = std::min<int64_t>(static_cast<int64_t>(riffSize) + 8, fileSize);
+    } else if (IdIs(header.data(), "fmt ")) {
       HasFormat = true;
       FormatPosition = position;
       ok = KeepChunk(FormatChunk.data(), static_cast<int>(FormatChunk.size()), header);
@@ -78,6 +91,15 @@ bool WAVE_Reader::Open(const std::u16string& path) {
       FactPosition = position;
       ok = KeepChunk(FactChunk.data(), static_cast<int>(FactChunk.size()), header);
     } else if (IdIs(header.data(), "data")) {
+      // In RF64 the size field says "see ds64"; data beyond 32-bit sizes is not cut here.
+      if (rf64 && size == 0xFFFFFFFFu && ds64Data) {
+        if (*ds64Data >= 0xFFFFFFFFu) {
+          Close();
+          return false;
+        }
+        size = static_cast<uint32_t>(*ds64Data);
+        WriteLE32(header.data() + 4, size);
+      }
       HasData = true;
       DataPosition = position;
       DataHeader = header;
@@ -92,6 +114,15 @@ bool WAVE_Reader::Open(const std::u16string& path) {
       ok = SkipBytes(size);
     }
     if (!ok) {
+      // A chunk that runs past the end after complete fmt and data chunks (a tag or notes
+      // written by another program) leaves the audio whole: it is passed over and reported.
+      // A broken fmt or fact chunk would leave its fields half read: that still refuses.
+      const bool formatChunk = IdIs(header.data(), "fmt ") || IdIs(header.data(), "fact");
+      if (HasFormat && HasData && !formatChunk) {
+        BrokenChunkPosition = position;
+        std::memcpy(BrokenChunkId.data(), header.data(), 4);
+        break;
+      }
       Close();
       return false;
     }
@@ -165,10 +196,16 @@ bool WAVE_Reader::Scan(bool) {
   BlockAlign = FormatField16(12);
   BitsPerSample = FormatField16(14);
   BytesPerSample = static_cast<uint32_t>((static_cast<uint64_t>(Channels) * BitsPerSample + 7) / 8);
-  if (HasFact && !(Truncated && IsCuttable()))
+  // The fact chunk counts samples for compressed data only: PCM and float data are as
+  // long as their data chunk, whatever a fact chunk written with them says.
+  const uint32_t format = EffectiveFormat();
+  const bool lengthFromData = IsCuttable() && (format == FormatPcm || format == FormatFloat || Truncated);
+  if (lengthFromData)
+    SampleCount = DataSize() / BlockAlign;  // whole sample frames of the data
+  else if (HasFact)
     SampleCount = ReadLE32(FactChunk.data() + 8);
   else if (IsCuttable())
-    SampleCount = DataSize() / BlockAlign;  // whole sample frames of the data
+    SampleCount = DataSize() / BlockAlign;
   else
     SampleCount = BytesPerSample != 0 ? DataSize() / BytesPerSample : 0;
   Duration = SampleRate != 0 ? static_cast<double>(SampleCount) * 1000.0 / SampleRate : 0.0;
@@ -193,6 +230,12 @@ bool WAVE_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   if (!out) return result;
   using R = Audio_Report;
 
+  if (BrokenChunkPosition >= 0) {
+    out->AddFormat(u"Chunk [%hs] at byte %d runs past the end of the file and was passed over.",
+                   NarrowText(BrokenChunkId.data(), 4), BrokenChunkPosition);
+    out->Add(u"");
+    out->Add(u"");
+  }
   R::Section(out, u"WAVE FILE INFORMATIONS");
   R::Row(out, u"[*] %s %d byte(s)", u"Total file size", InputFile ? InputFile->Size : 0);
   R::Row(out, u"[*] %s 0x%08X", u"Compression format", FormatCode);

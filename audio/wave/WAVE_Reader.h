@@ -65,6 +65,9 @@ public:
   int64_t DataPosition = -1;
   uint32_t DataAvailable = 0;  // bytes of the data chunk that the file holds
   bool Truncated = false;      // the file ends inside the data chunk
+  // A chunk after the fmt and data chunks that runs past the end of the file; -1 when none.
+  int64_t BrokenChunkPosition = -1;
+  std::array<uint8_t, 4> BrokenChunkId{};
 
 protected:
   // Reads an 8-byte chunk header that starts before the RIFF end.

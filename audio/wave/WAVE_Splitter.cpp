@@ -27,10 +27,20 @@ SplitStatus WAVE_Splitter::PrepareFile() { return IsCuttable() ? SplitStatus::Ok
 int64_t WAVE_Splitter::GetSampleTotal() { return SampleCount; }
 
 SplitStatus WAVE_Splitter::CopyRange(int64_t first, int64_t end) {
+  if (BlockAlign == 0) return SplitStatus::InputDamaged;
+  // A data chunk cut off with its file, or a sample count (from a fact chunk) beyond the
+  // data: the track is copied up to the last whole sample frame there is. A streamed file's
+  // size that was never filled in (all bits set) says nothing.
+  const int64_t whole = DataSize() / BlockAlign;
+  const uint32_t declared = ReadLE32(WAVE_Reader::DataHeader.data() + 4);
+  const bool cutOff = Truncated && declared != 0xFFFFFFFFu && end >= static_cast<int64_t>(SampleCount);
+  if (end > whole || cutOff) {
+    end = std::min(end, whole);
+    NoteEndsEarly(std::max(first, end));
+    if (end <= first) return SplitStatus::Ok;
+  }
   const uint64_t offset = static_cast<uint64_t>(first) * BlockAlign;
   const uint64_t length = static_cast<uint64_t>(end - first) * BlockAlign;
-  // A sample count (from a fact chunk) beyond the data: the track cannot be read to its end.
-  if (offset > DataSize() || length > DataSize() - offset) return SplitStatus::InputDamaged;
   return CopyStretch(DataPosition + 8 + static_cast<int64_t>(offset), static_cast<int64_t>(length), end - first);
 }
 

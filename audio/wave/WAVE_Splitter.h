@@ -5,6 +5,9 @@
 // Output layout: "RIFF", size, "WAVE"; "fmt ", F, the first F bytes of the source's fmt
 // body (F = min(source size, 40)); "fact", 4, the samples written (only when the source
 // has a fact chunk); "data", B, the B copied bytes, and a pad byte when B is odd.
+//
+// A data chunk cut off with its file gives the track that holds the cut up to the last
+// whole sample frame, with headers that count what it holds.
 #include <array>
 #include <cstdint>
 #include <memory>

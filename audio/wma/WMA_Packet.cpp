@@ -64,44 +64,99 @@ std::optional<WMA_PacketHead> ParsePacketHead(const uint8_t* packet, size_t size
   return head;
 }
 
-bool ShiftPacketTimes(uint8_t* packet, size_t size, int64_t shift) {
-  const std::optional<WMA_PacketHead> head = ParsePacketHead(packet, size);
-  if (!head) return false;
-  Shift(packet + head->SendTimeAt, 4, shift);
+namespace {
 
-  const size_t end = head->PayloadsEnd;
-  const uint8_t flags = head->PropertyFlags;
+// Where one payload's times stand inside its packet.
+struct PayloadTimes {
+  uint8_t Stream = 0;        // stream number, the key-frame bit dropped
+  uint32_t Offset = 0;       // offset into the media object, or a compressed payload's time
+  size_t OffsetAt = 0;
+  size_t OffsetBytes = 0;
+  uint32_t Replicated = 0;   // length of the replicated data
+  size_t ReplicatedAt = 0;
+};
+
+// Calls visit for every payload of the packet in order, once its head and replicated data
+// are known to lie inside; false when a payload's fields or data would pass the payloads'
+// end (what was visited before that stays visited).
+template <class Visit>
+bool WalkPayloads(const uint8_t* packet, const WMA_PacketHead& head, Visit&& visit) {
+  const size_t end = head.PayloadsEnd;
+  const uint8_t flags = head.PropertyFlags;
   const size_t replicatedBytes = FieldBytes(flags);
   const size_t offsetBytes = FieldBytes(flags >> 2);
   const size_t objectBytes = FieldBytes(flags >> 4);
-  size_t pos = head->PayloadsAt;
+  size_t pos = head.PayloadsAt;
   uint32_t count = 1, lengthType = 0;
-  if (head->Multiple) {
+  if (head.Multiple) {
     uint32_t payloadFlags = 0;
     if (!Take(packet, end, pos, 1, payloadFlags)) return false;
     count = payloadFlags & 0x3F;
     lengthType = payloadFlags >> 6;
   }
   for (uint32_t k = 0; k < count; ++k) {
-    uint32_t stream = 0, object = 0, offset = 0, replicated = 0;
+    PayloadTimes p;
+    uint32_t stream = 0, object = 0;
     if (!Take(packet, end, pos, 1, stream) || !Take(packet, end, pos, objectBytes, object)) return false;
-    const size_t offsetAt = pos;
-    if (!Take(packet, end, pos, offsetBytes, offset) || !Take(packet, end, pos, replicatedBytes, replicated)) {
+    p.Stream = static_cast<uint8_t>(stream & 0x7F);
+    p.OffsetAt = pos;
+    p.OffsetBytes = offsetBytes;
+    if (!Take(packet, end, pos, offsetBytes, p.Offset) || !Take(packet, end, pos, replicatedBytes, p.Replicated)) {
       return false;
     }
-    if (replicated > end - pos) return false;
-    if (replicated == 1) {
-      // A compressed payload: the offset field holds the presentation time, and a time
-      // delta byte replaces the replicated data.
-      Shift(packet + offsetAt, offsetBytes, shift);
-    } else if (replicated >= 8) {
-      Shift(packet + pos + 4, 4, shift);  // after the media object's size
-    }
-    pos += replicated;
-    if (!head->Multiple) break;  // a single payload runs to the padding
+    if (p.Replicated > end - pos) return false;
+    p.ReplicatedAt = pos;
+    pos += p.Replicated;
+    visit(p);
+    if (!head.Multiple) break;  // a single payload runs to the padding
     uint32_t length = 0;
     if (!Take(packet, end, pos, FieldBytes(lengthType), length) || length > end - pos) return false;
     pos += length;
   }
   return true;
+}
+
+// The payload's presentation time in milliseconds: a compressed payload (replicated
+// length 1) keeps it in the offset field, any other in the replicated data after the
+// media object's size.
+std::optional<uint32_t> PresentationTime(const uint8_t* packet, const PayloadTimes& p) {
+  if (p.Replicated == 1) return p.Offset;
+  if (p.Replicated >= 8) return GetField(packet + p.ReplicatedAt + 4, 4);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<WMA_PacketTimes> ReadPacketTimes(const uint8_t* packet, size_t size, unsigned stream) {
+  const std::optional<WMA_PacketHead> head = ParsePacketHead(packet, size);
+  if (!head) return std::nullopt;
+  WMA_PacketTimes times;
+  times.SendTime = head->SendTime;
+  times.Duration = head->Duration;
+  std::optional<uint32_t> starting, any;
+  bool foreign = false;
+  const bool whole = WalkPayloads(packet, *head, [&](const PayloadTimes& p) {
+    foreign = foreign || p.Stream != stream;
+    const std::optional<uint32_t> t = PresentationTime(packet, p);
+    if (!t) return;
+    if (!any || *t < *any) any = t;
+    // A compressed payload begins its objects; another begins one at offset 0.
+    if ((p.Replicated == 1 || p.Offset == 0) && (!starting || *t < *starting)) starting = t;
+  });
+  times.Sound = whole && !foreign;
+  times.Presentation = starting ? starting : any;
+  return times;
+}
+
+bool ShiftPacketTimes(uint8_t* packet, size_t size, int64_t shift) {
+  const std::optional<WMA_PacketHead> head = ParsePacketHead(packet, size);
+  if (!head) return false;
+  Shift(packet + head->SendTimeAt, 4, shift);
+  return WalkPayloads(packet, *head, [&](const PayloadTimes& p) {
+    if (p.Replicated == 1) {
+      Shift(packet + p.OffsetAt, p.OffsetBytes, shift);
+    } else if (p.Replicated >= 8) {
+      Shift(packet + p.ReplicatedAt + 4, 4, shift);
+    }
+  });
 }

@@ -21,6 +21,21 @@ struct WMA_PacketHead {
 // lie outside the packet.
 std::optional<WMA_PacketHead> ParsePacketHead(const uint8_t* packet, size_t size);
 
+// What a packet tells of its time. Presentation is the earliest presentation time
+// (milliseconds, the preroll included) of the media objects that begin in the packet, or of
+// any of its payloads when none begins there; nothing when no payload carries one. Sound
+// is false when a payload runs past the packet or belongs to another stream than the one
+// asked for: the packet is damaged.
+struct WMA_PacketTimes {
+  uint32_t SendTime = 0;
+  uint16_t Duration = 0;
+  std::optional<uint32_t> Presentation;
+  bool Sound = true;
+};
+
+// Nothing when the packet's parsing information cannot be read.
+std::optional<WMA_PacketTimes> ReadPacketTimes(const uint8_t* packet, size_t size, unsigned stream);
+
 // Subtracts shift milliseconds (a negative shift adds) from the packet's send time and from
 // every payload's presentation time, none going below 0 or above 32 bits. False when the
 // head or a payload could not be parsed; what was parsed before that is moved.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -20,6 +21,8 @@ constexpr size_t ErrorDataLengthAt = 68;
 constexpr size_t StreamFlagsAt = 72;
 constexpr size_t WaveFormatAt = 78;
 constexpr size_t WaveFormatMinSize = 16;
+// File Properties: the play duration, in 100-nanosecond units, the preroll included.
+constexpr size_t PlayDurationAt = 64;
 
 }  // namespace
 
@@ -46,8 +49,11 @@ void WMA_Reader::Reset() {
   ScanDamaged = false;
   Truncated = false;
   HasNext = false;
-  CurrentSend.reset();
-  NextSend.reset();
+  NextTimes.reset();
+  PacketStart = 0;
+  PacketDamaged = false;
+  DamagedPackets = 0;
+  LongestPacket = PreviousDuration = FirstStart = 0;
   Tags.Clear();
 }
 
@@ -183,15 +189,17 @@ bool WMA_Reader::SeekData() {
   Remaining = static_cast<int64_t>(std::min<uint64_t>(DataSize, static_cast<uint64_t>(InputFile->Size - DataStart)));
   PacketsRead = 0;
   HasNext = false;
-  CurrentSend.reset();
-  NextSend.reset();
+  NextTimes.reset();
   PacketDuration = 0;
+  PacketStart = 0;
+  PacketDamaged = false;
+  LongestPacket = PreviousDuration = FirstStart = 0;
   return true;
 }
 
 bool WMA_Reader::ReadAhead() {
   HasNext = false;
-  NextSend.reset();
+  NextTimes.reset();
   if (PacketsRead + 1 > PacketCount || Remaining < PacketSize) return false;
   if (InputFile->Read(NextBuffer.data(), PacketSize) != PacketSize) {
     Remaining = 0;
@@ -200,23 +208,63 @@ bool WMA_Reader::ReadAhead() {
   }
   Remaining -= PacketSize;
   HasNext = true;
-  if (const auto head = ParsePacketHead(NextBuffer.data(), NextBuffer.size())) NextSend = head->SendTime;
+  NextTimes = ReadPacketTimes(NextBuffer.data(), NextBuffer.size(), AudioStream);
   return true;
+}
+
+std::optional<double> WMA_Reader::OwnStart(const std::optional<WMA_PacketTimes>& times) const {
+  if (!times || !times->Sound || !times->Presentation) return std::nullopt;
+  // A preroll beyond every 32-bit time is nonsense; held there, times keep their precision.
+  const uint64_t preroll = std::min<uint64_t>(FilePreroll(), UINT32_MAX);
+  return static_cast<double>(*times->Presentation) - static_cast<double>(preroll);
+}
+
+double WMA_Reader::CurrentDuration(const std::optional<WMA_PacketTimes>& current) const {
+  const bool sound = current && current->Sound;
+  const bool nextSound = HasNext && NextTimes && NextTimes->Sound;
+  if (const auto next = OwnStart(NextTimes)) return std::max(0.0, *next - PacketStart);
+  // Without the next packet's presentation time: until it is sent.
+  if (sound && nextSound) {
+    return NextTimes->SendTime > current->SendTime ? static_cast<double>(NextTimes->SendTime - current->SendTime)
+                                                   : 0.0;
+  }
+  if (!OwnStart(current)) return sound ? current->Duration : 0.0;
+  // The data object's last packet ends with the play duration, counted from the clock's
+  // zero or from the first packet, unless that lies before it or farther than any packet
+  // lasts, or than four times its bytes last at the stream's average rate.
+  if (!HasNext && PacketsRead == PacketCount) {
+    const double play = static_cast<double>(GetLE64(FileProperties.data() + PlayDurationAt)) / 10000.0 -
+                        static_cast<double>(std::min<uint64_t>(FilePreroll(), UINT32_MAX));
+    const uint32_t rate = StreamAverageBytes();
+    const double atRate = rate > 0 ? 4000.0 * PacketSize / rate : 0.0;
+    const double limit = std::max({LongestPacket, static_cast<double>(current->Duration), atRate});
+    for (const double end : {play, FirstStart + play}) {
+      if (end > PacketStart && end - PacketStart <= limit) return end - PacketStart;
+    }
+  }
+  // Before damage or the end of a file cut short, a packet lasts as the one before it.
+  return PacketsRead > 1 ? PreviousDuration : current->Duration;
 }
 
 bool WMA_Reader::ReadPacket() {
   if (!InputFile || !InputFile->IsOpen || PacketSize <= 0) return false;
   if (!HasNext && !ReadAhead()) return false;
   PacketBuffer.swap(NextBuffer);
-  CurrentSend = NextSend;
+  const std::optional<WMA_PacketTimes> current = NextTimes;
+  const bool first = PacketsRead == 0;
   ++PacketsRead;
-  const std::optional<WMA_PacketHead> head = ParsePacketHead(PacketBuffer.data(), PacketBuffer.size());
   ReadAhead();
-  if (CurrentSend && NextSend) {
-    PacketDuration = *NextSend > *CurrentSend ? static_cast<double>(*NextSend - *CurrentSend) : 0.0;
+  PacketDamaged = !current || !current->Sound;
+  if (first) {
+    const auto own = OwnStart(current);
+    PacketStart = own ? *own : !PacketDamaged ? static_cast<double>(current->SendTime) : 0.0;
+    FirstStart = PacketStart;
   } else {
-    PacketDuration = head ? head->Duration : 0.0;
+    PacketStart += PacketDuration;
   }
+  PreviousDuration = PacketDuration;
+  PacketDuration = CurrentDuration(current);
+  LongestPacket = std::max(LongestPacket, PacketDuration);
   return true;
 }
 
@@ -224,11 +272,16 @@ bool WMA_Reader::Scan(bool) {
   if (!IsOpen) return false;
   if (Scanned) return ScanDamaged;
   double total = 0;
+  uint64_t damaged = 0;
   if (SeekData()) {
-    while (ReadPacket()) total += PacketDuration;
+    while (ReadPacket()) {
+      total += PacketDuration;
+      damaged += PacketDamaged;
+    }
   }
   Duration = total;
-  ScanDamaged = DataTruncated();
+  DamagedPackets = damaged;
+  ScanDamaged = DataTruncated() || damaged > 0;
   Scanned = true;
   SeekData();
   return ScanDamaged;

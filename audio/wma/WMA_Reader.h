@@ -3,9 +3,14 @@
 // that an output copies, reads the attribute tags, walks the data packets and writes the
 // WMA report. Packets are read whole and never decoded.
 //
-// A packet lasts until the next packet is sent: muxers commonly state a duration that
-// covers only the payloads inside the packet, so the stated field is used for the last
-// packet alone.
+// A packet's audio begins at the presentation time of its payloads less the preroll, and
+// lasts until the next packet's begins; the stated duration fields follow the send times,
+// which need not follow the audio. The last packet ends where the File Properties' play
+// duration says, when that fits; before a damaged packet, or at the end of a file cut
+// short, a packet lasts as the one before it. Packets whose payloads carry no presentation
+// time last until the next packet is sent (muxers commonly state a duration that covers
+// only the payloads inside the packet, so the stated field is used for the last packet
+// alone).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -25,6 +30,8 @@ public:
   static constexpr int64_t StreamPropertiesMinSize = 78 + 16;
   // Two flag bytes, the send time and the duration.
   static constexpr int64_t MinPacketSize = 8;
+  // The one stream of a file that opens.
+  static constexpr unsigned AudioStream = 1;
 
   WMA_Reader(FileIOMode readMode, int readBufferSize);
   ~WMA_Reader() override;
@@ -44,12 +51,11 @@ public:
 
   // Back to the first packet.
   bool SeekData();
-  // The next packet into PacketBuffer with its time in PacketDuration; false at the end.
+  // The next packet into PacketBuffer with its place in PacketStart and PacketDuration and
+  // its state in PacketDamaged; false at the end.
   bool ReadPacket();
   // True when the last ReadPacket failed before the packets the data object announces.
   bool DataTruncated() const { return Truncated && PacketsRead < PacketCount; }
-  // The send time of the packet in PacketBuffer; nothing when its head cannot be parsed.
-  std::optional<uint32_t> PacketSendTime() const { return CurrentSend; }
 
   // Little-endian fields of the kept objects.
   uint16_t StreamFormatTag() const;
@@ -70,6 +76,13 @@ public:
   std::vector<uint8_t> PacketBuffer;
   int PacketSize = 0;
   double PacketDuration = 0;  // milliseconds of the packet last read
+  // Where the packet last read begins, in milliseconds of its FILE's own clock (the
+  // presentation times less the preroll, or the send times); never before the one before.
+  double PacketStart = 0;
+  // Its parsing information or a payload runs past its end, or a payload is not of the
+  // audio stream: the packet is copied as it is, but it is damage.
+  bool PacketDamaged = false;
+  uint64_t DamagedPackets = 0;  // found by Scan
 
   bool TagsFound = false;
   WMA_Tags Tags;
@@ -88,12 +101,18 @@ private:
   bool ReadDataHead();
   // Reads the packet after the current one into NextBuffer.
   bool ReadAhead();
+  // The current packet's own start on the FILE's clock, from its presentation time.
+  std::optional<double> OwnStart(const std::optional<WMA_PacketTimes>& times) const;
+  // Milliseconds from PacketStart to the next packet's start, or to the end of the audio.
+  double CurrentDuration(const std::optional<WMA_PacketTimes>& current) const;
 
   bool Scanned = false;
   bool ScanDamaged = false;
   bool Truncated = false;  // the file ends before the data object does
   std::vector<uint8_t> NextBuffer;
   bool HasNext = false;
-  std::optional<uint32_t> CurrentSend;
-  std::optional<uint32_t> NextSend;
+  std::optional<WMA_PacketTimes> NextTimes;
+  double FirstStart = 0;  // PacketStart of the first packet
+  double LongestPacket = 0;
+  double PreviousDuration = 0;
 };

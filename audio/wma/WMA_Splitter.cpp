@@ -1,6 +1,10 @@
 #include "audio/wma/WMA_Splitter.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "baselib/cue/CUE_Sheet.h"
+#include "platform/Format.h"
 
 WMA_Splitter::WMA_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
@@ -16,7 +20,10 @@ std::unique_ptr<Audio_Splitter> WMA_Splitter::Create(FileIOMode readMode, int re
   return std::make_unique<WMA_Splitter>(readMode, readBufferSize, writeMode, writeBufferSize);
 }
 
-void WMA_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sheet, addGaps); }
+void WMA_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) {
+  AlbumArtist = sheet.Performer.GetValue();
+  SplitByUnits(sheet, addGaps);
+}
 
 SplitStatus WMA_Splitter::PrepareFile() {
   FileTime = 0;
@@ -24,11 +31,15 @@ SplitStatus WMA_Splitter::PrepareFile() {
   return SeekData() ? SplitStatus::Ok : SplitStatus::FileDamaged;
 }
 
-bool WMA_Splitter::StartTrack(const std::u16string& path) { return WMA_Writer::StartTrack(path, TrackTags); }
+bool WMA_Splitter::StartTrack(const std::u16string& path) {
+  return WMA_Writer::StartTrack(path, TrackTags, AlbumArtist);
+}
 
 Audio_Splitter::UnitStatus WMA_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
-  if (!ReadPacket()) return DataTruncated() ? UnitStatus::Damaged : UnitStatus::End;
+  // A FILE cut short ends after its last whole packet; the loop writes the track that holds
+  // the end up to there.
+  if (!ReadPacket()) return UnitStatus::End;
   // Counted from the FILE's start, so that rounding never adds up.
   const double rate = StreamSampleRate();
   const double before = FileTime;
@@ -38,11 +49,19 @@ Audio_Splitter::UnitStatus WMA_Splitter::ReadUnit(int64_t& samples) {
 }
 
 SplitStatus WMA_Splitter::WriteUnit() {
-  return WritePacket(PacketBuffer.data(), PacketSize, PacketDuration) ? SplitStatus::Ok : SplitStatus::OutputFailed;
+  if (!WritePacket(PacketBuffer.data(), PacketSize, PacketDuration, PacketStart)) return SplitStatus::OutputFailed;
+  // A damaged packet is copied as it is, and its track says so.
+  if (PacketDamaged) NoteUnitDamage(1, u"packet", PacketSize);
+  return SplitStatus::Ok;
 }
 
 SplitStatus WMA_Splitter::FinishTrack() {
+  // A track that holds no packet's start, or that the end of a FILE cut short leaves
+  // empty, has nothing to copy; a data object of no packets is no file.
+  if (PacketsWritten == 0) return SplitStatus::InputDamaged;
   return WMA_Writer::FinishTrack() ? SplitStatus::Ok : SplitStatus::OutputFailed;
 }
 
-void WMA_Splitter::AbandonTrack() { ResetOutput(); }
+void WMA_Splitter::AbandonTrack() {
+  ResetOutput();
+}

@@ -1,6 +1,9 @@
 #pragma once
 // Cuts WMA/ASF files along a cue sheet by copying whole data packets, nothing decoded.
-// A packet belongs to the track in which it is sent; its time runs to the next packet's.
+// A packet belongs to the track that holds its audio's first sample.
+//
+// Damage is copied as it is: a track that holds damaged packets, or the end of a FILE cut
+// short, is written as far as the source goes and reported as Damaged with what and where.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,4 +31,5 @@ protected:
 
 private:
   double FileTime = 0;  // milliseconds of this FILE's packets read so far
+  std::u16string AlbumArtist;  // the sheet's performer
 };

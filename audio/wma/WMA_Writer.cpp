@@ -55,7 +55,7 @@ bool WMA_Writer::WritePadding(int size) {
   return WriteBytes(padding.data(), padding.size());
 }
 
-bool WMA_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
+bool WMA_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags, std::u16string_view albumArtist) {
   ResetOutput();
   if (FileProperties.size() != static_cast<size_t>(FilePropertiesSize) || StreamProperties.empty() || !OutputFile ||
       path.empty()) {
@@ -66,6 +66,7 @@ bool WMA_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
   size_t tagLength = 0;
   if (tags.WriteWma) {
     trackTags.FromAny(&tags);
+    trackTags.SetStringDescriptor(u"WM/AlbumArtist", albumArtist);
     trackTags.PrepareData();
     tagBytes = trackTags.GetData();
     tagLength = tagBytes ? static_cast<size_t>(trackTags.GetDataLength()) : 0;
@@ -121,15 +122,18 @@ void WMA_Writer::UpdateIndex(double duration) {
   }
 }
 
-bool WMA_Writer::WritePacket(const uint8_t* bytes, int length, double duration) {
+bool WMA_Writer::WritePacket(const uint8_t* bytes, int length, double duration, double start) {
   if (!OutputFile || !OutputFile->IsOpen || bytes == nullptr || length <= 0) return false;
   CopyBuffer.assign(bytes, bytes + length);
-  const std::optional<WMA_PacketHead> head = ParsePacketHead(CopyBuffer.data(), CopyBuffer.size());
-  if (head && RebaseNext) {
-    TimeShift = int64_t{head->SendTime} - static_cast<int64_t>(std::llround(PlayTime));
+  if (RebaseNext) {
+    // The first packet of a FILE in this output begins where the output's audio has got
+    // to; every later one keeps its distance from it.
+    TimeShift = std::llround(start) - std::llround(PlayTime);
     RebaseNext = false;
   }
-  if (head) ShiftPacketTimes(CopyBuffer.data(), CopyBuffer.size(), TimeShift);
+  // A damaged packet is copied as it is.
+  const auto times = ReadPacketTimes(CopyBuffer.data(), CopyBuffer.size(), AudioStream);
+  if (times && times->Sound) ShiftPacketTimes(CopyBuffer.data(), CopyBuffer.size(), TimeShift);
   if (duration < 0) duration = 0;
   UpdateIndex(duration);
   if (!WriteBytes(CopyBuffer.data(), CopyBuffer.size())) return false;

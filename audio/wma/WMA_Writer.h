@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/Audio_Writer.h"
@@ -23,11 +24,13 @@ public:
   ~WMA_Writer() override;
 
   // Opens the output at path and writes the header and the data object's head; WMA tags
-  // from tags when they ask for them. False without the source's objects or an output.
-  bool StartTrack(const std::u16string& path, const ANY_Tags& tags);
-  // Copies one packet of `duration` milliseconds with its times moved; false when the
-  // output is not open or the bytes could not be written.
-  bool WritePacket(const uint8_t* bytes, int length, double duration);
+  // from tags when they ask for them, with albumArtist (the disc's performer) as the
+  // album's artist. False without the source's objects or an output.
+  bool StartTrack(const std::u16string& path, const ANY_Tags& tags, std::u16string_view albumArtist);
+  // Copies one packet of `duration` milliseconds that begins at `start` on its FILE's clock
+  // (WMA_Reader::PacketStart), its times moved onto the output's; false when the output is
+  // not open or the bytes could not be written.
+  bool WritePacket(const uint8_t* bytes, int length, double duration, double start);
   // Appends the index and fills in the File Properties and the data object's head. Does
   // not close the output. False when nothing is open or a write failed.
   bool FinishTrack();

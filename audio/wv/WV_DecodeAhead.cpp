@@ -32,11 +32,14 @@ void WV_DecodeAhead::Run() {
     }
     // The slot is the consumer's again only once it is counted as filled.
     const auto wanted = static_cast<uint32_t>(std::min<int64_t>(remaining, ChunkSamples));
+    const int errorsBefore = WavpackGetNumErrors(Decoder);
     const uint32_t n = WavpackUnpackSamples(Decoder, chunk->Samples.data(), wanted);
+    const int errors = WavpackGetNumErrors(Decoder) - errorsBefore;
     Position.store(Input->Tell());
     {
       std::lock_guard<std::mutex> guard(Lock);
       chunk->Count = n;
+      chunk->Errors = errors;
       ++Filled;
     }
     Changed.notify_all();

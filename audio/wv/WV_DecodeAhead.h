@@ -19,6 +19,7 @@ public:
   struct Chunk {
     std::vector<int32_t> Samples;
     uint32_t Count = 0;  // samples per channel; 0: the stream ended or failed
+    int Errors = 0;      // blocks that failed their checks in it (they decode as silence)
   };
 
   // Decodes total samples per channel from the decoder's position in chunks of chunkSamples;

@@ -171,6 +171,11 @@ void WV_Reader::Verify() {
       md5.Update(bytes.data(), count * static_cast<size_t>(BytesPerSample));
       SamplesDecoded += n;
       StepProgress(false);
+      // Decoding a long file takes long: a stop request ends it, and nothing is verified.
+      if (ReadStopRequested()) {
+        if (saved >= 0 && saved != Tell()) SeekSample(saved);
+        return;
+      }
     }
     DecodeErrors = static_cast<uint32_t>(WavpackGetNumErrors(Context.get())) - errorsBefore;
     NumErrors = static_cast<uint32_t>(WavpackGetNumErrors(Context.get()));

@@ -31,9 +31,11 @@ int64_t WV_Splitter::GetSampleTotal() { return NumSamples; }
 
 SplitStatus WV_Splitter::CopyRange(int64_t first, int64_t end) {
   if (!Encoder) return SplitStatus::OutputFailed;
+  // A seek that fails may have met damage near its goal, not the stream's end: the track
+  // fails, the later ones are still tried.
   if (Tell() != first && !SeekSample(first)) return SplitStatus::InputDamaged;
-  const int errorsBefore = WavpackGetNumErrors(Context.get());
   SplitStatus status = SplitStatus::Ok;
+  int64_t at = first;
   {
     // Decoding runs a few chunks ahead on its own thread while this one encodes.
     DecodedPosition.store(InputFile->Tell());
@@ -41,24 +43,26 @@ SplitStatus WV_Splitter::CopyRange(int64_t first, int64_t end) {
     WV_DecodeAhead ahead(Context.get(), InputFile.get(), Channels, ChunkSamples, end - first, DecodedPosition);
     for (int64_t remaining = end - first; remaining > 0 && status == SplitStatus::Ok;) {
       WV_DecodeAhead::Chunk* chunk = StopRequested() ? nullptr : ahead.Next();
-      if (!chunk) {
-        status = WasStopped() ? SplitStatus::Stopped : SplitStatus::InputDamaged;
-      } else if (chunk->Count == 0) {
-        status = SplitStatus::InputDamaged;
+      if (WasStopped()) {
+        status = SplitStatus::Stopped;
+      } else if (!chunk || chunk->Count == 0) {
+        // The stream gives no more samples than these: it was cut off or broke off.
+        NoteEndsEarly(at);
+        break;
       } else if (!Pack(chunk->Samples.data(), chunk->Count)) {
         status = SplitStatus::OutputFailed;
       } else {
+        // A block that failed its check decodes as silence of its length.
+        if (chunk->Errors > 0) NoteDamage(at, at + chunk->Count, chunk->Errors, u"block", 0);
         remaining -= chunk->Count;
+        at += chunk->Count;
         ahead.Release();
         StepProgress(false);
       }
     }
   }
   DecodingAhead = false;
-  if (status != SplitStatus::Ok) return status;
-  // A block that failed its check decodes as silence: the track would be damaged.
-  if (WavpackGetNumErrors(Context.get()) != errorsBefore) return SplitStatus::InputDamaged;
-  return SplitStatus::Ok;
+  return status;
 }
 
 void WV_Splitter::StepProgress(bool final) {

@@ -1,6 +1,7 @@
 #pragma once
 // Cuts a WavPack file along a cue sheet by decoding each track's stretch and encoding it
-// again with the source's configuration.
+// again with the source's configuration. A block that fails its check decodes as silence
+// of its length and its track is reported damaged; a stream cut off ends its track there.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "baselib/cue/CUE_SheetParser.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "baselib/cue/CueCommandTable.h"
@@ -357,33 +358,50 @@ long double CUE_SheetParser::GetTrackLength(int i) const {
   return LocateTrack(i, &file, &position) ? GetFile(file)->GetTrackLength(position) : 0.0L;
 }
 
-void CUE_SheetParser::InvertGaps() {
-  if (!HasContent()) return;
+std::vector<int> CUE_SheetParser::InvertGaps() {
+  std::vector<int> kept;
+  if (!HasContent()) return kept;
   // Where tracks moved out of a FILE go in the next one, so that they keep their order.
   std::vector<int> insertAt(Files.size(), 0);
   for (int i = 0; i < GetTrackCount(); ++i) {
     int fileIndex, position;
     if (!LocateTrack(i, &fileIndex, &position)) continue;
     CUE_File* file = GetFile(fileIndex);
-    if (!file->Length.IsSet()) continue;
     // A FILE's first track that no track runs on into keeps its start: the audio before
     // its INDEX 01 (a hidden track on the first, a lead-in) has no earlier track to go to.
     if (position == 0 && !file->ContinuesPreviousTrack()) continue;
     const long double pregap = file->GetTrackPregap(position);
     if (!(pregap > 0)) continue;
+    if (!file->Length.IsSet()) {
+      kept.push_back(i);
+      continue;
+    }
     CUE_Track* track = file->GetTrack(position);
     const long double length = file->Length.GetMs();
     const bool hasNextFile = fileIndex + 1 < FileCount();
-    // Positions counted from the start of this FILE.
+    // Positions counted from the start of this FILE. After the last FILE there is no
+    // audio: an index that would pass its end stays where it is (not before the index
+    // before it), and when the first index cannot move, neither can the pregap.
     std::vector<long double> moved(track->IndexCount(), -1.0L);
-    bool fits = true;
+    long double previous = 0;
+    bool firstMoves = true;
+    bool seenFirst = false;
     for (int k = 0; k < track->IndexCount(); ++k) {
       const CUE_Index& index = *track->Indexes[k];
       if (!index.Time.IsSet()) continue;
-      moved[k] = index.Time.GetMs() + (index.InNextFile ? length : 0) + pregap;
-      if (moved[k] >= length && !hasNextFile) fits = false;  // no audio after this FILE
+      const long double from = index.Time.GetMs() + (index.InNextFile ? length : 0);
+      moved[k] = from + pregap;
+      if (moved[k] >= length && !hasNextFile) {
+        if (!seenFirst) firstMoves = false;
+        moved[k] = std::max(from, previous);
+      }
+      seenFirst = true;
+      previous = moved[k];
     }
-    if (!fits) continue;
+    if (!firstMoves) {
+      kept.push_back(i);
+      continue;
+    }
     for (int k = 0; k < track->IndexCount(); ++k) {
       if (moved[k] < 0) continue;
       CUE_Index& index = *track->Indexes[k];
@@ -402,4 +420,5 @@ void CUE_SheetParser::InvertGaps() {
       }
     }
   }
+  return kept;
 }

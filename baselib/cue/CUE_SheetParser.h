@@ -37,9 +37,12 @@ public:
 
   // Moves each pregap to the end of the previous track (every index of a track with a
   // pregap moves by that pregap, and into the next FILE where it passes the end of its
-  // own). A FILE's first track that no track runs on into keeps its start, so audio before
-  // its INDEX 01 stays in it; FILEs whose length is unknown are left as they are.
-  void InvertGaps();
+  // own; in the last FILE an index that would pass its end stays where it is). A FILE's
+  // first track that no track runs on into keeps its start, so audio before its INDEX 01
+  // stays in it. Returns the tracks (positions in sheet order) whose pregap could not be
+  // moved: their FILE's length is unknown, or their INDEX 01 lies at or after the end of
+  // the last FILE; they are left as they are.
+  std::vector<int> InvertGaps();
 
 private:
   // Where the line loop stands: what the next TRACK, INDEX or text command belongs to.

@@ -157,23 +157,42 @@ void ID3v2_Tags::SetUnicode(bool unicode) {
   Unicode = choice;
 }
 
-bool ID3v2_Tags::ReadAttempt(CBinFileReader& file, TagRange& range) {
-  const int64_t start = file.Tell();
-  uint8_t header[HeaderSize];
-  if (file.Read(header, HeaderSize) != HeaderSize) return false;
-  if (std::memcmp(header, "ID3", 3) != 0) return false;
+int64_t ID3v2_Tags::TotalSize(const uint8_t header[HeaderSize], int64_t available) {
+  if (std::memcmp(header, "ID3", 3) != 0) return 0;
   const uint8_t major = header[3], revision = header[4], flags = header[5];
   // Frames are read from 2.3.0 only; older and 2.4 tags give their extent and nothing
   // else, since their frames follow other rules.
   const bool framesReadable = major == 3 && revision == 0;
-  if (!framesReadable && major != 4 && major >= 3) return false;
+  if (!framesReadable && major != 4 && major >= 3) return 0;
   for (int i = 6; i < HeaderSize; ++i) {
-    if (header[i] & 0x80) return false;  // not a synchsafe size
+    if (header[i] & 0x80) return 0;  // not a synchsafe size
   }
   const uint32_t size = FromSynchsafe(header + 6);
   const int64_t footer = (major == 4 && (flags & FooterFlag)) ? HeaderSize : 0;
   const int64_t total = HeaderSize + int64_t{size} + footer;
-  if (file.Size - start < total) return false;
+  return available < total ? 0 : total;
+}
+
+bool ID3v2_Tags::ReadExtent(CBinFileReader& file, int64_t start, TagRange& range) {
+  uint8_t header[HeaderSize];
+  if (start < 0 || !file.Seek(start, 0) || file.Read(header, HeaderSize) != HeaderSize) return false;
+  const int64_t total = TotalSize(header, file.Size - start);
+  if (total == 0) return false;
+  range.Start = start;
+  range.End = start + total - 1;
+  range.Size = total;
+  return true;
+}
+
+bool ID3v2_Tags::ReadAttempt(CBinFileReader& file, TagRange& range) {
+  const int64_t start = file.Tell();
+  uint8_t header[HeaderSize];
+  if (file.Read(header, HeaderSize) != HeaderSize) return false;
+  const int64_t total = TotalSize(header, file.Size - start);
+  if (total == 0) return false;
+  const uint8_t major = header[3], revision = header[4], flags = header[5];
+  const bool framesReadable = major == 3 && revision == 0;
+  const uint32_t size = FromSynchsafe(header + 6);
 
   int64_t left = size;
   if (framesReadable) {

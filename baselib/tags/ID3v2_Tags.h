@@ -66,6 +66,10 @@ public:
 
   static void ToSynchsafe(uint32_t value, uint8_t out[4]);
   static uint32_t FromSynchsafe(const uint8_t in[4]);
+  // The extent of a tag whose header is at start, without reading its frames: false unless
+  // the header is one Read recognises and the file holds the whole tag. A reader steps over
+  // a tag this class cannot read by it.
+  static bool ReadExtent(CBinFileReader& file, int64_t start, TagRange& range);
   // Four bytes with no zero byte among them.
   static bool IsFrameID(const uint8_t id[4]);
 
@@ -73,6 +77,9 @@ protected:
   bool ReadAttempt(CBinFileReader& file, TagRange& range) override;
 
 private:
+  // The whole tag's size by its header, footer included; 0 when the header is not one this
+  // class recognises or the tag needs more than available bytes.
+  static int64_t TotalSize(const uint8_t header[HeaderSize], int64_t available);
   // Walks the frames of a 2.3 tag: left = the bytes after the header(s).
   void ReadFrames(CBinFileReader& file, int64_t left);
 

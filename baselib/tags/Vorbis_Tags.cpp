@@ -65,6 +65,11 @@ bool Vorbis_Tags::AddComment(std::u16string_view name, std::u16string_view value
   return true;
 }
 
+void Vorbis_Tags::RemoveEmptyValues() {
+  std::erase_if(Comments, [](const Comment& comment) { return comment.Value.empty(); });
+  FreeData();
+}
+
 const std::u16string* Vorbis_Tags::GetName(int32_t index) const {
   return index >= 0 && index < GetCommentCount() ? &Comments[static_cast<size_t>(index)].Name : nullptr;
 }

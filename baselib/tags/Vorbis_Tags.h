@@ -32,6 +32,8 @@ public:
 
   // Appends a comment with the name upper-cased; false when memory runs out.
   bool AddComment(std::u16string_view name, std::u16string_view value);
+  // Drops every comment whose value is empty (a NAME= alone).
+  void RemoveEmptyValues();
   int32_t GetCommentCount() const { return static_cast<int32_t>(Comments.size()); }
   // Null outside 0..GetCommentCount()-1.
   const std::u16string* GetName(int32_t index) const;

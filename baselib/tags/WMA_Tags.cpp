@@ -137,6 +137,17 @@ void WMA_Tags::AddStringDescriptor(std::u16string_view name, std::u16string_view
   AddDescriptor(std::move(d));
 }
 
+void WMA_Tags::SetStringDescriptor(std::u16string_view name, std::u16string_view text) {
+  const int32_t at = FindDescriptor(name);
+  if (at < 0) return AddStringDescriptor(name, text);
+  Descriptor& d = Descriptors[static_cast<size_t>(at)];
+  d.Type = StringType;
+  d.Text.assign(text);
+  d.Bytes.clear();
+  d.Number = 0;
+  FreeData();
+}
+
 void WMA_Tags::AddBytesDescriptor(std::u16string_view name, const uint8_t* bytes, size_t length) {
   if (bytes == nullptr || length == 0 || length > MaxBytesLength) return;
   Descriptor d;

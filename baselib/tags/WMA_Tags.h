@@ -57,6 +57,9 @@ public:
   // Nothing for no bytes or more than MaxBytesLength (a 16-bit length cannot say it).
   void AddBytesDescriptor(std::u16string_view name, const uint8_t* bytes, size_t length);
   void AddDwordDescriptor(std::u16string_view name, uint32_t number);
+  // The first descriptor of that name (any case) becomes the text, in its place; appended
+  // when there is none.
+  void SetStringDescriptor(std::u16string_view name, std::u16string_view text);
   // The first descriptor whose name equals name without regard to case; -1 when none.
   int32_t FindDescriptor(std::u16string_view name) const;
 

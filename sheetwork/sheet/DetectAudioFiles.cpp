@@ -18,8 +18,18 @@ bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& option
   // The search for frames after a lost sync asks it too, however long the file.
   splitter->OnStopRequest = options.StopRequested;
   const auto stopping = [&options] { return options.StopRequested && options.StopRequested(); };
+  const auto show = [&](const std::u16string& text) {
+    if (MessageBoxService* boxes = GetMessageBoxService())
+      boxes->Show(options.Owner, file.Name.Name, text, MB_ICONERROR);
+  };
   try {
-    if (!splitter->Open(file.Name.Path) || stopping()) return false;
+    if (!splitter->Open(file.Name.Path)) {
+      // A kind of file the reader knows but does not cut says so, rather than leaving a
+      // length unset without a word.
+      if (!splitter->OpenRefusal.empty() && !stopping()) show(splitter->OpenRefusal);
+      return false;
+    }
+    if (stopping()) return false;
     splitter->OnProgress = options.OnReaderProgress;
     splitter->Scan(true);
     splitter->OnProgress = nullptr;
@@ -27,8 +37,7 @@ bool DetectAudioFile(CUE_File& file, ANY_Tags* tags, const DetectOptions& option
     if (tags) *tags = splitter->GetTags();
     file.Length.SetMs(splitter->GetDuration());
   } catch (const TagError& error) {
-    if (MessageBoxService* boxes = GetMessageBoxService())
-      boxes->Show(options.Owner, file.Name.Name, FromUtf8(error.what()), MB_ICONERROR);
+    show(FromUtf8(error.what()));
     return false;
   }
   return true;

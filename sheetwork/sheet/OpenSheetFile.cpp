@@ -1,5 +1,6 @@
 #include "sheetwork/sheet/OpenSheetFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -8,12 +9,28 @@
 #include "baselib/cue/HiddenTracks.h"
 #include "baselib/cue/SubIndexTracks.h"
 #include "baselib/cue/XMCD2CUE.h"
+#include "baselib/cue/CueText.h"
+#include "baselib/TrimText.h"
 #include "language/TheLanguage.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxService.h"
 #include "sheetwork/sheet/DetectAudioFiles.h"
+#include "sheetwork/sheet/DiscRemFields.h"
 
 namespace {
+
+// The description's disc year and genre (the last non-empty DYEAR and DGENRE) become the
+// sheet's REM DATE and REM GENRE, which the disc fields and the tags of a split read.
+void CarryDiscYearAndGenre(const XMCD2CUE& description, CUE_Sheet& sheet) {
+  const int count = std::min(description.Keys.Count(), description.Values.Count());
+  for (int i = 0; i < count; ++i) {
+    const std::u16string& key = description.Keys.Lines[static_cast<size_t>(i)];
+    const std::u16string value = TrimText(description.Values.Lines[static_cast<size_t>(i)]);
+    if (value.empty()) continue;
+    if (BeginsWithNoCase(key, u"DYEAR")) SetSheetRemValue(sheet, RemDate, value);
+    if (BeginsWithNoCase(key, u"DGENRE")) SetSheetRemValue(sheet, RemGenre, value);
+  }
+}
 
 std::u16string AbsolutePath(const std::u16string& path) {
   std::error_code error;
@@ -60,6 +77,7 @@ OpenSheetResult OpenSheetFile(CUE_SheetParser& sheet, const std::u16string& give
                                                       : std::nullopt;
       if (!audio) return result;
       read = description.ToCue(&sheet, *audio);
+      if (read) CarryDiscYearAndGenre(description, sheet);
     } else {
       read = sheet.Parse(path, codePage, encoding);
       result.IsCueFile = true;

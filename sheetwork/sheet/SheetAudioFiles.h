@@ -1,7 +1,7 @@
 #pragma once
 // Makes every FILE of a freshly opened sheet point to an existing audio file: the path as
 // the sheet gives it, then the file's name in the sheet's folder, then the name under each
-// of the fifteen audio extensions in the FILE's own folder and in the sheet's folder, and
+// of the sixteen audio extensions in the FILE's own folder and in the sheet's folder, and
 // last the user's choice. A file found on the way takes its place in the FILE without
 // marking the sheet modified; a file the user chose marks it modified.
 #include <functional>

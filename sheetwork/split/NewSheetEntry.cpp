@@ -1,7 +1,5 @@
 #include "sheetwork/split/NewSheetEntry.h"
 
-#include <cmath>
-
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/cue/CUE_Time.h"
@@ -39,12 +37,14 @@ void IndexesFromPregap(CUE_Track& copy, long double pregap, bool addGaps) {
   }
 }
 
-// The pregap [first, start) went to the end of the output written just before this one.
+// The pregap [first, start) went to the end of the output written just before this one:
+// that output holds it and ends before this one begins. (Between the two may lie a unit
+// that neither plays: the first packet of an Ogg output only primes its decoder.)
 bool PregapEndsPrevious(long double first, long double start, const OutputStretch& written,
                         const OutputStretch* previous) {
-  return first < start && previous && previous->IsKnown() &&
-         std::fabs(static_cast<double>(previous->EndMs - written.StartMs)) < SamePlaceMs &&
-         previous->StartMs <= first + SamePlaceMs && first < previous->EndMs;
+  return first < start && previous && previous->IsKnown() && previous->StartMs <= first + SamePlaceMs &&
+         first < previous->EndMs && previous->EndMs >= start - SamePlaceMs &&
+         previous->EndMs <= written.StartMs + SamePlaceMs;
 }
 
 }  // namespace

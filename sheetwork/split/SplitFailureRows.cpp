@@ -48,6 +48,11 @@ std::u16string TrackNumberText(const CUE_File* file, int trackIndex) {
 }  // namespace
 
 std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet& sheet) {
+  if (report.Status == SplitStatus::Damaged) {
+    const std::u16string detail = report.Detail.empty() ? u"part of its source was damaged" : report.Detail;
+    return Format(u"Track %s was written with damage (%s): \"%s\"",
+                  TrackNumberText(sheet.GetFile(report.FileIndex), report.TrackIndex), detail, report.OutputPath);
+  }
   const std::u16string_view text = TextOf(report.Status);
   if (text.empty()) return {};
   const CUE_File* file = sheet.GetFile(report.FileIndex);
@@ -60,9 +65,12 @@ std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet&
 void AddSplitFailure(TextLineLog& log, const Audio_SplitReport& report, const CUE_Sheet& sheet) {
   std::u16string row = SplitFailureRow(report, sheet);
   if (row.empty()) return;
-  // A lossy cut is told, not counted as a failure.
-  const LogLevel level = report.Status == SplitStatus::DecodedLossy ? LOG_Warning : LOG_Error;
+  // A lossy cut and a track written with damage are told, not counted as failures.
+  const bool written = report.Status == SplitStatus::DecodedLossy || report.Status == SplitStatus::Damaged;
+  const LogLevel level = written ? LOG_Warning : LOG_Error;
   log.AddMessage(std::move(row), level, -1);
+  // Why a FILE was not opened, when its format could tell.
+  if (report.Status == SplitStatus::FileNotOpened && !report.Detail.empty()) log.AddMessage(report.Detail, level, -1);
 }
 
 std::u16string OutputFileFailureRow(OutputFileKind kind, const std::u16string& path) {

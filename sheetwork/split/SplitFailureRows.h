@@ -3,7 +3,8 @@
 // row for each track whose output was not completed and for each FILE that could not be
 // cut (wholly or from some track on), naming the track's number and output path or the
 // FILE's path. No language has texts for these, so they are fixed English texts.
-// A FILE cut from the lossy part of a hybrid file gets a warning row.
+// A FILE cut from the lossy part of a hybrid file, and a track written with damage (saying
+// how much and where), get a warning row.
 #include <string>
 
 #include "audio/Audio_SplitReport.h"
@@ -11,8 +12,8 @@
 class CUE_Sheet;
 class TextLineLog;
 
-// The row's text for an outcome of a split of `sheet`; empty for a complete track and for
-// one that the user's stop abandoned.
+// The row's text for an outcome of a split of `sheet`; empty for a complete sound track and
+// for one that the user's stop abandoned.
 std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet& sheet);
 
 // Adds that row to the log as an error without a source line, when there is one.

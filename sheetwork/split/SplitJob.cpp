@@ -114,8 +114,14 @@ std::u16string SplitJob::DiscFilePath(bool useMask, const std::u16string& mask, 
 
 void SplitJob::Start() {
   split_ = sheet_;
-  // Each pregap is then cut at the end of the track before.
-  if (choices_.AddGaps && choices_.InvertGaps) split_.InvertGaps();
+  // Each pregap is then cut at the end of the track before; the log tells of each one that
+  // stays at its track's start.
+  if (choices_.AddGaps && choices_.InvertGaps) {
+    for (const int kept : split_.InvertGaps()) {
+      if (const CUE_Track* track = split_.GetTrack(kept))
+        failures_.AddMessage(Format(PregapNotMovedMessage, track->GetNumberText()), LOG_Warning, -1);
+    }
+  }
   newSheet_.Clear(true);
   lastListed_ = OutputStretch();
   if (choices_.Config.Values.NewCue) SeedNewSheet(newSheet_, sheet_);

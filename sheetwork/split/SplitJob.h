@@ -39,8 +39,11 @@ class ANY_Tags;
 class CUE_File;
 struct Audio_SplitReport;
 
-// Fixed text of the split's own refusal (no language has a key for it).
+// Fixed texts of the split's own refusal and log row (no language has keys for them).
 inline constexpr char16_t NoTrackTickedMessage[] = u"No track is ticked: there is nothing to split.";
+inline constexpr char16_t PregapNotMovedMessage[] =
+    u"The pregap of track %s stays at its start: its INDEX 01 lies at or past the end of the audio, or the "
+    u"length of its audio file is unknown, so it could not be moved to the end of the track before.";
 
 // True when at least one track of the selection is ticked.
 bool AnyTrackTicked(const std::vector<uint8_t>& selection);

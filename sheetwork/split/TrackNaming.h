@@ -12,6 +12,9 @@ class CUE_Sheet;
 class CUE_Track;
 struct SplitChoices;
 
+// The file mask of a first start, before the user has stored any.
+inline constexpr std::u16string_view DefaultMaskText = u"(%n) [%a] %t";
+
 // The case modes of CMB_CaseFile and CMB_CaseTags.
 enum CaseMode : int {
   Case_Unchanged = 0,

@@ -10,6 +10,7 @@
 #include "baselib/TrimText.h"
 #include "platform/Numbers.h"
 #include "platform/TextCase.h"
+#include "sheetwork/sheet/DiscRemFields.h"
 #include "sheetwork/split/SplitChoices.h"
 #include "sheetwork/split/TrackNaming.h"
 
@@ -22,28 +23,6 @@ std::u16string SheetTag(const std::u16string& text, int mode) {
 
 const std::u16string& TrackOrDisc(const CUE_String& track, const CUE_String& disc) {
   return track.HasValue() ? track.Value : disc.Value;
-}
-
-// The value of the sheet's "REM NAME value" line (quotes dropped), or empty.
-std::u16string RemValue(const CUE_Sheet& sheet, std::u16string_view name) {
-  for (const std::u16string& line : sheet.Rem.Lines) {
-    std::u16string text = TrimText(line);
-    if (text.size() <= name.size() || !EqualsNoCase(std::u16string_view(text).substr(0, name.size()), name) ||
-        (text[name.size()] != u' ' && text[name.size()] != u'\t'))
-      continue;
-    text = TrimText(std::u16string_view(text).substr(name.size()));
-    if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"') text = text.substr(1, text.size() - 2);
-    return text;
-  }
-  return {};
-}
-
-// A year at the start of a text ("2004", "2004-05-01"), else -1.
-int LeadingYear(std::u16string_view text) {
-  size_t digits = 0;
-  while (digits < text.size() && digits < 9 && text[digits] >= u'0' && text[digits] <= u'9') ++digits;
-  const std::optional<int64_t> year = digits > 0 ? ParseInt(text.substr(0, digits)) : std::nullopt;
-  return year ? static_cast<int>(*year) : -1;
 }
 
 }  // namespace
@@ -64,8 +43,8 @@ void FillTrackTags(ANY_Tags& tags, const SplitChoices& choices, const CUE_Sheet&
   tags.Track = ANY_Tags::SafeNumber(track.Number);
   // The sheet's REM GENRE and REM DATE stand in for empty disc fields.
   tags.Year = YearOfField(choices);
-  if (tags.Year < 0 && TrimText(choices.Year).empty()) tags.Year = LeadingYear(RemValue(sheet, u"DATE"));
-  const std::u16string genre = TrimText(choices.Genre).empty() ? RemValue(sheet, u"GENRE") : choices.Genre;
+  if (tags.Year < 0 && TrimText(choices.Year).empty()) tags.Year = LeadingYear(SheetRemValue(sheet, RemDate));
+  const std::u16string genre = TrimText(choices.Genre).empty() ? SheetRemValue(sheet, RemGenre) : choices.Genre;
   const int mode = choices.CaseTags;
   ANY_Tags::SetText(tags.Title, SheetTag(TrackOrDisc(track.Title, sheet.Title), mode));
   ANY_Tags::SetText(tags.Artist, SheetTag(TrackOrDisc(track.Performer, sheet.Performer), mode));

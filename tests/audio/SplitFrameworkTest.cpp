@@ -188,30 +188,35 @@ TEST_P(SplitFramework, AddGapsTracksJoinToTheWholeFile) {
 
 TEST_P(SplitFramework, TrackGoesOnIntoTheNextFileOnlyWhenItsStreamIsTheSame) {
   // The last track of a.fake ends 5 frames into b.fake, where track 3 starts.
-  for (const uint32_t tagOfB : {2u, 1u}) {
-    SCOPED_TRACE(tagOfB);
-    Sheet = CUE_Sheet();
-    Events.clear();
-    fs::remove_all(Dir.path() / "out");
-    const std::vector<FileSpec> files = {
-        {"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}},
-        {"b.fake", 20, tagOfB, 100, {{{{1, 5}}}}},
-    };
-    Build(files);
-    Fake_Splitter s(GetParam());
-    Bind(s);
-    s.Split(Sheet, false);
-    const std::vector<uint8_t> a = SamplesFor(files[0]);
-    const std::vector<uint8_t> b = SamplesFor(files[1]);
-    if (tagOfB == 2) {
-      EXPECT_EQ(Output(1), Join(Slice(a, 1000, 3000), Slice(b, 0, 500)));
-      const std::vector<std::string> expected = {"F 0/2", "T 0 0", "R ok f0 t0 o0", "T 1 1", "F 1/2",
-                                                 "R ok f0 t1 o1", "T 2 0", "R ok f1 t0 o2", "F 2/2", "F 2/2"};
-      EXPECT_EQ(Events, expected);
-    } else {
-      EXPECT_EQ(Output(1), Slice(a, 1000, 3000));  // other stream parameters: it ends with a.fake
+  for (const bool addGaps : {false, true}) {
+    for (const uint32_t tagOfB : {2u, 1u}) {
+      SCOPED_TRACE(std::to_string(tagOfB) + (addGaps ? " with gaps" : ""));
+      Sheet = CUE_Sheet();
+      Events.clear();
+      fs::remove_all(Dir.path() / "out");
+      const std::vector<FileSpec> files = {
+          {"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}},
+          {"b.fake", 20, tagOfB, 100, {{{{1, 5}}}}},
+      };
+      Build(files);
+      Fake_Splitter s(GetParam());
+      Bind(s);
+      s.Split(Sheet, addGaps);
+      const std::vector<uint8_t> a = SamplesFor(files[0]);
+      const std::vector<uint8_t> b = SamplesFor(files[1]);
+      if (tagOfB == 2) {
+        EXPECT_EQ(Output(1), Join(Slice(a, 1000, 3000), Slice(b, 0, 500)));
+        const std::vector<std::string> expected = {"F 0/2", "T 0 0", "R ok f0 t0 o0", "T 1 1", "F 1/2",
+                                                   "R ok f0 t1 o1", "T 2 0", "R ok f1 t0 o2", "F 2/2", "F 2/2"};
+        EXPECT_EQ(Events, expected);
+        EXPECT_EQ(Output(2), Slice(b, 500, 2000));
+      } else {
+        // Other stream parameters: track 2 ends with a.fake, and b.fake's stretch before
+        // track 3 is track 3's pregap, cut with the gaps, as for a FILE no track runs into.
+        EXPECT_EQ(Output(1), Slice(a, 1000, 3000));
+        EXPECT_EQ(Output(2), Slice(b, addGaps ? 0 : 500, 2000));
+      }
     }
-    EXPECT_EQ(Output(2), Slice(b, 500, 2000));
   }
 }
 
@@ -330,14 +335,21 @@ TEST_P(SplitFramework, OutputThatCannotBeCreatedFailsAndTheSplitGoesOn) {
 }
 
 TEST_P(SplitFramework, AudioShorterThanTheSheetLeavesLaterTracksUnasked) {
-  // The audio ends after 25 frames; tracks start at 0, 10, 26 and 28.
+  // The audio ends after 25 frames; tracks start at 0, 10, 26 and 28. Track 2 holds the
+  // end: it is written as far as the audio goes, and says so.
   Build({{"a.fake", 25, 2, 0, {{{{1, 0}}}, {{{1, 10}}}, {{{1, 26}}}, {{{1, 28}}}}}});
   Fake_Splitter s(GetParam());
   Bind(s);
+  std::u16string detail;
+  s.OnSplitReport = [&, inner = s.OnSplitReport](const Audio_SplitReport& r) {
+    if (r.Status == SplitStatus::Damaged) detail = r.Detail;
+    inner(r);
+  };
   s.Split(Sheet, false);
-  const std::vector<std::string> expected = {"F 0/1", "T 0 0", "R ok f0 t0 o0", "T 1 1", "R ok f0 t1 o1",
+  const std::vector<std::string> expected = {"F 0/1", "T 0 0", "R ok f0 t0 o0", "T 1 1", "R damaged f0 t1 o1",
                                              "R audio-ends-early f0 t2 o2", "F 1/1", "F 1/1"};
   EXPECT_EQ(Events, expected);
+  EXPECT_EQ(detail, u"audio ends early at 0.20 s");
   EXPECT_EQ(Output(1), Slice(SamplesFor({"", 25, 2, 0, {}}), 1000, 2500));
 }
 
@@ -350,7 +362,7 @@ TEST_P(SplitFramework, FileThatCannotBeCutIsReportedWithoutAskingForTracks) {
   EXPECT_EQ(Events, (std::vector<std::string>{"F 0/1", "R cannot-cut f0", "F 1/1", "F 1/1"}));
 }
 
-TEST_P(SplitFramework, DamagedOrShortInputFailsTheTrack) {
+TEST_P(SplitFramework, DamagedOrShortInput) {
   Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}});
   if (GetParam() == Fake_Splitter::Loop::Units) {
     // A damaged unit in the second track.
@@ -366,8 +378,16 @@ TEST_P(SplitFramework, DamagedOrShortInputFailsTheTrack) {
   Fake_Splitter s(GetParam());
   Bind(s);
   s.Split(Sheet, false);
-  EXPECT_NE(std::find(Events.begin(), Events.end(), "R input-damaged f0 t1 o1"), Events.end());
-  EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});
+  if (GetParam() == Fake_Splitter::Loop::Units) {
+    // A unit that cannot be read ends the audio there: the track is written up to it.
+    EXPECT_NE(std::find(Events.begin(), Events.end(), "R damaged f0 t1 o1"), Events.end());
+    EXPECT_EQ(FilesIn(Out), (std::set<std::string>{"0.fake", "1.fake"}));
+    EXPECT_EQ(Output(1), Slice(SamplesFor({"", 30, 2, 0, {}}), 1000, 2100));
+  } else {
+    // A format's copy step that answers InputDamaged fails the track.
+    EXPECT_NE(std::find(Events.begin(), Events.end(), "R input-damaged f0 t1 o1"), Events.end());
+    EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});
+  }
 }
 
 TEST(SplitFrameworkProgress, ThrottleReportsEveryStepthUnit) {

@@ -94,6 +94,20 @@ CommandResult Run(const std::string& commandLine, bool mergeStderr) {
   return result;
 }
 
+std::string FfmpegDecodeErrors(const std::vector<fs::path>& files) {
+  if (files.empty()) return {};
+  std::string command = "ffmpeg -v error -nostdin -xerror";
+  for (const auto& file : files) command += " -i " + ShellQuote(file.string());
+  // The decoded audio is timed by its sample count, so that only the decoding is judged:
+  // ffmpeg's own times for a chained Ogg stream's later links (also of two encoder outputs
+  // put one after the other) can run backwards at the link, which its muxer complains of.
+  for (size_t i = 0; i < files.size(); ++i)
+    command += " -map " + std::to_string(i) + ":a -af asetpts=N/SR/TB -f null -";
+  const CommandResult result = Run(command, true);
+  if (!result.output.empty()) return result.output;
+  return result.exitCode == 0 ? std::string() : "exit " + std::to_string(result.exitCode);
+}
+
 bool HaveTool(const std::string& tool) {
   return Run("command -v " + ShellQuote(tool) + " >/dev/null 2>&1").exitCode == 0;
 }

@@ -35,6 +35,10 @@ struct CommandResult {
 CommandResult Run(const std::string& commandLine, bool mergeStderr = false);
 // True when `tool` is on PATH.
 bool HaveTool(const std::string& tool);
+// Decodes every file in one `ffmpeg -xerror` run: the messages it printed, or "exit N" when
+// it failed without one; empty when all decode cleanly. The decoded audio is timed by its
+// sample count, not by the container's times.
+std::string FfmpegDecodeErrors(const std::vector<fs::path>& files);
 // The command that runs a Python with mutagen; empty when there is none.
 const std::string& MutagenPython();
 // Quotes a value for a POSIX shell.

@@ -1,6 +1,7 @@
 // A stop request ends the detection: the file being measured (here an MP3 whose frames are
 // followed by a long run of zeros, which the search for the next frame reads through) and
-// the files after it keep their lengths unset.
+// the files after it keep their lengths unset. A file its reader refuses with a reason (a
+// Musepack stream of another version) gets that reason in a box.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +11,8 @@
 #include "baselib/tags/ANY_Tags.h"
 #include "platform/Unicode.h"
 #include "sheetwork/sheet/DetectAudioFiles.h"
+#include "tests/common/FakeMessageBoxService.h"
+#include "tests/common/MusepackSv8.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -52,6 +55,27 @@ TEST(DetectStop, AStopLeavesTheFileAndThoseAfterItUnmeasured) {
   EXPECT_FALSE(sheet.GetFile(0)->Length.IsSet());
   EXPECT_FALSE(sheet.GetFile(1)->Length.IsSet());
   EXPECT_LE(asked, 6);
+}
+
+// A Musepack stream of another version is named in a box captioned with the file's name,
+// and its length stays unset.
+TEST(DetectRefusal, AMusepackStreamOfAnotherVersionIsNamed) {
+  testsupport::TempDir dir;
+  const std::vector<fs::path> files = testsupport::Sv8Files(dir.path());
+  if (files.empty()) GTEST_SKIP() << "no SV8 file";
+  testsupport::FakeMessageBoxService boxes;
+  testsupport::ScopedMessageBoxService installed(&boxes);
+  CUE_Sheet sheet;
+  for (const fs::path& file : files) sheet.AddFile(FromUtf8(file.string()), CUE_FT_Wave);
+  ANY_Tags tags;
+  DetectAudioFiles(sheet, tags, DetectOptions{});
+  const auto calls = boxes.Calls();
+  ASSERT_EQ(calls.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(calls[i].caption, FromUtf8(files[i].filename().string()));
+    EXPECT_EQ(calls[i].text, testsupport::Sv8Refusal);
+    EXPECT_FALSE(sheet.GetFile(static_cast<int>(i))->Length.IsSet());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include <QImage>
+
 #include "app/association/CueAssociation.h"
 #include "app/program/AppExecutable.h"
 #include "language/TheLanguage.h"
@@ -247,6 +249,24 @@ TEST(CueAssociationTest, AnAwkwardProgramPathIsOneArgument) {
   }
 }
 
+// The entry names its icon, and the user's hicolor theme holds it in every size as a
+// picture of that size.
+void ExpectIconWhereTheEntrySays(const ScopedXdgFolders& xdg, const std::string& entry) {
+  const size_t at = entry.find("\nIcon=");
+  ASSERT_NE(at, std::string::npos) << entry;
+  const size_t end = entry.find('\n', at + 1);
+  const std::string name = entry.substr(at + 6, end - at - 6);
+  EXPECT_EQ(name, "korvalin");
+  const fs::path theme = xdg.DataHome() / "icons" / "hicolor";
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path picture = theme / folder / "apps" / (name + ".png");
+    const QImage image(QString::fromStdString(picture.string()));
+    EXPECT_EQ(image.size(), QSize(size, size)) << picture;
+  }
+  EXPECT_NE(ReadText(theme / "scalable" / "apps" / (name + ".svg")).find("<svg"), std::string::npos);
+}
+
 TEST(CueAssociationTest, TheDesktopEntryIsValid) {
   REQUIRE_TOOL("desktop-file-validate");
   for (const char16_t* program : {kProgram, u"/my \"odd\" $HOME/100% sure %f/kor valin\\", u" /lead/and trail "}) {
@@ -257,6 +277,7 @@ TEST(CueAssociationTest, TheDesktopEntryIsValid) {
     EXPECT_EQ(checked.exitCode, 0) << checked.output;
     EXPECT_EQ(checked.output, "");
     EXPECT_EQ(CheckCueAssociation(program).State, 0);
+    ExpectIconWhereTheEntrySays(xdg, ReadText(entry));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,14 +72,28 @@ protected:
   QString askedCaption_, askedPrompt_, askedText_;
 };
 
-TEST_F(GenreEditor, AddRefusesBlanksStandardGenresCaseDuplicatesAndHashesSilently) {
+// A refusal is said in the editor itself, never by a box; Enter in the genre field adds
+// as the Add button does and keeps the window open.
+TEST_F(GenreEditor, AddRefusesBlanksStandardGenresCaseDuplicatesAndHashesAndSaysWhy) {
   WriteGenres("Nu Metal\n");
   TGeneri editor(nullptr);
-  for (const char* refused : {"blues", "  BLUES ", "nu metal", "a#b", "   ", ""}) {
-    Add(editor, QString::fromUtf8(refused));
-    EXPECT_EQ(Listed(editor), std::vector<std::u16string>{u"Nu Metal"}) << refused;
+  const struct {
+    const char* text;
+    const char* said;
+  } refusals[] = {
+      {"blues", "\"blues\" is a standard genre."},
+      {"  BLUES ", "\"BLUES\" is a standard genre."},
+      {"nu metal", "\"nu metal\" is already in the list."},
+      {"a#b", "A genre name cannot hold \"#\"."},
+      {"   ", "Type the name of a genre first."},
+      {"", "Type the name of a genre first."},
+  };
+  for (const auto& refused : refusals) {
+    Add(editor, QString::fromUtf8(refused.text));
+    EXPECT_EQ(Listed(editor), std::vector<std::u16string>{u"Nu Metal"}) << refused.text;
+    EXPECT_EQ(editor.LBL_Refusal->text(), QString::fromUtf8(refused.said)) << refused.text;
   }
-  EXPECT_EQ(boxes_.Count(), 0u) << "a refusal says nothing";
+  EXPECT_EQ(boxes_.Count(), 0u) << "a refusal comes in no box";
 
   editor.show();
   Add(editor, QStringLiteral("  Shoegaze "));
@@ -86,6 +101,23 @@ TEST_F(GenreEditor, AddRefusesBlanksStandardGenresCaseDuplicatesAndHashesSilentl
   EXPECT_EQ(editor.LST_List->currentRow(), 1);
   EXPECT_EQ(editor.TXT_Genre->text(), QStringLiteral("Shoegaze"));
   EXPECT_EQ(editor.focusWidget(), editor.LST_List);
+  EXPECT_EQ(editor.LBL_Refusal->text(), QString());
+
+  // Enter in the field: added, the window still open; a refusal by Enter is said too.
+  editor.TXT_Genre->setFocus();
+  editor.TXT_Genre->setText(QStringLiteral("Vaporwave"));
+  QTest::keyClick(editor.TXT_Genre, Qt::Key_Return);
+  EXPECT_EQ(Listed(editor), (std::vector<std::u16string>{u"Nu Metal", u"Shoegaze", u"Vaporwave"}));
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(editor.result(), 0);
+  editor.TXT_Genre->setFocus();
+  editor.TXT_Genre->setText(QStringLiteral("Rock"));
+  QTest::keyClick(editor.TXT_Genre, Qt::Key_Enter);
+  EXPECT_EQ(editor.LBL_Refusal->text(), QStringLiteral("\"Rock\" is a standard genre."));
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(Listed(editor).size(), 3u);
+  QTest::keyClicks(editor.TXT_Genre, QStringLiteral("x"));  // typing clears the word
+  EXPECT_EQ(editor.LBL_Refusal->text(), QString());
 }
 
 TEST_F(GenreEditor, ModifyTakesTheTrimmedAnswerButNoHashAndAnEmptyAnswerIsCancel) {

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMenu>
 
+#include "app/program/DesktopFont.h"
 #include "app/program/AppValues.h"
 #include "app/program/FlagPicture.h"
 #include "app/program/QtText.h"
@@ -140,7 +141,7 @@ TEST_F(MainWindowLanguageMenu, ChoosingTheCheckedLanguageDoesNothingAndAnotherRe
   EXPECT_EQ(window->LanguageName, u"Italiano");
   EXPECT_TRUE(Items(*window)[2]->isChecked());
   EXPECT_FALSE(Items(*window)[0]->isChecked());
-  EXPECT_TRUE(window->SavedFontName.empty()) << "the new language's default font, not stored";
-  EXPECT_EQ(UIFontName, u"Verdana");
+  EXPECT_TRUE(window->SavedFontName.empty()) << "the default font again, not stored";
+  EXPECT_EQ(UIFontName, DesktopUiFont().Name) << "the desktop's, not the Windows face the language names";
   EXPECT_EQ(window->MENU_File->title(), QStringLiteral("Italiano &File"));
 }

@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTableWidget>
@@ -17,6 +20,15 @@
 #include "app/program/AppValues.h"
 #include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
+#include "app/program/DesktopFont.h"
+#include "app/program/ProgramIcon.h"
+#include "app/about/TAbout.h"
+#include "app/config/TMaskInput.h"
+#include "app/dialogs/TPreviewText.h"
+#include "app/report/TFileInfo.h"
+#include "app/dialogs/TShowTutorial.h"
+#include "app/genres/TGeneri.h"
+#include "app/translate/TTranslate.h"
 #include "app/settings/TMyRegistry.h"
 #include "language/TheLanguage.h"
 #include "tests/app/fakes/EventLoop.h"
@@ -74,6 +86,9 @@ TEST_F(MainWindowLife, FirstStartWithoutSettings) {
   EXPECT_EQ(window->ColumnShares, DesignedShares());
   EXPECT_FALSE(window->isMaximized());
   EXPECT_TRUE(Boxes().empty());
+  // The desktop's font, not the Windows face the English file names.
+  EXPECT_EQ(window->font().family(), ToQString(DesktopUiFont().Name));
+  EXPECT_EQ(window->SavedFontSize, -1);
 }
 
 TEST_F(MainWindowLife, StoredSettingsComeBack) {
@@ -281,10 +296,46 @@ TEST_F(MainWindowLife, MinimisingHidesIntoTheTrayOnlyWhenThereIsOne) {
   TrayIconStatusText(u"Splitting...");
   window->setWindowState(Qt::WindowMinimized);
   EXPECT_FALSE(window->isVisible()) << "with a tray only the icon remains";
-  window->TrayIconMessage();  // the icon's double click
+  auto* icon = window->findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+  emit icon->activated(QSystemTrayIcon::Trigger);  // a click on the icon
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(window->isMinimized());
   EXPECT_EQ(TrayIconTip(), AppTitle());
+  EXPECT_EQ(icon->toolTip(), ToQString(AppTitle()));
+
+  window->setWindowState(Qt::WindowMinimized);
+  ASSERT_FALSE(window->isVisible());
+  emit icon->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_TRUE(window->isVisible());
+}
+
+// The program's icon on the application, the notification area and every window, the
+// long-lived ones and those opened on demand.
+TEST_F(MainWindowLife, EveryWindowShowsTheProgramsIcon) {
+  const QImage expected = ProgramIcon().pixmap(32, 32).toImage();
+  ASSERT_FALSE(expected.isNull());
+  const auto window = Start();
+  window->show();
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage(), expected);
+  auto* icon = window->findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->icon().pixmap(32, 32).toImage(), expected);
+
+  ShowTutorialWindow(window.get());
+  TGeneri genres(window.get());
+  TTranslate translate(window.get());
+  TPreviewText preview(window.get());
+  TAbout about(window.get());
+  TFileInfo info(window.get());
+  TMaskInput mask(window.get());
+  int windows = 0;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (!top->isWindow() || qobject_cast<QMenu*>(top) != nullptr) continue;
+    ++windows;
+    EXPECT_EQ(top->windowIcon().pixmap(32, 32).toImage(), expected) << top->objectName().toStdString();
+  }
+  EXPECT_GE(windows, 8) << "the main, log, configuration, editor, dialog and on-demand windows";
 }
 
 TEST_F(MainWindowLife, WithoutSaveStatusTheWindowOpensCentred) {

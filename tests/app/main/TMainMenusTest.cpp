@@ -20,6 +20,7 @@
 #include "app/dialogs/TShowTutorial.h"
 #include "app/log/TLogWindow.h"
 #include "app/main/TTrackGrid.h"
+#include "app/program/DesktopFont.h"
 #include "app/program/AppValues.h"
 #include "app/program/FormatTime.h"
 #include "app/program/QtText.h"
@@ -122,6 +123,13 @@ TEST_F(MainWindowMenus, EveryItemActsOrIsDisabled) {
   window->FinishUpdateCheck(std::nullopt);
   EXPECT_EQ(urls_.opened[0].toString(), QStringLiteral("https://korvalin.example.org/help/"));
   EXPECT_EQ(urls_.opened[1].toString(), QStringLiteral("https://korvalin.example.org/"));
+
+  // Without a browser F1 says so and shows the address.
+  urls_.result = false;
+  const size_t before = Boxes().size();
+  window->MENU_Help_Online->trigger();
+  ASSERT_EQ(Boxes().size(), before + 1);
+  EXPECT_NE(Boxes().back().text.find(u"https://korvalin.example.org/help/"), std::u16string::npos);
 }
 
 TEST_F(MainWindowMenus, ConfigurationRewritesTheLengthsWhenShowCentsChanged) {
@@ -179,8 +187,8 @@ TEST_F(MainWindowMenus, LogToggleAndItsCheckMark) {
 
 TEST_F(MainWindowMenus, ChosenFontSizesAreClampedAndTheDefaultFontIsNotStored) {
   const auto window = Start();
-  const std::u16string defaultName = TheLanguage->DefaultFont;
-  const int defaultSize = TheLanguage->DefaultFontSize;
+  const std::u16string defaultName = DesktopUiFont().Name;
+  const int defaultSize = DesktopUiFont().Size;
   const QString family = window->font().family();
   struct Case {
     int chosen;
@@ -207,6 +215,10 @@ TEST_F(MainWindowMenus, ChosenFontSizesAreClampedAndTheDefaultFontIsNotStored) {
   window->MENU_View_FontDef->trigger();
   EXPECT_TRUE(window->SavedFontName.empty());
   EXPECT_EQ(window->SavedFontSize, -1);
+  // Default font is the desktop's, not the face the language file names.
+  EXPECT_EQ(UIFontName, defaultName);
+  EXPECT_EQ(window->font().family(), ToQString(defaultName));
+  EXPECT_EQ(window->font().pointSize(), defaultSize);
   // The language's default named in another case is the default too.
   QString upper = ToQString(defaultName).toUpper();
   window->ApplyFont(FromQString(upper), defaultSize);

@@ -2,6 +2,8 @@
 // the chooser for a missing file, the detection, the log's line shown in the sheet, the
 // split button with its folder chooser, the stop button and the end message; and the
 // example album of the run command split by a newcomer.
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTest>
@@ -21,10 +24,12 @@
 #include "app/program/AppValues.h"
 #include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
+#include "language/TheLanguage.h"
 #include "platform/MessageBoxService.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/main/MainWindowFixture.h"
 #include "tests/app/split/AlbumFixture.h"
+#include "tests/common/MusepackSv8.h"
 
 namespace {
 
@@ -107,6 +112,23 @@ TEST_F(MainWindowSplit, AMissingFileIsAskedForThenReported) {
   EXPECT_FALSE(window->BTN_Split->isEnabled());
 }
 
+// A sheet whose file is a Musepack stream the reader names and does not cut: the opening
+// shows that message, captioned with the file's name.
+TEST_F(MainWindowSplit, AFileOfAKindNotCutIsNamedWhenTheSheetOpens) {
+  const fs::path audio = testsupport::MakeSv8Musepack(dir_.path());
+  if (audio.empty()) GTEST_SKIP() << "mpcenc missing";
+  const auto window = Shown();
+  const std::u16string sheet =
+      WriteFile("sv8.cue", "FILE \"sv8.mpc\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  window->OpenSheet(sheet, 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"sv8.mpc");
+  EXPECT_EQ(boxes[0].text, testsupport::Sv8Refusal);
+  EXPECT_EQ(boxes[0].type, 16);
+}
+
 TEST_F(MainWindowSplit, DropsOpenTheFirstCueSheet) {
   const albumtest::Album album = albumtest::MakeAlbum(dir_ / "album", albumtest::Format::Wave);
   ASSERT_TRUE(album.Ok);
@@ -186,6 +208,28 @@ TEST_F(MainWindowSplit, TheSplitButtonSplitsAndTheEndIsShownOnce) {
     EXPECT_FALSE(window->LogWindow->isVisible());
     EXPECT_EQ(window->LogWindow->Log->topLevelItemCount(), 0);
   }
+}
+
+// With the window hidden in the notification area, the icon's tip shows the split's
+// progress, and the title alone once the split has ended.
+TEST_F(MainWindowSplit, AHiddenSplitShowsItsProgressInTheIconsTip) {
+  const auto window = ShownWithAlbum();
+  window->HasTrayIcon = true;  // the offscreen desktop has no notification area
+  window->setWindowState(Qt::WindowMinimized);
+  ASSERT_FALSE(window->isVisible());
+  std::vector<std::u16string> tips;
+  TrayIconWatchTip([&tips](const std::u16string& tip) { tips.push_back(tip); });
+  chooser_.answers.push_back(U16((dir_ / "hidden").string()));
+  window->BTN_SplitClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window); }));
+  TrayIconWatchTip({});
+  const std::u16string progress = AppTitle() + u" - " + TheLanguage->GetTrayText(1) + u" [";
+  EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [&](const std::u16string& tip) { return tip.starts_with(progress); }))
+      << "no progress among " << tips.size() << " tips";
+  auto* icon = window->findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->icon().isNull());
+  EXPECT_EQ(icon->toolTip(), ToQString(AppTitle()));
 }
 
 // A track that cannot be written (a folder holds its name, and existing files may be

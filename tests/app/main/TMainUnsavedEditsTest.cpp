@@ -1,6 +1,8 @@
 // Unsaved edits are never lost without a word: Open, Close, Exit and the window's close
 // box ask first, and each answer does what it says.
 #include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTest>
 
@@ -17,6 +19,17 @@ const std::u16string Question = u"The CUE sheet has been modified.\n\nDo you wan
 
 class MainWindowUnsavedEdits : public MainWindowFixture {};
 
+// Exit from the notification-area icon's menu, with the window hidden in the tray.
+void TrayExit(TMain& window) {
+  window.hide();
+  auto* icon = window.findChild<QSystemTrayIcon*>();
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(icon->contextMenu(), nullptr);
+  auto* exit = icon->contextMenu()->findChild<QAction*>(QStringLiteral("TRAY_Exit"));
+  ASSERT_NE(exit, nullptr);
+  exit->trigger();
+}
+
 }  // namespace
 
 TEST_F(MainWindowUnsavedEdits, EachPathAsksAndEachAnswerDoesWhatItSays) {
@@ -30,6 +43,7 @@ TEST_F(MainWindowUnsavedEdits, EachPathAsksAndEachAnswerDoesWhatItSays) {
       {"Close", [](TMain& w) { w.MENU_File_Close->trigger(); }, [](TMain& w, int) { return !w.IsLoaded(); }},
       {"Exit", [](TMain& w) { w.MENU_File_Exit->trigger(); }, [](TMain& w, int) { return !w.isVisible(); }},
       {"close box", [](TMain& w) { w.close(); }, [](TMain& w, int) { return !w.isVisible(); }},
+      {"the icon's Exit", [](TMain& w) { TrayExit(w); }, [](TMain& w, int) { return !w.isVisible(); }},
   };
   struct Answer {
     const char* what;

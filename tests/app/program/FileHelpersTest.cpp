@@ -47,10 +47,10 @@ TEST(IsSupportedAudioFile, Table) {
   } cases[] = {
       {u"a.WAVE", true},  {u"song.Mp3", true},   {u"/x/y.flac", true}, {u".mpc", true},    {u"a.wv", true},
       {u"a.mp3x", false}, {u"a.wav.bak", false}, {u"wv", false},       {u"", false},       {u"mp3", false},
-      {u"a.cue", false},  {u"a.TTA", true},      {u"a.Fla", true},     {u"b.ogg ", false},
+      {u"a.cue", false},  {u"a.TTA", true},      {u"a.Fla", true},     {u"b.ogg ", false}, {u"x.OGA", true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSupportedAudioFile(c.name), c.expected) << testsupport::U8(c.name);
-  EXPECT_EQ(AudioExtensions.size(), 15u);
+  EXPECT_EQ(AudioExtensions.size(), 16u);
   EXPECT_EQ(AudioExtensions.front(), u".mp3");
   EXPECT_EQ(AudioExtensions.back(), u".mpc");
 }

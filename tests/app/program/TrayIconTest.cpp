@@ -2,10 +2,15 @@
 
 #include <thread>
 
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
 #include "app/program/AppValues.h"
+#include "app/program/ProgramIcon.h"
+#include "app/program/QtText.h"
 #include "app/program/TrayIcon.h"
 #include "app/program/TrayProgressText.h"
 #include "tests/app/fakes/EventLoop.h"
@@ -29,17 +34,45 @@ TEST(TrayIcon, TheTipIsKeptWhereThereIsNoNotificationArea) {
   EXPECT_FALSE(TrayIconRemove());
 }
 
-TEST(TrayIcon, ADoubleClickRunsTheOwnersHandler) {
+// The icon is the program's own, with its tip; a click or a double click restores, and
+// its menu offers Restore and Exit.
+TEST(TrayIcon, TheProgramsIconWithItsTipClickRestoresAndTheMenuOffersRestoreAndExit) {
   QWidget window;
   int restores = 0;
-  TrayIconAdd(&window, [&] { ++restores; });
+  int exits = 0;
+  TrayIconAdd(&window, [&] { ++restores; }, [&] { ++exits; });
   auto* icon = window.findChild<QSystemTrayIcon*>();
   ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->icon().isNull());
+  EXPECT_FALSE(icon->icon().pixmap(22, 22).isNull());
+  EXPECT_EQ(icon->icon().pixmap(32, 32).toImage(), ProgramIcon().pixmap(32, 32).toImage());
+  EXPECT_EQ(icon->toolTip(), ToQString(AppTitle()));
+  TrayIconStatus(u"%s [%d/%d] (%.02f%%)", u"Splitting...", 1, 2, 50.0);
+  EXPECT_EQ(icon->toolTip(), QStringLiteral("Korvalin v0.6b12 - Splitting... [1/2] (50.00%)"));
+  TrayIconReset();
+
   emit icon->activated(QSystemTrayIcon::Trigger);
-  EXPECT_EQ(restores, 0);
-  emit icon->activated(QSystemTrayIcon::DoubleClick);
   EXPECT_EQ(restores, 1);
+  emit icon->activated(QSystemTrayIcon::DoubleClick);
+  EXPECT_EQ(restores, 2);
+  emit icon->activated(QSystemTrayIcon::Context);  // the menu opens, nothing else
+  EXPECT_EQ(restores, 2);
+
+  QMenu* menu = icon->contextMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* item : menu->actions()) {
+    if (!item->isSeparator()) items << item->text();
+  }
+  EXPECT_EQ(items, (QStringList{QStringLiteral("Restore"), QStringLiteral("Exit")}));
+  menu->findChild<QAction*>(QStringLiteral("TRAY_Restore"))->trigger();
+  EXPECT_EQ(restores, 3);
+  menu->findChild<QAction*>(QStringLiteral("TRAY_Exit"))->trigger();
+  EXPECT_EQ(exits, 1);
+  QPointer<QMenu> gone = menu;
   TrayIconRemove();
+  testsupport::DrainEvents();
+  EXPECT_TRUE(gone.isNull()) << "the menu goes with the icon";
 }
 
 TEST(TrayIcon, LongTipsAreCutTo127CharactersWithoutSplittingACharacter) {

@@ -19,6 +19,7 @@
 #include "sheetwork/sheet/AudioFileFilter.h"
 #include "tests/app/report/FileInfoFixture.h"
 #include "tests/app/report/ReportTree.h"
+#include "tests/common/MusepackSv8.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
@@ -109,6 +110,27 @@ TEST_F(FileInfoReport, FileWithoutReportShowsAMessageInTheLanguagesReadingOrder)
   ReportOn(window, dir_ / "good.wav");
   EXPECT_EQ(window.Memo->layoutDirection(), Qt::LeftToRight);
   EXPECT_EQ(window.MemoLines().value(0), u"00:00:01.50 (1.50 s)"_s);
+}
+
+// A Musepack stream of another version: the message naming it, then the open error; the
+// folder scan says the same before its line for the file.
+TEST_F(FileInfoReport, MusepackOfAnotherVersionIsNamed) {
+  const std::vector<fs::path> files = testsupport::Sv8Files(dir_.path());
+  if (files.empty()) GTEST_SKIP() << "no SV8 file";
+  TFileInfo window(nullptr);
+  const QString refusal = QString::fromStdU16String(testsupport::Sv8Refusal);
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    ReportOn(window, file);
+    EXPECT_EQ(window.MemoLines(), (QStringList{refusal, QString::fromStdU16String(window.OpenErrorText)}));
+  }
+  ScanFolderOf(window, dir_.path());
+  const QStringList memo = window.MemoLines();
+  for (const fs::path& file : files) {
+    const qsizetype at = memo.indexOf(u"Unable to open file \"%1\"."_s.arg(QString::fromStdString(file.string())));
+    ASSERT_GT(at, 0) << memo.join(u'|').toStdString();
+    EXPECT_EQ(memo[at - 1], refusal);
+  }
 }
 
 // APE without its codec library: the warning (and no web page), then the no-reader text.

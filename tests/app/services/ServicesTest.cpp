@@ -15,6 +15,7 @@
 #include "app/services/UrlOpener.h"
 #include "tests/app/fakes/EventLoop.h"
 #include "tests/app/fakes/FakeServices.h"
+#include "tests/common/FakeMessageBoxService.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -110,6 +111,42 @@ TEST(UrlOpener, OnlyWebPagesAndMailLinksAreOpened) {
   }
   opener.result = false;
   EXPECT_FALSE(OpenUrl(u"https://example.org/")) << "the opener's failure is reported";
+}
+
+// Without a browser (the opener fails) or for an address that may not be opened, a
+// warning box says so and shows the address for copying; an empty address says nothing.
+TEST(UrlOpener, AnAddressThatCannotBeOpenedIsShownInABox) {
+  testsupport::FakeUrlOpener opener;
+  opener.result = false;
+  testsupport::FakeMessageBoxService boxes;
+  testsupport::ScopedMessageBoxService installed(&boxes);
+  for (const std::u16string address : {u"https://example.org/help/", u"file:///etc/passwd"}) {
+    const size_t before = boxes.Count();
+    EXPECT_FALSE(OpenUrl(address));
+    ASSERT_EQ(boxes.Count(), before + 1) << testsupport::U8(address);
+    const auto shown = boxes.Calls().back();
+    EXPECT_NE(shown.text.find(u"\n\n" + address + u"\n\n"), std::u16string::npos) << testsupport::U8(shown.text);
+    EXPECT_EQ(shown.type, 48);
+  }
+  EXPECT_FALSE(OpenUrl(u"  "));
+  EXPECT_EQ(boxes.Count(), 2u);
+  opener.result = true;
+  EXPECT_TRUE(OpenUrl(u"https://example.org/"));
+  EXPECT_EQ(boxes.Count(), 2u);
+}
+
+// The box's text can be selected, so the address can be copied from it.
+TEST(QtMessageBoxService, TheTextOfABoxCanBeSelected) {
+  QTimer::singleShot(0, [] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) {
+        EXPECT_TRUE(box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+        box->accept();
+      }
+    }
+  });
+  QtMessageBoxService service;
+  service.Show(nullptr, u"Korvalin", u"https://example.org/", 48);
 }
 
 TEST(ChooseFolder, AChoiceGetsATrailingSlashACancelLeavesThePath) {

@@ -76,9 +76,9 @@ TEST_F(Detection, LengthsDiscTagsFromTheFirstTaggedFileAndProgress) {
   EXPECT_EQ(boxes_.fake().Count(), 0u);
 }
 
-// A tag the tag classes refuse (an unsynchronised ID3v2 tag): the box is captioned with
-// the FILE's name and shows the tag class's text; the file keeps no length.
-TEST_F(Detection, ATagClassTextIsShownCaptionedWithTheFilesName) {
+// A tag the tag class refuses (an unsynchronised ID3v2 tag) costs only its texts: the
+// reader steps over it, the file is measured as without it, and no box comes up.
+TEST_F(Detection, ATagTheTagClassRefusesIsSteppedOver) {
   REQUIRE_TOOL("lame");
   ASSERT_TRUE(albumtest::MakeAudioFile(dir_ / "plain.mp3", 1.0));
   std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0x80, 0, 0, 0, 10};
@@ -86,14 +86,15 @@ TEST_F(Detection, ATagClassTextIsShownCaptionedWithTheFilesName) {
   const std::vector<uint8_t> audio = testsupport::ReadBytes(dir_ / "plain.mp3");
   bytes.insert(bytes.end(), audio.begin(), audio.end());
   testsupport::WriteBytes(dir_ / "odd.mp3", bytes);
+  CUE_File* plain = Add(dir_ / "plain.mp3");
   CUE_File* file = Add(dir_ / "odd.mp3");
-  EXPECT_FALSE(DetectAudioFile(*file, nullptr, DetectOptions{}));
-  ASSERT_EQ(boxes_.fake().Count(), 1u);
-  const auto box = boxes_.fake().Calls()[0];
-  EXPECT_EQ(U8(box.caption), "odd.mp3");
-  EXPECT_EQ(U8(box.text).rfind("[ID3v2_Tags::Read]", 0), 0u) << U8(box.text);
-  EXPECT_EQ(box.type, 16);
-  EXPECT_FALSE(file->Length.IsSet());
+  EXPECT_TRUE(DetectAudioFile(*plain, nullptr, DetectOptions{}));
+  ANY_Tags tags;
+  EXPECT_TRUE(DetectAudioFile(*file, &tags, DetectOptions{}));
+  EXPECT_EQ(boxes_.fake().Count(), 0u);
+  ASSERT_TRUE(file->Length.IsSet());
+  EXPECT_EQ(file->Length.GetMs(), plain->Length.GetMs());
+  EXPECT_TRUE(tags.Title.empty());
 }
 
 TEST_F(Detection, AnApeFileWithoutTheCodecLibrary) {

@@ -1,5 +1,5 @@
 // The search for the audio files a sheet names: the path as written (from the sheet's
-// folder, never the current one), the sheet's folder, the fifteen extensions in the FILE's
+// folder, never the current one), the sheet's folder, the sixteen extensions in the FILE's
 // folder and the sheet's, then the user; Windows-style paths and letter case.
 #include <gtest/gtest.h>
 

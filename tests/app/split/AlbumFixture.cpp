@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -36,6 +37,10 @@ const char* ExtensionOf(Format format) {
     case Format::Mp3:
     case Format::Mp3Vbr:
       return "mp3";
+    case Format::Oga:
+      return "oga";
+    case Format::Ogg:
+      return "ogg";
   }
   return "";
 }
@@ -50,6 +55,10 @@ const char* NameOf(Format format) {
       return "Mp3";
     case Format::Mp3Vbr:
       return "Mp3Vbr";
+    case Format::Oga:
+      return "Oga";
+    case Format::Ogg:
+      return "Ogg";
   }
   return "";
 }
@@ -98,6 +107,8 @@ bool Encode(const fs::path& wav, const fs::path& out, bool variableRate = false)
                .exitCode == 0;
   if (ext == ".mp3")
     return Run(std::string("lame --quiet ") + (variableRate ? "-V 4 " : "-b 128 ") + ShellQuote(wav.string()) + " " + ShellQuote(out.string())).exitCode == 0;
+  if (ext == ".oga" || ext == ".ogg")
+    return Run("oggenc -Q -q 3 -o " + ShellQuote(out.string()) + " " + ShellQuote(wav.string())).exitCode == 0;
   std::error_code error;
   return fs::copy_file(wav, out, fs::copy_options::overwrite_existing, error);
 }
@@ -201,25 +212,39 @@ bool FlacTestPasses(const std::vector<fs::path>& files) {
   return Run("flac -s -t" + Quoted(files), true).exitCode == 0;
 }
 
-std::vector<std::vector<std::string>> PacketHashes(const std::vector<fs::path>& files) {
+std::vector<std::vector<FramePacket>> FramePackets(const std::vector<fs::path>& files) {
   std::string command = "ffmpeg -v error -y";
   for (const fs::path& file : files) command += " -i " + ShellQuote(file.string());
   for (size_t i = 0; i < files.size(); ++i)
     command += " -map " + std::to_string(i) + ":a -c copy -f framemd5 " + ShellQuote(files[i].string() + ".md5");
   Run(command + " </dev/null");
-  std::vector<std::vector<std::string>> result;
+  std::vector<std::vector<FramePacket>> result;
   for (const fs::path& file : files) {
-    std::vector<std::string> hashes;
+    std::vector<FramePacket> packets;
     std::istringstream lines(testsupport::ReadText(file.string() + ".md5"));
     for (std::string line; std::getline(lines, line);) {
       if (line.empty() || line[0] == '#') continue;
       // "stream, dts, pts, duration, size, hash" and then any side data.
       std::istringstream fields(line);
-      std::string field;
-      for (int k = 0; k < 6 && std::getline(fields, field, ','); ++k) {
+      std::vector<std::string> field(6);
+      for (int k = 0; k < 6 && std::getline(fields, field[static_cast<size_t>(k)], ','); ++k) {
       }
-      hashes.push_back(field.substr(field.find_first_not_of(' ')));
+      FramePacket packet;
+      packet.Hash = field[5].substr(std::min(field[5].size(), field[5].find_first_not_of(' ')));
+      packet.Pts = std::atoll(field[2].c_str());
+      packet.Duration = std::atoll(field[3].c_str());
+      packets.push_back(packet);
     }
+    result.push_back(packets);
+  }
+  return result;
+}
+
+std::vector<std::vector<std::string>> PacketHashes(const std::vector<fs::path>& files) {
+  std::vector<std::vector<std::string>> result;
+  for (const auto& packets : FramePackets(files)) {
+    std::vector<std::string> hashes;
+    for (const FramePacket& packet : packets) hashes.push_back(packet.Hash);
     result.push_back(hashes);
   }
   return result;

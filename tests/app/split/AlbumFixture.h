@@ -15,10 +15,11 @@ namespace albumtest {
 
 namespace fs = std::filesystem;
 
-// Mp3 is encoded at a constant bit rate, Mp3Vbr at a variable one.
-enum class Format { Wave, Flac, Mp3, Mp3Vbr };
+// Mp3 is encoded at a constant bit rate, Mp3Vbr at a variable one; Oga and Ogg are Ogg
+// Vorbis under either extension.
+enum class Format { Wave, Flac, Mp3, Mp3Vbr, Oga, Ogg };
 
-const char* ExtensionOf(Format format);  // "wav", "flac", "mp3"
+const char* ExtensionOf(Format format);  // "wav", "flac", "mp3", "oga", "ogg"
 const char* NameOf(Format format);       // for test names
 
 struct Album {
@@ -57,6 +58,15 @@ std::vector<std::vector<uint8_t>> DecodeFlac(const std::vector<fs::path>& files)
 bool FlacTestPasses(const std::vector<fs::path>& files);
 // The MD5 of each audio packet of each file, in order, as ffmpeg demuxes it.
 std::vector<std::vector<std::string>> PacketHashes(const std::vector<fs::path>& files);
+// The same packets with where ffmpeg places each (samples of its stream): a packet's decode
+// begins at Pts and lasts Duration. ffmpeg lists the headers of a chained Ogg stream's
+// later links as packets of no duration.
+struct FramePacket {
+  std::string Hash;
+  int64_t Pts = 0;
+  int64_t Duration = 0;
+};
+std::vector<std::vector<FramePacket>> FramePackets(const std::vector<fs::path>& files);
 // Tags of each file as mutagen reads them ("easy" keys: title, artist, album,
 // tracknumber, genre, date, comment where present).
 std::vector<std::map<std::string, std::string>> MutagenTags(const std::vector<fs::path>& files);

@@ -90,7 +90,7 @@ std::vector<WrittenTrack> ReadNewSheet(const CUE_SheetParser& sheet, std::vector
 class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithParamInterface<Format> {
  protected:
   void SetUp() override {
-    for (const char* tool : {"ffmpeg", "ffprobe", "flac", "lame"}) {
+    for (const char* tool : {"ffmpeg", "ffprobe", "flac", "lame", "oggenc", "oggdec"}) {
       if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
     }
     if (GetParam() == Format::Flac && !CreateSplitter(u"a.flac", FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr))
@@ -106,8 +106,11 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
 
   bool Lossless() const { return GetParam() == Format::Wave || GetParam() == Format::Flac; }
   // The longest stretch of a FILE that a cut on a frame start can leave to the track before.
+  // An Ogg output plays from the end of its first packet (up to 1024 samples each): its
+  // first two packets.
   double CodecFrameMs() const {
     if (GetParam() == Format::Wave) return 1000.0 / Rate;
+    if (GetParam() == Format::Ogg) return 2048 * 1000.0 / Rate;
     return (GetParam() == Format::Flac ? 4096 : 1152) * 1000.0 / Rate;
   }
   double SourceMs(const SourceIndex& index) const { return index.File * fileMs_ + index.Frames * 1000.0 / 75.0; }
@@ -135,6 +138,7 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
       totalMs_ = static_cast<double>(timeline.size() / albumtest::PcmFrameBytes) * 1000.0 / Rate;
       return;
     }
+    if (GetParam() == Format::Ogg) return FindOggOutputs(outputs, starts, ends);
     std::vector<fs::path> all = outputs;
     all.insert(all.begin(), album_.Audio);
     const auto hashes = albumtest::PacketHashes(all);
@@ -159,6 +163,60 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
     totalMs_ = frameMs(timeline.size());
   }
 
+  // The same for Ogg outputs from ffmpeg's packet positions: an output is a run of the
+  // source's packets (a chained one's later links too, whose headers ffmpeg lists as
+  // packets of no duration), which plays from the end of its first packet to the end of its
+  // last. The runs are kept: with the gaps added they must follow each other.
+  void FindOggOutputs(const std::vector<fs::path>& outputs, std::vector<double>& starts, std::vector<double>& ends) {
+    std::vector<fs::path> all = outputs;
+    all.insert(all.begin(), album_.Audio);
+    const auto packets = albumtest::FramePackets(all);
+    const auto& source = packets[0];
+    ASSERT_FALSE(source.empty());
+    const int64_t fileSamples = source.back().Pts + source.back().Duration;
+    EXPECT_NEAR(fileSamples * 1000.0 / Rate, fileMs_, 0.001) << "the FILE's length is what players play";
+    std::vector<std::string> timeline;
+    for (int copy = 0; copy < 2; ++copy)
+      for (const auto& packet : source) timeline.push_back(packet.Hash);
+    const auto endMs = [&](size_t k) {
+      const auto& packet = source[k % source.size()];
+      return (static_cast<double>(k / source.size() * fileSamples + packet.Pts + packet.Duration)) * 1000.0 / Rate;
+    };
+    size_t from = 0;
+    for (size_t i = 1; i < packets.size(); ++i) {
+      std::vector<std::string> run;
+      for (const auto& packet : packets[i])
+        if (packet.Duration > 0) run.push_back(packet.Hash);
+      ASSERT_GE(run.size(), 3u);
+      const auto at = std::search(timeline.begin() + static_cast<std::ptrdiff_t>(from), timeline.end(), run.begin(),
+                                  run.end());
+      ASSERT_NE(at, timeline.end()) << "an output that is not a run of source packets";
+      const auto first = static_cast<size_t>(at - timeline.begin());
+      starts.push_back(endMs(first));
+      ends.push_back(endMs(first + run.size() - 1));
+      runs_.push_back({first, first + run.size()});
+      from = first + 1;
+    }
+    totalMs_ = endMs(timeline.size() - 1);
+    oggPackets_ = timeline.size();
+    // The joint of a chained output decodes as its two FILEs do, sample for sample.
+    const auto decoded = testsupport::Run("for f in" + Listed(outputs) +
+                                          "; do oggdec -Q -R -o - \"$f\" | wc -c; done");
+    std::istringstream counts(decoded.output);
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      long long bytes = -1;
+      counts >> bytes;
+      EXPECT_NEAR(static_cast<double>(bytes / albumtest::PcmFrameBytes) * 1000.0 / Rate, ends[i] - starts[i], 0.001)
+          << outputs[i].filename().string();
+    }
+  }
+
+  static std::string Listed(const std::vector<fs::path>& files) {
+    std::string list;
+    for (const fs::path& file : files) list += " " + testsupport::ShellQuote(file.string());
+    return list;
+  }
+
   void CheckMode(Gaps gaps) {
     SplitChoices choices = albumtest::DefaultChoices();
     choices.AddGaps = gaps != Gaps::Off;
@@ -173,6 +231,7 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
     for (const auto& path : outcome.Written) outputs.push_back(fs::path(U8(path)));
     std::vector<double> starts;
     std::vector<double> ends;
+    runs_.clear();
     FindOutputs(outputs, starts, ends);
     ASSERT_EQ(starts.size(), outputs.size());
 
@@ -219,7 +278,14 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
       EXPECT_EQ(written.Pregap > 0, gaps == Gaps::Off && hasPregap);
     }
 
-    if (gaps != Gaps::Off) {
+    if (gaps != Gaps::Off && GetParam() == Format::Ogg) {
+      // The outputs hold every packet of the source once (the first of each only primes
+      // its decoder, so its samples are played by none).
+      ASSERT_EQ(runs_.size(), outputs.size());
+      EXPECT_EQ(runs_.front().first, 0u);
+      for (size_t i = 1; i < runs_.size(); ++i) EXPECT_EQ(runs_[i].first, runs_[i - 1].second) << "output " << i;
+      EXPECT_EQ(runs_.back().second, oggPackets_) << "both FILEs to their ends";
+    } else if (gaps != Gaps::Off) {
       // Played in order, the outputs hold every sample of the source once.
       EXPECT_NEAR(starts.front(), 0.0, 0.001);
       for (size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i], ends[i - 1], 0.001) << "output " << i;
@@ -274,6 +340,8 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
 
   double fileMs_ = 0;
   double totalMs_ = 0;  // the source's time line
+  std::vector<std::pair<size_t, size_t>> runs_;  // Ogg: each output's packets on the time line
+  size_t oggPackets_ = 0;                        // Ogg: the packets of the time line
 };
 
 TEST_P(NewSheetPlaces, EveryIndexNamesWhereItsAudioIs) {
@@ -284,7 +352,7 @@ TEST_P(NewSheetPlaces, EveryIndexNamesWhereItsAudioIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, NewSheetPlaces,
-                         ::testing::Values(Format::Wave, Format::Flac, Format::Mp3, Format::Mp3Vbr),
+                         ::testing::Values(Format::Wave, Format::Flac, Format::Mp3, Format::Mp3Vbr, Format::Ogg),
                          [](const ::testing::TestParamInfo<Format>& info) { return albumtest::NameOf(info.param); });
 
 }  // namespace

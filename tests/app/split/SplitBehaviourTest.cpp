@@ -125,6 +125,48 @@ TEST_F(SplitBehaviour, InvertedGapsGoToTheTrackBeforeAndTheSheetIsGivenBack) {
   EXPECT_EQ(U8(opened_.Sheet.ToText(0)), before);
 }
 
+// A last track shorter than its pregap: the gap still goes to the track before. A last
+// track whose INDEX 01 lies past the end of the audio keeps its pregap, and the log says so.
+TEST_F(SplitBehaviour, InvertedGapsAtTheEndOfTheAudio) {
+  struct Case {
+    const char* Name;
+    const char* LastTrack;  // the INDEX lines of track 3
+    double TwoEnds;         // where track 2's output ends and track 3's begins, in seconds
+    bool Told;
+  };
+  const std::vector<Case> cases = {
+      {"shorter than its pregap", "    INDEX 00 00:10:00\r\n    INDEX 01 00:11:30\r\n", 11.4, false},
+      {"starts after the audio", "    INDEX 00 00:11:00\r\n    INDEX 01 00:12:30\r\n", 11.0, true},
+  };
+  choices_.AddGaps = true;
+  choices_.InvertGaps = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path folder = dir_ / c.Name;
+    const albumtest::Album album = albumtest::MakeAlbum(
+        folder / "album", Format::Wave,
+        std::string("PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\nFILE \"%AUDIO%\" WAVE\r\n"
+                    "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                    "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:04:00\r\n"
+                    "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n") +
+            c.LastTrack);
+    ASSERT_TRUE(album.Ok);
+    albumtest::OpenedAlbum opened;
+    ASSERT_TRUE(albumtest::OpenAlbum(album, opened));
+    const auto outcome = albumtest::SplitAlbum(opened, folder / "out", choices_, false);
+    ASSERT_EQ(outcome.Written.size(), 3u);
+    const auto decoded = albumtest::DecodePcm({U8(outcome.Written[1]), U8(outcome.Written[2])});
+    EXPECT_TRUE(decoded[0] == PcmSlice(album.Pcm, SampleAt(4.0), SampleAt(c.TwoEnds)));
+    EXPECT_TRUE(decoded[1] == PcmSlice(album.Pcm, SampleAt(c.TwoEnds), SampleAt(12.0)));
+    // A pregap that stays at its track's start is told.
+    ASSERT_EQ(outcome.Failures.Count(), c.Told ? 1 : 0);
+    if (c.Told) {
+      EXPECT_EQ(U8(*outcome.Failures.GetLine(0)).rfind("The pregap of track 03 stays at its start", 0), 0u);
+      EXPECT_EQ(outcome.Failures.GetLevel(0), LOG_Warning);
+    }
+  }
+}
+
 // A hidden track whose pregap runs from the end of the first FILE into the second, and a
 // sub-index in the second, both made tracks at the opening: each output holds its own
 // stretch of the two FILEs.
@@ -174,6 +216,59 @@ TEST_F(SplitBehaviour, AHiddenTrackAcrossTwoFilesAndASubIndexAreCutFromTheirPlac
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(decoded[i].size(), expected[i].size());
     EXPECT_TRUE(decoded[i] == expected[i]) << "ffmpeg's decoding differs from the source";
+  }
+}
+
+// A second FILE of other stream parameters (mono): track 2 ends with the first FILE, and the
+// second FILE's audio before track 3 is track 3's pregap, in its output with the gaps added
+// and in the new sheet as its INDEX 00, so no audio of the source is left out.
+TEST_F(SplitBehaviour, ASecondFileOfOtherParametersGivesItsLeadInToItsFirstTrack) {
+  if (!testsupport::HaveTool("sox")) GTEST_SKIP() << "sox missing";
+  const albumtest::Album album = albumtest::MakeAlbum(dir_ / "mixed", Format::Wave,
+                                                      "PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\n"
+                                                      "FILE \"%AUDIO%\" WAVE\r\n"
+                                                      "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                                                      "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:06:00\r\n"
+                                                      "FILE \"mono.wav\" WAVE\r\n"
+                                                      "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 01 00:01:00\r\n"
+                                                      "  TRACK 04 AUDIO\r\n    TITLE \"Four\"\r\n    INDEX 01 00:03:00\r\n");
+  ASSERT_TRUE(album.Ok);
+  const fs::path stereo = album.Folder / "stereo.wav";
+  ASSERT_TRUE(albumtest::MakeAudioFile(stereo, 4.0));
+  const fs::path mono = album.Folder / "mono.wav";
+  ASSERT_EQ(testsupport::Run("sox " + testsupport::ShellQuote(stereo.string()) + " -c 1 " +
+                             testsupport::ShellQuote(mono.string()))
+                .exitCode,
+            0);
+  const std::vector<uint8_t> second = albumtest::DecodePcm({mono})[0];  // as two equal channels
+  ASSERT_EQ(second.size(), static_cast<size_t>(SampleAt(4.0)) * albumtest::PcmFrameBytes);
+  albumtest::OpenedAlbum opened;
+  ASSERT_TRUE(albumtest::OpenAlbum(album, opened));
+  choices_.Config.Values.CueComment = false;
+  for (const bool addGaps : {false, true}) {
+    SCOPED_TRACE(addGaps ? "gaps added" : "gaps left out");
+    choices_.AddGaps = addGaps;
+    const auto outcome = albumtest::SplitAlbum(opened, dir_ / (addGaps ? "gaps" : "plain"), choices_, false);
+    EXPECT_EQ(outcome.Failures.Count(), 0);
+    std::vector<fs::path> files;
+    for (const std::u16string& path : outcome.Written) files.push_back(U8(path));
+    ASSERT_EQ(files.size(), 4u);
+    const auto decoded = albumtest::DecodePcm(files);
+    EXPECT_TRUE(decoded[1] == PcmSlice(album.Pcm, SampleAt(6.0), SampleAt(12.0)));
+    EXPECT_TRUE(decoded[2] == PcmSlice(second, addGaps ? 0 : SampleAt(1.0), SampleAt(3.0)));
+    EXPECT_TRUE(decoded[3] == PcmSlice(second, SampleAt(3.0), SampleAt(4.0)));
+    // The new sheet: track 3's pregap is where its output holds it.
+    CUE_SheetParser written;
+    ASSERT_TRUE(written.Parse(outcome.NewSheet, 1252, TE_Detect));
+    const CUE_Track* three = written.GetTrack(2);
+    ASSERT_NE(three, nullptr);
+    ASSERT_EQ(three->IndexCount(), addGaps ? 2 : 1);
+    EXPECT_EQ(three->GetIndex(0)->Time.GetFrames(), 0);
+    if (addGaps) {
+      EXPECT_EQ(three->GetIndex(0)->Number, 0);
+      EXPECT_EQ(three->GetIndex(1)->Number, 1);
+      EXPECT_EQ(three->GetIndex(1)->Time.GetFrames(), 75);
+    }
   }
 }
 

@@ -78,6 +78,8 @@ TEST_F(SplitFailures, ASecondFileMissingOrDamaged) {
     std::function<void(const fs::path&)> Damage;
     std::vector<std::string> Written;
     std::string Row;  // %s: the second FILE's path
+    // A warning row before it for a track written with damage; %s: the output folder.
+    std::string Warning = {};
   };
   const std::vector<Case> cases = {
       {"removed", [](const fs::path& file) { fs::remove(file); }, {"(01) [Band] One.wav", "(02) [Band] Two.wav"},
@@ -88,7 +90,8 @@ TEST_F(SplitFailures, ASecondFileMissingOrDamaged) {
       {"its audio ends before track 4",
        [](const fs::path& file) { ASSERT_TRUE(albumtest::MakeAudioFile(file, 1.0)); },
        {"(01) [Band] One.wav", "(02) [Band] Two.wav", "(03) [Band] Three.wav"},
-       "An audio file ends before track 04 begins, so that track and the ones after it were not written: \"%s\""},
+       "An audio file ends before track 04 begins, so that track and the ones after it were not written: \"%s\"",
+       "Track 03 was written with damage (audio ends early at 1.00 s): \"%s/(03) [Band] Three.wav\""},
   };
   Open(TwoFileSheet);
   for (const Case& c : cases) {
@@ -103,7 +106,20 @@ TEST_F(SplitFailures, ASecondFileMissingOrDamaged) {
     EXPECT_EQ(written, c.Written);
     std::string row = c.Row;
     row.replace(row.find("%s"), 2, second_.string());
-    EXPECT_EQ(Rows(outcome.Failures), std::vector<Row>{Error(row)});
+    std::vector<Row> rows = {Error(row)};
+    if (!c.Warning.empty()) {
+      std::string warning = c.Warning;
+      warning.replace(warning.find("%s"), 2, out.string());
+      rows.insert(rows.begin(), Row{LOG_Warning, -1, warning});
+    }
+    EXPECT_EQ(Rows(outcome.Failures), rows);
+    // Every written track is listed, with damage or not.
+    const std::string playlist = testsupport::ReadText(fs::path(U8(outcome.Playlist)));
+    const std::string newSheet = testsupport::ReadText(fs::path(U8(outcome.NewSheet)));
+    for (const std::string& name : c.Written) {
+      EXPECT_NE(playlist.find(name), std::string::npos) << name;
+      EXPECT_NE(newSheet.find(name), std::string::npos) << name;
+    }
     EXPECT_EQ(boxes_.fake().Count(), 0u);  // the log tells it, not a box
   }
 }
@@ -171,6 +187,8 @@ TEST(SplitFailureRows, EveryOutcome) {
   };
   const std::vector<Case> cases = {
       {SplitStatus::Ok, 0, u""},
+      {SplitStatus::Damaged, 1,
+       u"Track 08 was written with damage (3 frames (8204 bytes) damaged at 1.00-2.50 s): \"/out/8.flac\""},
       {SplitStatus::Stopped, 0, u""},
       {SplitStatus::OutputFailed, 1,
        u"Track 08 was not written (its file could not be created, written or completed): \"/out/8.flac\""},
@@ -195,10 +213,15 @@ TEST(SplitFailureRows, EveryOutcome) {
     report.TrackIndex = c.TrackIndex;
     report.OverallIndex = c.TrackIndex;
     if (report.IsTrack()) report.OutputPath = u"/out/8.flac";
+    if (c.Status == SplitStatus::Damaged) report.Detail = u"3 frames (8204 bytes) damaged at 1.00-2.50 s";
     EXPECT_EQ(U8(SplitFailureRow(report, sheet)), U8(c.Expected));
     TextLineLog log;
     AddSplitFailure(log, report, sheet);
     EXPECT_EQ(log.Count(), *c.Expected ? 1 : 0);
+    // A track written with damage is told, not counted as a failure.
+    if (log.Count() == 1) {
+      EXPECT_EQ(log.GetLevel(0), c.Status == SplitStatus::Damaged ? LOG_Warning : LOG_Error);
+    }
   }
   // A report about a FILE or track the sheet does not have still makes a row.
   Audio_SplitReport stray;

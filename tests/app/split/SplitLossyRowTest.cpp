@@ -22,4 +22,18 @@ TEST(SplitLossyRow, IsAWarningNamingTheFile) {
   EXPECT_EQ(log.GetLevel(1), LOG_Error);
 }
 
+// A FILE its format refused with a reason: the row, then the reason, both errors.
+TEST(SplitLossyRow, AFileRefusedWithAReasonGivesTheReason) {
+  CUE_Sheet sheet;
+  sheet.AddFile(u"/music/album.mpc", CUE_FT_Wave);
+  TextLineLog log;
+  const Audio_SplitReport refused{SplitStatus::FileNotOpened, 0, -1, -1, {}, u"The file is Musepack SV8."};
+  AddSplitFailure(log, refused, sheet);
+  ASSERT_EQ(log.Count(), 2);
+  EXPECT_EQ(*log.GetLine(0),
+            u"An audio file could not be opened, so none of its tracks were written: \"/music/album.mpc\"");
+  EXPECT_EQ(*log.GetLine(1), u"The file is Musepack SV8.");
+  EXPECT_EQ(log.GetLevel(1), LOG_Error);
+}
+
 }  // namespace

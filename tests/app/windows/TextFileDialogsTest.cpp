@@ -13,7 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QScreen>
 
 #include "app/dialogs/TPreviewText.h"
 #include "app/dialogs/TTntOpenTextDialog.h"
@@ -330,3 +334,79 @@ TEST(TextFileDialogsTest, TextsComeFromTheLanguageWithoutMirroring) {
 }
 
 }  // namespace
+
+// Enter on a typed or pasted path opens that file, whether the completion list shows or
+// not; the list goes with the dialog, and Preview shows the file the box names.
+TEST(TextFileDialogsTest, EnterOnATypedPathOpensItAndPreviewShowsIt) {
+  testsupport::TempDir dir;
+  testsupport::WriteText(dir / "first.cue", "TITLE \"first\"\n");
+  testsupport::WriteText(dir / "second.cue", "TITLE \"second\"\n");
+  testsupport::WriteText(dir / "secondary.cue", "TITLE \"secondary\"\n");
+  for (const bool withCompletion : {false, true}) {
+    FakeDialogRunner runner;
+    TTntOpenTextDialog dialog(nullptr);
+    dialog.SetFilter(u"CUE sheet file (*.cue)|*.cue");
+    dialog.setDirectory(QString::fromStdString(dir.path().string()));
+    QWidget* completion = nullptr;
+    runner.steps.push_back([&](QDialog& shown) {
+      auto& open = static_cast<TTntOpenTextDialog&>(shown);
+      ShowAndSettle(open);
+      open.selectFile(ToQString(dir.u16("first.cue")));  // what the list shows
+      open.Btn_Preview->click();
+      auto* name = Named<QLineEdit>(open, "fileNameEdit");
+      if (name == nullptr || open.Preview() == nullptr) return false;
+      name->setFocus();
+      // Typed key by key, as the dialog follows the folders in a typed path.
+      name->clear();
+      QTest::keyClicks(name, ToQString(dir.u16("second.cue")));
+      testsupport::DrainEvents();
+      EXPECT_EQ(open.Preview()->PanelText(2), ToQString(dir.u16("second.cue")));
+      EXPECT_EQ(open.Preview()->Memo->toPlainText(), u"TITLE \"second\""_s);
+      QWidget* target = name;
+      if (withCompletion) {
+        name->completer()->setCompletionPrefix(name->text());
+        name->completer()->complete();
+        testsupport::DrainEvents();
+        completion = name->completer()->popup();
+        EXPECT_TRUE(completion->isVisible());
+        target = completion;
+      }
+      QTest::keyClick(target, Qt::Key_Return);
+      return open.result() == QDialog::Accepted && !open.isVisible();
+    });
+    ASSERT_TRUE(dialog.Execute()) << withCompletion;
+    EXPECT_EQ(dialog.FileName(), dir.u16("second.cue")) << withCompletion;
+    if (completion != nullptr) {
+      EXPECT_FALSE(completion->isVisible());
+    }
+    EXPECT_EQ(dialog.Preview(), nullptr);
+  }
+}
+
+// The dialog fits the screen, and with its preview it moves up and shrinks so that the
+// preview under it stays on the screen too.
+TEST(TextFileDialogsTest, TheDialogAndItsPreviewFitTheScreen) {
+  FakeDialogRunner runner;
+  TTntOpenTextDialog dialog(nullptr);
+  runner.steps.push_back([&](QDialog& shown) {
+    auto& open = static_cast<TTntOpenTextDialog&>(shown);
+    const QRect room = open.screen()->availableGeometry();
+    open.resize(room.width() + 200, room.height() + 200);
+    ShowAndSettle(open);
+    EXPECT_TRUE(room.contains(open.frameGeometry())) << "the dialog alone";
+
+    // Near the bottom of the screen, as a window manager may place it.
+    open.resize(open.minimumSizeHint().width(), std::min(room.height() / 2, open.height()));
+    open.move(room.left(), room.bottom() - open.frameGeometry().height() + 1);
+    testsupport::DrainEvents();
+    open.Btn_Preview->click();
+    testsupport::DrainEvents();
+    if (open.Preview() == nullptr) return false;
+    EXPECT_TRUE(room.contains(open.frameGeometry()));
+    EXPECT_TRUE(room.contains(open.Preview()->frameGeometry()))
+        << open.Preview()->frameGeometry().bottom() << " " << room.bottom();
+    EXPECT_EQ(open.Preview()->frameGeometry().top(), open.frameGeometry().bottom() + 1);
+    return false;
+  });
+  EXPECT_FALSE(dialog.Execute());
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +12,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+
+#include <vector>
 
 #include "app/program/FlagPicture.h"
 #include "app/program/QtText.h"
@@ -20,6 +25,7 @@
 #include "language/model/LangInfo.h"
 #include "platform/FilePaths.h"
 #include "platform/ProfileFile.h"
+#include "tests/app/fakes/EventLoop.h"
 #include "tests/app/fakes/FakeDialogRunner.h"
 #include "tests/app/fakes/TestLanguages.h"
 #include "tests/common/FakeMessageBoxService.h"
@@ -155,7 +161,11 @@ TEST(TranslateWindow, EditingTheInformationKeepsTheNameAndSetsTheReadingOrder) {
     auto& info = dynamic_cast<TFLangInfo&>(dialog);
     EXPECT_FALSE(info.TXT_wName->isEnabled());
     EXPECT_EQ(info.TXT_wName->text(), QStringLiteral("Deutsch"));
+    // The reading orders show as words, in the order of their numbers.
+    EXPECT_EQ(info.CMB_iBiDi->currentText(), QStringLiteral("Right to left"));
+    EXPECT_EQ(info.CMB_iBiDi->itemText(3), QStringLiteral("Right to left for reading only"));
     info.CMB_iBiDi->setCurrentIndex(0);
+    EXPECT_EQ(info.CMB_iBiDi->currentText(), QStringLiteral("Left to right"));
     info.TXT_wAName->setText(QStringLiteral("Ana"));
     info.BTN_Accept->click();
     return true;
@@ -166,6 +176,43 @@ TEST(TranslateWindow, EditingTheInformationKeepsTheNameAndSetsTheReadingOrder) {
   window.BTN_Accept->click();
   EXPECT_EQ(t.Saved(u"General", u"AuthorName"), u"Ana");
   EXPECT_EQ(t.Saved(u"General", u"BiDiMode"), u"0");
+}
+
+// The blinking notice keeps its room: nothing below it moves while it blinks or while
+// the focus moves, so a click lands on the key it was aimed at.
+TEST(TranslateWindow, TheKeyListStaysInPlaceWhileTheNoticeBlinks) {
+  Translation t;
+  TTranslate window(nullptr);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  const auto places = [&] {
+    return std::vector<QRect>{window.Tab->geometry(), window.List->geometry(), window.GRP_Src->geometry(),
+                              window.GRP_Dst->geometry(), window.LBL_Blink->geometry()};
+  };
+  const std::vector<QRect> before = places();
+  ASSERT_FALSE(window.LBL_Blink->text().isEmpty());
+  // The timer, sped up, gives ten blink periods; the places are checked after each.
+  int periods = 0;
+  bool blinkedOff = false;
+  std::vector<QRect> last = before;
+  QObject::connect(window.Blink, &QTimer::timeout, &window, [&] {
+    ++periods;
+    QCoreApplication::processEvents();
+    blinkedOff = blinkedOff || window.LBL_Blink->isHidden();
+    if (places() != before) last = places();
+  });
+  window.Blink->setInterval(1);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return periods >= 20; }));
+  EXPECT_TRUE(blinkedOff);
+  EXPECT_EQ(last, before);
+  window.List->setFocus();
+  const int seen = periods;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return periods >= seen + 3; }));
+  EXPECT_EQ(last, before) << "after the focus moved";
+  window.TXT_Dst->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(places(), before);
 }
 
 }  // namespace

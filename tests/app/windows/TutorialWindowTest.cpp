@@ -16,13 +16,13 @@ namespace {
 
 struct Owner {
   Owner() {
-    form.setGeometry(100, 80, 900, 700);
+    form.setGeometry(60, 40, 700, 520);  // on the offscreen screen
     form.show();
   }
   QWidget form;
 };
 
-TEST(TutorialWindowTest, ShowsThePictureCentredOnItsOwnerWithTheCloseButtonTopRight) {
+TEST(TutorialWindowTest, ShowsThePictureAcrossItsOwnerBelowItsTitleBarWithTheCloseButtonTopRight) {
   Owner owner;
   TShowTutorial* tutorial = ShowTutorialWindow(&owner.form);
   ASSERT_NE(tutorial, nullptr);
@@ -30,7 +30,10 @@ TEST(TutorialWindowTest, ShowsThePictureCentredOnItsOwnerWithTheCloseButtonTopRi
   ASSERT_FALSE(tutorial->Image->pixmap().isNull());  // loaded from the resources
   EXPECT_EQ(tutorial->size(), QSize(640, 430));
   EXPECT_EQ(tutorial->Image->geometry(), tutorial->rect());
-  EXPECT_EQ(tutorial->geometry().center(), owner.form.frameGeometry().center());
+  // Centred across the owner, its top (and so its close button) well below the owner's
+  // title bar.
+  EXPECT_EQ(tutorial->geometry().center().x(), owner.form.frameGeometry().center().x());
+  EXPECT_GE(tutorial->geometry().top(), owner.form.geometry().top() + 24);
   EXPECT_TRUE(tutorial->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(tutorial->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(tutorial->BTN_Close->geometry(), QRect(640 - 26, 2, 26, 28));
@@ -53,6 +56,15 @@ TEST(TutorialWindowTest, ShowsThePictureCentredOnItsOwnerWithTheCloseButtonTopRi
     }
   }
   EXPECT_GT(drawn, 1000);
+}
+
+TEST(TutorialWindowTest, EscapeClosesIt) {
+  Owner owner;
+  QPointer<TShowTutorial> tutorial = ShowTutorialWindow(&owner.form);
+  testsupport::DrainEvents();
+  QTest::keyClick(tutorial.data(), Qt::Key_Escape);
+  testsupport::DrainEvents();
+  EXPECT_TRUE(tutorial.isNull());
 }
 
 TEST(TutorialWindowTest, EveryRequestOpensAnotherWindowThatDeletesItselfWhenClosed) {

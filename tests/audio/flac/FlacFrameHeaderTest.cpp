@@ -39,7 +39,9 @@ uint8_t BitwiseCrc8(const std::vector<uint8_t>& data) {
 
 TEST(FlacCrc, TablesAgreeWithTheBitwiseDefinitionAndContinue) {
   std::mt19937 random(7);
-  for (size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 255, 4097}) {
+  // Long runs go through the carry-less multiply where the processor has it: lengths on
+  // either side of its least run, of its 64-byte steps and of its 16-byte blocks.
+  for (size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 127, 128, 129, 143, 144, 191, 192, 193, 255, 400, 4097, 70001}) {
     std::vector<uint8_t> data(length);
     for (uint8_t& b : data) b = static_cast<uint8_t>(random());
     EXPECT_EQ(FlacCrc16(data.data(), data.size()), BitwiseCrc16(data)) << length;

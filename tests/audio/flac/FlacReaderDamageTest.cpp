@@ -173,16 +173,16 @@ TEST_F(DamagedFlac, TruncationSweep) {
 }
 
 TEST_F(DamagedFlac, SplitterTruncationSweep) {
-  // The same file cut after whole frames and inside frames, split as one track: a cut on a
-  // boundary gives a sound track of the frames before it, a cut inside a frame fails the
-  // track as damaged input and leaves no output.
+  // The same file cut after whole frames and inside frames, split as one track: either cut
+  // gives a sound track of the whole frames before it; a cut inside a frame reports the
+  // track damaged.
   std::vector<size_t> cuts;
   for (size_t i = 1; i < Frames.size(); i += 4) {
     const size_t start = static_cast<size_t>(Frames[i].Offset);
     for (size_t d : {size_t{0}, size_t{3}, size_t{17}, static_cast<size_t>(Frames[i].Bytes / 2)}) cuts.push_back(start + d);
   }
   cuts.push_back(Bytes.size());
-  std::vector<fs::path> sound;  // the outputs of cuts on a boundary, for one flac -t over all
+  std::vector<fs::path> sound;  // the outputs, for one flac -t over all
   std::vector<std::string> soundCuts;
   for (size_t cut : cuts) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
@@ -195,19 +195,18 @@ TEST_F(DamagedFlac, SplitterTruncationSweep) {
       return static_cast<size_t>(f.Offset) < cut && cut < static_cast<size_t>(f.Offset + f.Bytes);
     });
     if (in == Frames.end()) {
-      ASSERT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
-      sound.push_back(run.Output(0));
-      soundCuts.push_back("cut at " + std::to_string(cut));
-      FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
-      ASSERT_TRUE(reader.Open(U16(run.Output(0).string())));
-      EXPECT_FALSE(reader.Scan(false));
-      EXPECT_EQ(reader.FrameCount, static_cast<uint32_t>(std::count_if(Frames.begin(), Frames.end(), [&](const auto& f) {
-                                     return static_cast<size_t>(f.Offset) < cut;
-                                   })));
+      EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
     } else if (cut >= static_cast<size_t>(in->Offset) + 16) {
-      EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::InputDamaged));
-      EXPECT_FALSE(fs::exists(run.Output(0)));
+      EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Damaged));
     }
+    sound.push_back(run.Output(0));
+    soundCuts.push_back("cut at " + std::to_string(cut));
+    FLAC_Reader reader(FileIO_PosixBuffered, FLAC_Reader::BufferSize);
+    ASSERT_TRUE(reader.Open(U16(run.Output(0).string())));
+    EXPECT_FALSE(reader.Scan(false));
+    EXPECT_EQ(reader.FrameCount, static_cast<uint32_t>(std::count_if(Frames.begin(), Frames.end(), [&](const auto& f) {
+                                   return static_cast<size_t>(f.Offset + f.Bytes) <= cut;
+                                 })));
   }
   const auto reports = flactools::ReportAll(sound, {.Decode = false, .Analyze = false, .List = false});
   for (size_t k = 0; k < sound.size(); ++k) EXPECT_TRUE(reports[k].TestPasses) << soundCuts[k];

@@ -69,13 +69,18 @@ TEST_F(FlacSplitFiles, ANextFileWithAnotherRateEndsTheTrack) {
   ASSERT_TRUE(flactools::EncodeNoise(b, 48000, 16, 2, "4 pinknoise", "-5"));
   const std::vector<Source> sources = Source::LoadAll({a, b});
   const Source &sa = sources[0], &sb = sources[1];
-  SplitRun run(Dir / "out");
-  run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 40}}}});
-  run.AddFile(b, sb.LengthInCdFrames(), {{{{0, 1 * 75 + 37}, {1, 2 * 75 + 2}}}});
-  run.Run(false);
-  // Track 2 ends with a.flac; b.flac's track is cut in its own rate.
-  ExpectOutputs({{run.Output(1), sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), 4, Expect(1, true)},
-                 {run.Output(2), sb.Frames(run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2)}});
+  std::vector<flacsplit::OutputCheck> checks;
+  for (const bool addGaps : {false, true}) {
+    SplitRun run(Dir / (addGaps ? "gaps" : "plain"));
+    run.AddFile(a, sa.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 2 * 75 + 40}}}});
+    run.AddFile(b, sb.LengthInCdFrames(), {{{{0, 1 * 75 + 37}, {1, 2 * 75 + 2}}}});
+    run.Run(addGaps);
+    // Track 2 ends with a.flac; b.flac's track is cut in its own rate, and with the gaps
+    // from b.flac's start: its audio before the track is no earlier track's.
+    checks.push_back({run.Output(1), sa.Frames(run.Stretch(0, 1, false, 44100).first, -1), 4, Expect(1, true)});
+    checks.push_back({run.Output(2), sb.Frames(addGaps ? 0 : run.Stretch(1, 0, false, 48000).first, -1), 4, Expect(2)});
+  }
+  ExpectOutputs(checks);
 }
 
 TEST_F(FlacSplitFiles, ZeroBytesBetweenFramesStayOutOfTheOutputs) {
@@ -163,22 +168,30 @@ protected:
     Run.AddFile(Damaged, Src.LengthInCdFrames(), {{{{1, 0}}}, {{{1, 3 * 75 + 3}}}, {{{1, 6 * 75 + 41}}}, {{{1, 9 * 75 + 20}}}});
     Run.Run(false);
   }
-  // Tracks other than the damaged one are exact.
-  void ExpectOthers(int damaged) {
+  // Tracks other than the damaged one are exact; that one is written without the source's
+  // frame `frame` and reported damaged.
+  void ExpectOthers(int damaged, size_t frame) {
     std::vector<flacsplit::OutputCheck> checks;
     for (int i = 0; i < 4; ++i) {
-      if (i == damaged) continue;
-      EXPECT_EQ(Run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
       const auto [first, end] = Run.Stretch(0, i, false, 44100);
-      checks.push_back({Run.Output(i), Src.Frames(first, end), 4, Expect(i)});
+      if (i != damaged) {
+        EXPECT_EQ(Run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+        checks.push_back({Run.Output(i), Src.Frames(first, end), 4, Expect(i)});
+        continue;
+      }
+      ASSERT_LT(frame, Src.FrameStarts.size());
+      const int64_t lostEnd = frame + 1 < Src.FrameStarts.size() ? Src.FrameStarts[frame + 1] : Src.Total;
+      std::vector<uint8_t> pcm = Src.Frames(first, Src.FrameStarts[frame]);
+      const std::vector<uint8_t> after = Src.Frames(lostEnd, end);
+      pcm.insert(pcm.end(), after.begin(), after.end());
+      checks.push_back({Run.Output(i), pcm, 4, Expect(i)});
     }
     ExpectOutputs(checks);
-    EXPECT_EQ(Run.StatusOf(damaged), static_cast<int>(SplitStatus::InputDamaged));
-    EXPECT_FALSE(fs::exists(Run.Output(damaged)));
+    EXPECT_EQ(Run.StatusOf(damaged), static_cast<int>(SplitStatus::Damaged));
     // Nothing but the finished tracks is left in the folder.
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Run.Out)) ++files;
-    EXPECT_EQ(files, 3);
+    EXPECT_EQ(files, 4);
   }
 
   fs::path Clean = Dir / "clean.flac";
@@ -189,30 +202,30 @@ protected:
   SplitRun Run{Dir / "out"};
 };
 
-TEST_F(FlacSplitDamage, AFlippedBitInTheAudioFailsItsTrackOnly) {
+TEST_F(FlacSplitDamage, AFlippedBitInTheAudioDropsItsFrameOnly) {
   const auto& f = Frames[FrameAt(4.5)];
   Bytes[static_cast<size_t>(f.Offset + f.Bytes / 2)] ^= 0x08;
   Split(Bytes);
-  ExpectOthers(1);
+  ExpectOthers(1, FrameAt(4.5));
 }
 
-TEST_F(FlacSplitDamage, ALostHeaderFailsItsTrackAndLaterTracksKeepTheirPlaces) {
+TEST_F(FlacSplitDamage, ALostHeaderDropsItsFrameAndLaterTracksKeepTheirPlaces) {
   const auto& f = Frames[FrameAt(7.5)];
   Bytes[static_cast<size_t>(f.Offset + 1)] ^= 0x04;  // the frame's header no longer passes
   Split(Bytes);
-  ExpectOthers(2);
+  ExpectOthers(2, FrameAt(7.5));
 }
 
-TEST_F(FlacSplitDamage, ALostFirstFrameFailsTheFirstTrack) {
+TEST_F(FlacSplitDamage, ALostFirstFrameIsMissingFromTheFirstTrack) {
   Bytes[static_cast<size_t>(Frames[0].Offset + 3)] ^= 0x01;  // its zero bit
   Split(Bytes);
-  ExpectOthers(0);
+  ExpectOthers(0, 0);
 }
 
-TEST_F(FlacSplitDamage, ACutLastFrameFailsTheLastTrack) {
+TEST_F(FlacSplitDamage, ACutLastFrameEndsTheLastTrackAfterTheFrameBefore) {
   Bytes.resize(Bytes.size() - 100);
   Split(Bytes);
-  ExpectOthers(3);
+  ExpectOthers(3, Src.FrameStarts.size() - 1);
 }
 
 }  // namespace

@@ -204,14 +204,17 @@ TEST_P(FlacSplitPrepared, TracksJoinToTheSource) {
 
 class FlacSplitRealWorld : public FlacSplitBase, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(FlacSplitRealWorld, SoundFilesGiveTracksThatJoinToTheSourceDamagedOnesFail) {
+TEST_P(FlacSplitRealWorld, SoundFilesGiveTracksThatJoinToTheSourceDamagedOnesAreMarked) {
   const fs::path file = testsupport::SharedFixtures() / GetParam();
   if (!flactools::FlacTestPasses(file)) {
-    // A file flac rejects, split whole as one track: the damage fails the track.
+    // A file flac rejects, split whole as one track: the track holds the sound frames and
+    // is reported damaged, or fails when none of it can be read.
     SplitRun run(Dir / "out");
     run.AddFile(file, 75, {{{{1, 0}}}});
     run.Run(false);
-    EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::InputDamaged));
+    const int status = run.StatusOf(0);
+    if (status == static_cast<int>(SplitStatus::Damaged)) EXPECT_TRUE(flactools::FlacTestPasses(run.Output(0)));
+    else EXPECT_EQ(status, static_cast<int>(SplitStatus::InputDamaged));
     return;
   }
   const Source src = Source::Load(file);

@@ -249,6 +249,7 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
     files.insert(files.end(), result.ByTrack.begin() + 1, result.ByTrack.end());
   }
   const std::vector<ToolReport> tools = ProbeAll(files, {.Decode = false, .Tags = false});
+  EXPECT_EQ(testsupport::FfmpegDecodeErrors({files.begin() + 2, files.end()}), "") << "every output decodes";
   const auto& packetsA = tools[0].Packets;
   const auto& packetsB = tools[1].Packets;
 
@@ -270,9 +271,10 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
     EXPECT_EQ(XingFrameCount(two), static_cast<int64_t>(expected.size()));
     EXPECT_NEAR(tools[at].Duration, static_cast<double>(expected.size()) * spfA / rateA, 1e-5);
 
-    // Track 3 starts at its first index with add-gaps, else at INDEX 01; track 4 runs to b's end.
-    ExpectRun(files[at + 1], tools[at + 1], packetsB, frameB(addGaps ? t3gap : t3), frameB(t4), spfB, rateB,
-              MP3_Reader::VbrXing);
+    // Track 3 starts at its first index with add-gaps, else at INDEX 01; when track 2 ends
+    // with a, b's frames before track 3 are track 3's pregap. Track 4 runs to b's end.
+    const int threeFrom = addGaps ? (c.continues ? frameB(t3gap) : 0) : frameB(t3);
+    ExpectRun(files[at + 1], tools[at + 1], packetsB, threeFrom, frameB(t4), spfB, rateB, MP3_Reader::VbrXing);
     ExpectRun(files[at + 2], tools[at + 2], packetsB, frameB(t4), static_cast<int>(packetsB.size()), spfB, rateB,
               MP3_Reader::VbrXing);
   }

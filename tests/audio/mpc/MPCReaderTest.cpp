@@ -9,6 +9,7 @@
 #include "tests/audio/mpc/MpcTestFiles.h"
 #include "tests/audio/mpc/MpcTools.h"
 #include "tests/audio/mpc/Sv7Synth.h"
+#include "tests/common/MusepackSv8.h"
 #include "tests/common/TestSupport.h"
 
 using namespace mpctest;
@@ -114,13 +115,49 @@ TEST(MPCReader, TagsInEitherOrderEndTheStreamAtTheFirstOfThem) {
   }
 }
 
-TEST(MPCReader, StreamVersionEightIsRefused) {
-  REQUIRE_TOOL("mpc2sv8");
+// Streams of other versions are refused with a message that names the version: SV8 as
+// mpc2sv8 and mpcenc write it and as other programs did, "MP+" of another version, and the
+// headerless SV4 and SV5. SV7 and bytes of no Musepack stream get no such message.
+TEST(MPCReader, OtherStreamVersionsAreRefusedWithTheirName) {
   TempDir dir;
-  testsupport::WriteBytes(dir / "sv7.mpc", mpcsynth::Make(With(40, 31, true, 800)).Bytes);
-  ASSERT_EQ(testsupport::Run("mpc2sv8 " + (dir / "sv7.mpc").string() + " " + (dir / "sv8.mpc").string(), true).exitCode, 0);
-  ASSERT_EQ(testsupport::ReadBytes(dir / "sv8.mpc").at(0), 'M');
-  EXPECT_FALSE(OpenMpc(dir / "sv8.mpc")->IsOpen);
+  struct Case {
+    std::string Name;
+    std::vector<uint8_t> Bytes;  // empty: the file is already there
+    std::u16string Refusal;
+  };
+  std::vector<Case> cases;
+  for (const std::filesystem::path& file : testsupport::Sv8Files(dir.path()))
+    cases.push_back({file.filename().string(), {}, testsupport::Sv8Refusal});
+  if (testsupport::HaveTool("mpc2sv8")) {
+    testsupport::WriteBytes(dir / "sv7.mpc", mpcsynth::Make(With(40, 31, true, 800)).Bytes);
+    const std::string convert = "mpc2sv8 " + (dir / "sv7.mpc").string() + " " + (dir / "converted.mpc").string();
+    ASSERT_EQ(testsupport::Run(convert, true).exitCode, 0);
+    cases.push_back({"converted.mpc", {}, testsupport::Sv8Refusal});
+  }
+  std::vector<uint8_t> plus6 = mpcsynth::Make(With(40, 31, true, 800)).Bytes;
+  plus6[3] = 0x06;
+  // Bit rate 128, stream version 5, band 20 and block size 1 in the first little-endian word.
+  const uint32_t sv5 = 128u << 23 | 5u << 11 | 20u << 6 | 1u;
+  const std::vector<uint8_t> sv5Bytes = {static_cast<uint8_t>(sv5), static_cast<uint8_t>(sv5 >> 8),
+                                         static_cast<uint8_t>(sv5 >> 16), static_cast<uint8_t>(sv5 >> 24)};
+  std::vector<uint8_t> sv5File = sv5Bytes;
+  sv5File.resize(4000, 0x55);
+  cases.push_back({"plus-sv6.mpc", plus6, u"The file is Musepack SV6: only Musepack SV7 files are cut."});
+  cases.push_back({"sv5.mpc", sv5File, u"The file is Musepack SV4/SV5: only Musepack SV7 files are cut."});
+  cases.push_back({"text.mpc", std::vector<uint8_t>(4000, 'x'), u""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!c.Bytes.empty()) testsupport::WriteBytes(dir / c.Name, c.Bytes);
+    auto reader = OpenMpc(dir / c.Name);
+    EXPECT_FALSE(reader->IsOpen);
+    EXPECT_EQ(testsupport::U8(reader->OpenRefusal), testsupport::U8(c.Refusal));
+  }
+  // An SV7 stream opens, and a refusal before it is forgotten.
+  auto reader = OpenMpc(dir / "sv5.mpc");
+  ASSERT_FALSE(reader->OpenRefusal.empty());
+  testsupport::WriteBytes(dir / "good.mpc", mpcsynth::Make(With(40, 31, true, 800)).Bytes);
+  EXPECT_TRUE(reader->Open(testsupport::U16((dir / "good.mpc").string())));
+  EXPECT_TRUE(reader->OpenRefusal.empty());
 }
 
 // A stream whose header bytes happen to read "ID3" (found by the fuzzer): that is no tag

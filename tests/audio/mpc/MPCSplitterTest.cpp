@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/mpc/MpcTools.h"
 #include "tests/audio/mpc/Sv7Synth.h"
+#include "tests/common/MusepackSv8.h"
 #include "tests/common/TestSupport.h"
 
 using mpcsynth::Stream;
@@ -35,6 +37,15 @@ std::vector<std::vector<std::pair<int, int>>> FourTracks(int frames) {
     tracks.push_back({{0, gap}, {1, start}});
   }
   return tracks;
+}
+
+// A sound stream of `frames` frames (gapless, its last frame 500 samples long).
+Stream SoundStream(int frames, uint32_t seed) {
+  Stream s;
+  s.Frames = frames;
+  s.Sound = true;
+  s.Seed = seed;
+  return s;
 }
 
 struct Expected {
@@ -146,7 +157,7 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       EXPECT_EQ(out.MaxBand, c.Source.MaxBand);
       EXPECT_EQ(out.MidSide, c.Source.MidSide);
       EXPECT_EQ(out.Profile, c.Source.Profile);
-      EXPECT_EQ(out.Gapless, c.Source.Gapless);
+      EXPECT_TRUE(out.Gapless);
       EXPECT_EQ(out.EncoderVersion, c.Source.EncoderVersion);
       EXPECT_EQ(out.TitleGain, 0);
       EXPECT_EQ(out.TitlePeak, 0);
@@ -155,14 +166,21 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       EXPECT_EQ(out.LowBits, 0u);
 
       // Its end: the source's own where the output ends with the source's last frame.
+      // Every output is gapless; one from a source without the flag plays all but the
+      // synthesis delay of the source's last frame. Other outputs end with the source's
+      // next frame completing their last one.
       const bool endsSource = want.First + want.Count == c.Source.Frames;
-      const int last = c.Source.Gapless && endsSource ? c.Source.LastSamples : FrameSamples;
+      int last = FrameSamples;
+      if (endsSource) last = c.Source.Gapless ? c.Source.LastSamples : FrameSamples - 481;
       EXPECT_EQ(out.LastFrameLength, last);
       EXPECT_EQ(out.EndField, last);
-      if (!c.Source.Gapless || last + 481 <= FrameSamples) {
+      if (last + 481 <= FrameSamples) {
         EXPECT_EQ(out.Extra, "");
       } else {
-        EXPECT_EQ(out.Extra, endsSource ? source.Extra : mpcsynth::SilentFrame(c.Source.MaxBand));
+        // Marked frames do not read as frames: silence completes the track instead.
+        const std::string next = c.Source.Marked ? mpcsynth::SilentFrame(c.Source.MaxBand)
+                                                 : source.Frames[static_cast<size_t>(want.First + want.Count)];
+        EXPECT_EQ(out.Extra, endsSource ? source.Extra : next);
       }
 
       // Then the APE tag, then the ID3v1 record.
@@ -173,7 +191,7 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       if (!c.Source.Marked) {
         const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[i]);
         EXPECT_TRUE(decoded.Clean) << decoded.Output;
-        EXPECT_EQ(decoded.Samples, mpcsynth::DecodedSamples(want.Count, c.Source.Gapless, last));
+        EXPECT_EQ(decoded.Samples, mpcsynth::DecodedSamples(want.Count, true, last));
         EXPECT_TRUE(mpctest::Mpc2sv8Accepts(result.ByTrack[i], dir.path()));
       }
     }
@@ -266,4 +284,375 @@ TEST(MPCSplitter, TracksGoOnIntoTheNextFileOnlyWhenTheStreamsMatch) {
   }
 }
 
+// A sheet naming a Musepack SV8 file: no track is written, and the FILE's row carries the
+// message that names the version.
+TEST(MPCSplitter, AStreamOfAnotherVersionIsReportedWithItsName) {
+  TempDir dir;
+  const std::vector<std::filesystem::path> files = testsupport::Sv8Files(dir.path());
+  if (files.empty()) GTEST_SKIP() << "no SV8 file";
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::filesystem::path out = dir / (file.stem().string() + "-out");
+    std::filesystem::create_directories(out);
+    const auto result = mp3test::SplitSheet({{file, FourTracks(40)}}, out, false);
+    EXPECT_TRUE(result.Written.empty());
+    ASSERT_EQ(result.Reports.size(), 1u);
+    EXPECT_EQ(result.Reports[0].Status, SplitStatus::FileNotOpened);
+    EXPECT_EQ(testsupport::U8(result.Reports[0].Detail), testsupport::U8(testsupport::Sv8Refusal));
+  }
+}
+
 }  // namespace
+
+namespace {
+
+// How far decoded samples a stray from b over [from, to) frames of stereo samples, as the
+// difference's energy against the signal's, in dB (-200 for none).
+double ErrorDb(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom, size_t count) {
+  if (2 * (aFrom + count) > a.size() || 2 * (bFrom + count) > b.size()) return 1000;
+  double error = 0;
+  double signal = 0;
+  for (size_t k = 0; k < 2 * count; ++k) {
+    const double x = b[2 * bFrom + k];
+    const double d = static_cast<double>(a[2 * aFrom + k]) - x;
+    error += d * d;
+    signal += x * x;
+  }
+  if (error == 0) return -200;
+  return 10 * std::log10(error / std::max(signal, 1.0));
+}
+
+bool SameSamples(const std::vector<int16_t>& a, size_t aFrom, const std::vector<int16_t>& b, size_t bFrom,
+                 size_t count) {
+  if (2 * (aFrom + count) > a.size() || 2 * (bFrom + count) > b.size()) return false;
+  return std::equal(a.begin() + static_cast<long>(2 * aFrom), a.begin() + static_cast<long>(2 * (aFrom + count)),
+                    b.begin() + static_cast<long>(2 * bFrom));
+}
+
+}  // namespace
+
+// Sound streams whose frames lean on the frames before them: every output's first frame is
+// rewritten so that its first half second decodes as the source's (mpcdec and ffmpeg both,
+// within the noise level below), every later frame is the source's bit for bit, a track
+// ends with the source's own samples, and a source without the gapless flag gives its
+// tracks their whole frames.
+TEST(MPCSplitter, TracksStartCleanAndEndWithTheSourcesSamples) {
+  REQUIRE_MPC_TOOLS();
+  // Only the synthesis filter's memory of the frames before the cut may differ: a few
+  // samples at the very start, far below the sound.
+  constexpr double NoiseDb = -40;
+  constexpr size_t Delay = 481;
+  TempDir dir;
+  struct SoundCase {
+    const char* Name;
+    int Band;
+    bool MidSide;
+    bool Gapless;
+    int Last;
+    bool AddGaps;
+  };
+  const SoundCase cases[] = {
+      {"gapless800-ms-b31", 31, true, true, 800, false},
+      {"plain-b26", 26, false, false, FrameSamples, true},
+      {"gapless500-ms-b20", 20, true, true, 500, false},
+  };
+  uint32_t seed = 7;
+  for (const SoundCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Stream s = SoundStream(240, seed++);
+    s.MaxBand = c.Band;
+    s.MidSide = c.MidSide;
+    s.Gapless = c.Gapless;
+    s.LastSamples = c.Last;
+    const mpcsynth::Built source = mpcsynth::Make(s);
+    const auto folder = dir / c.Name;
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "source.mpc";
+    testsupport::WriteBytes(path, source.Bytes);
+    const auto tracks = FourTracks(s.Frames);
+    const auto result = mp3test::SplitSheet({{path, tracks}}, folder, c.AddGaps);
+    ASSERT_EQ(result.ByTrack.size(), 4u);
+    const auto stretches = Stretches(tracks, c.AddGaps, s.Frames);
+    const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(path);
+    const std::vector<int16_t> sourceFfmpeg = mpctest::FfmpegPcm(path);
+    ASSERT_EQ(static_cast<int64_t>(sourcePcm.size()) / 2, mpcsynth::DecodedSamples(s.Frames, s.Gapless, s.LastSamples));
+    // ffmpeg plays the synthesis delay (the audio before the track) and whole frames, so its
+    // samples are compared with its own, after the delay.
+    ASSERT_GE(sourceFfmpeg.size(), sourcePcm.size());
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE("track " + std::to_string(i + 1));
+      ASSERT_FALSE(result.ByTrack[i].empty());
+      const Expected want = stretches[i];
+      const mpcsynth::Listing out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[i]));
+      ASSERT_TRUE(out.Ok);
+      ASSERT_EQ(static_cast<int>(out.Frames.size()), want.Count);
+      for (int k = 1; k < want.Count; ++k) {
+        ASSERT_EQ(out.Frames[static_cast<size_t>(k)], source.Frames[static_cast<size_t>(want.First + k)]) << k;
+      }
+
+      const bool last = i == 3;
+      const int64_t expected = mpcsynth::DecodedSamples(want.Count, true, FrameSamples) -
+                               (last ? FrameSamples - (s.Gapless ? s.LastSamples : FrameSamples - 481) : 0);
+      const size_t at = static_cast<size_t>(want.First) * FrameSamples;
+      const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[i]);
+      const std::vector<int16_t> ffmpeg = mpctest::FfmpegPcm(result.ByTrack[i]);
+      ASSERT_EQ(static_cast<int64_t>(pcm.size()) / 2, expected);
+      ASSERT_GE(ffmpeg.size(), pcm.size());
+      const size_t head = std::min<size_t>(Rate / 2, pcm.size() / 2);
+      EXPECT_LT(ErrorDb(pcm, 0, sourcePcm, at, head), NoiseDb);
+      EXPECT_LT(ErrorDb(ffmpeg, Delay, sourceFfmpeg, at + Delay, head), NoiseDb);
+      // After the first frame the decoders are where the source's are.
+      const size_t rest = pcm.size() / 2 - FrameSamples;
+      EXPECT_TRUE(SameSamples(pcm, FrameSamples, sourcePcm, at + FrameSamples, rest));
+      EXPECT_TRUE(SameSamples(ffmpeg, FrameSamples, sourceFfmpeg, at + FrameSamples, rest));
+    }
+  }
+}
+
+// A file of a real encoder cut into a track of two frames, one shorter than a frame (it gets
+// the frame that holds it) and one of the last frame: each decodes clean and as the source
+// over its frames.
+TEST(MPCSplitter, RealFileTracksDecodeAsTheSourceAndAShortTrackGetsItsFrame) {
+  REQUIRE_MPC_TOOLS();
+  const std::filesystem::path shared = testsupport::SharedFixtures();
+  if (shared.empty() || !std::filesystem::exists(shared / "click.mpc")) {
+    GTEST_SKIP() << "realworld/click.mpc missing";
+  }
+  TempDir dir;
+  const auto path = dir / "click.mpc";
+  std::filesystem::copy_file(shared / "click.mpc", path);
+  const auto source = mpcsynth::List(testsupport::ReadBytes(path));
+  ASSERT_TRUE(source.Ok);
+  ASSERT_EQ(source.Frames.size(), 3u);
+  // CD frames 2 and 3 are samples 1176 and 1764: no frame begins between them.
+  const auto result = mp3test::SplitSheet({{path, {{{1, 0}}, {{1, 2}}, {{1, 3}}}}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(path);
+  struct Want {
+    int First;
+    int Count;
+  };
+  const Want wants[3] = {{0, 2}, {1, 1}, {2, 1}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("track " + std::to_string(i + 1));
+    ASSERT_FALSE(result.ByTrack[i].empty());
+    EXPECT_EQ(splitsheet::StatusOf(result.Reports, static_cast<int>(i)), static_cast<int>(SplitStatus::Ok));
+    const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[i]));
+    ASSERT_TRUE(out.Ok);
+    ASSERT_EQ(static_cast<int>(out.Frames.size()), wants[i].Count);
+    const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[i]);
+    EXPECT_TRUE(decoded.Clean) << decoded.Output;
+    const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[i]);
+    const size_t at = static_cast<size_t>(wants[i].First) * FrameSamples;
+    ASSERT_LE(at * 2 + pcm.size(), sourcePcm.size());
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), sourcePcm.begin() + static_cast<long>(2 * at)));
+  }
+  std::string problems;
+  mpctest::FfmpegPackets(result.Written, true, &problems);
+  EXPECT_EQ(problems, "");
+}
+
+// A source cut short: the track that holds the cut is written up to its last whole frame,
+// decodes clean to that many frames, and is reported damaged with where its audio ends;
+// the later tracks are reported as beyond the audio.
+TEST(MPCSplitter, ASourceCutShortWritesTheTrackHoldingTheCutAsDamaged) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  const Stream s = SoundStream(200, 21);
+  const mpcsynth::Built built = mpcsynth::Make(s);
+  // Cut inside frame 80 of 200: track 2 (of four) holds it.
+  const auto tracks = FourTracks(s.Frames);
+  const auto stretches = Stretches(tracks, false, s.Frames);
+  const int cutFrame = 80;
+  ASSERT_GT(cutFrame, stretches[1].First);
+  ASSERT_LT(cutFrame, stretches[2].First);
+  size_t bits = 8;
+  for (int k = 0; k < cutFrame; ++k) bits += 20 + built.Frames[static_cast<size_t>(k)].size();
+  std::vector<uint8_t> bytes = built.Bytes;
+  bytes.resize(24 + (bits + 20 + 100) / 8);
+  const auto path = dir / "cut.mpc";
+  testsupport::WriteBytes(path, bytes);
+  const auto result = mp3test::SplitSheet({{path, tracks}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 4u);
+  EXPECT_EQ(splitsheet::StatusOf(result.Reports, 0), static_cast<int>(SplitStatus::Ok));
+  ASSERT_EQ(splitsheet::StatusOf(result.Reports, 1), static_cast<int>(SplitStatus::Damaged));
+  // The end is told in seconds of the track from its cue time, which lies inside its first
+  // frame: within one frame of the frames it holds.
+  const int held = cutFrame - stretches[1].First;
+  const double heldSeconds = held * FrameSamples / double(Rate);
+  const double frameSeconds = FrameSamples / double(Rate);
+  for (const Audio_SplitReport& report : result.Reports) {
+    if (report.OverallIndex == 1 && report.IsTrack()) {
+      const std::string detail = testsupport::U8(report.Detail);
+      ASSERT_EQ(detail.rfind("audio ends early at ", 0), 0u) << detail;
+      const double at = std::atof(detail.c_str() + 20);
+      EXPECT_NEAR(at, heldSeconds, frameSeconds) << detail;
+    }
+    if (report.OverallIndex >= 2) {
+      EXPECT_EQ(report.Status, SplitStatus::AudioEndsEarly);
+    }
+  }
+  ASSERT_FALSE(result.ByTrack[1].empty());
+  EXPECT_TRUE(result.ByTrack[2].empty());
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1]));
+  ASSERT_TRUE(out.Ok);
+  EXPECT_EQ(out.HeaderFrames, held);
+  const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[1]);
+  EXPECT_TRUE(decoded.Clean) << decoded.Output;
+  EXPECT_EQ(decoded.Samples, int64_t{held} * FrameSamples);
+}
+
+// A track that runs on into a second FILE: its frames of FILE 2 decode as FILE 2 does, the
+// first of them rewritten for what FILE 1 left in the decoder, and FILE 1's frames as FILE 1.
+TEST(MPCSplitter, ATrackRunningIntoTheNextFileDecodesAsBothFiles) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  Stream a = SoundStream(90, 31);
+  a.LastSamples = FrameSamples;
+  Stream b = SoundStream(70, 32);
+  b.LastSamples = 700;
+  const mpcsynth::Built builtA = mpcsynth::Make(a);
+  const mpcsynth::Built builtB = mpcsynth::Make(b);
+  testsupport::WriteBytes(dir / "a.mpc", builtA.Bytes);
+  testsupport::WriteBytes(dir / "b.mpc", builtB.Bytes);
+  const int second = mp3test::MidFrameCdFrame(1.2, Rate, FrameSamples);
+  const int third = mp3test::MidFrameCdFrame(0.9, Rate, FrameSamples);
+  const auto result = mp3test::SplitSheet({{dir / "a.mpc", {{{1, 0}}, {{1, second}}}}, {dir / "b.mpc", {{{1, third}}}}},
+                                          dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  ASSERT_FALSE(result.ByTrack[1].empty());
+  const int first = FirstFrameAtOrAfter(mp3test::CueSample(second, Rate));
+  const int inB = FirstFrameAtOrAfter(mp3test::CueSample(third, Rate));
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1]));
+  ASSERT_TRUE(out.Ok);
+  ASSERT_EQ(static_cast<int>(out.Frames.size()), a.Frames - first + inB);
+  for (int k = 1; k < a.Frames - first; ++k) {
+    EXPECT_EQ(out.Frames[static_cast<size_t>(k)], builtA.Frames[static_cast<size_t>(first + k)]) << k;
+  }
+  for (int k = 1; k < inB; ++k) {
+    EXPECT_EQ(out.Frames[static_cast<size_t>(a.Frames - first + k)], builtB.Frames[static_cast<size_t>(k)]) << k;
+  }
+  const std::vector<int16_t> pcmA = mpctest::MpcdecPcm(dir / "a.mpc");
+  const std::vector<int16_t> pcmB = mpctest::MpcdecPcm(dir / "b.mpc");
+  const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[1]);
+  const size_t fromA = static_cast<size_t>(a.Frames - first) * FrameSamples;
+  ASSERT_EQ(pcm.size() / 2, fromA + static_cast<size_t>(inB) * FrameSamples);
+  // FILE 1 to within its last frame's synthesis delay, which FILE 2's first frame overlaps.
+  const size_t delay = 481;
+  EXPECT_TRUE(SameSamples(pcm, 0, pcmA, static_cast<size_t>(first) * FrameSamples, fromA - delay));
+  // FILE 2 from the end of its first frame on, exactly.
+  const size_t rest = static_cast<size_t>(inB) * FrameSamples - FrameSamples;
+  EXPECT_TRUE(SameSamples(pcm, fromA + FrameSamples, pcmB, FrameSamples, rest - delay));
+  EXPECT_LT(ErrorDb(pcm, fromA + delay, pcmB, delay, FrameSamples - delay), -40);
+  std::string problems;
+  const std::vector<std::filesystem::path> joined(1, result.ByTrack[1]);
+  mpctest::FfmpegPackets(joined, true, &problems);
+  EXPECT_EQ(problems, "");
+}
+
+// A frame inside a track whose bits do not read as a frame: the track holds it as the source
+// does, every frame bit for bit, and is reported damaged with how much and where; the other
+// tracks are whole.
+TEST(MPCSplitter, ADamagedFrameIsCopiedAsItIsAndItsTrackReportedDamaged) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  Stream s = SoundStream(200, 41);
+  const auto tracks = FourTracks(s.Frames);
+  const auto stretches = Stretches(tracks, false, s.Frames);
+  const int inTrack = 10;
+  s.Garbled = stretches[2].First + inTrack;
+  const mpcsynth::Built built = mpcsynth::Make(s);
+  const auto path = dir / "garbled.mpc";
+  testsupport::WriteBytes(path, built.Bytes);
+  const auto result = mp3test::SplitSheet({{path, tracks}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE("track " + std::to_string(i + 1));
+    EXPECT_EQ(splitsheet::StatusOf(result.Reports, i),
+              static_cast<int>(i == 2 ? SplitStatus::Damaged : SplitStatus::Ok));
+    ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty());
+  }
+  const size_t garbled = built.Frames[static_cast<size_t>(s.Garbled)].size();
+  char detail[96];
+  std::snprintf(detail, sizeof detail, "1 frame (%zu bytes) damaged at %.2f-%.2f s", (garbled + 20 + 7) / 8,
+                inTrack * FrameSamples / double(Rate), (inTrack + 1) * FrameSamples / double(Rate));
+  for (const Audio_SplitReport& report : result.Reports) {
+    if (report.OverallIndex == 2 && report.IsTrack()) {
+      EXPECT_EQ(testsupport::U8(report.Detail), detail);
+    }
+  }
+  // Track 2 ends with silence, not with a damaged frame of track 3.
+  EXPECT_NE(mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1])).Extra,
+            built.Frames[static_cast<size_t>(stretches[2].First)]);
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[2]));
+  ASSERT_TRUE(out.Ok);
+  ASSERT_EQ(static_cast<int>(out.Frames.size()), stretches[2].Count);
+  for (int k = 1; k < stretches[2].Count; ++k) {
+    EXPECT_EQ(out.Frames[static_cast<size_t>(k)], built.Frames[static_cast<size_t>(stretches[2].First + k)]) << k;
+  }
+  // The next track starts clean again once the bands' scale factors were coded in full:
+  // it decodes as the source would without the damage.
+  Stream whole = s;
+  whole.Garbled = -1;
+  const auto wholePath = dir / "whole.mpc";
+  testsupport::WriteBytes(wholePath, mpcsynth::Make(whole).Bytes);
+  const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(wholePath);
+  const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[3]);
+  ASSERT_FALSE(pcm.empty());
+  EXPECT_TRUE(SameSamples(pcm, 0, sourcePcm, static_cast<size_t>(stretches[3].First) * FrameSamples, pcm.size() / 2));
+}
+
+// A track shorter than a frame, between two frame starts, gets the frame that holds it,
+// rewritten to decode as the source; the next track starts clean with the frame after it.
+TEST(MPCSplitter, ATrackShorterThanAFrameGetsTheFrameThatHoldsIt) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  const Stream s = SoundStream(60, 51);
+  const auto path = dir / "short.mpc";
+  testsupport::WriteBytes(path, mpcsynth::Make(s).Bytes);
+  // CD frames 40 and 41 are samples 23520 and 24108, both inside frame 20 (23040-24192).
+  const auto result = mp3test::SplitSheet({{path, {{{1, 0}}, {{1, 40}}, {{1, 41}}}}}, dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(path);
+  const int firsts[3] = {0, 20, 21};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE("track " + std::to_string(i + 1));
+    EXPECT_EQ(splitsheet::StatusOf(result.Reports, static_cast<int>(i)), static_cast<int>(SplitStatus::Ok));
+    ASSERT_FALSE(result.ByTrack[i].empty());
+    const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[i]);
+    const int count = i == 0 ? 21 : i == 1 ? 1 : s.Frames - 21;
+    const int64_t expected = int64_t{count} * FrameSamples - (i == 2 ? FrameSamples - s.LastSamples : 0);
+    ASSERT_EQ(static_cast<int64_t>(pcm.size()) / 2, expected);
+    EXPECT_TRUE(SameSamples(pcm, 0, sourcePcm, static_cast<size_t>(firsts[i]) * FrameSamples, pcm.size() / 2));
+  }
+}
+
+// A FILE cut short inside a track meant to run on into a next FILE of other settings: the
+// track ends at its FILE's last whole frame, damaged, completed by silence and not by a
+// frame of the next FILE.
+TEST(MPCSplitter, ATrackCutShortBeforeAnotherFileEndsWithinItsOwnFile) {
+  REQUIRE_MPC_TOOLS();
+  TempDir dir;
+  const Stream a = SoundStream(90, 61);
+  Stream b = SoundStream(40, 62);
+  b.MaxBand = 20;
+  const mpcsynth::Built builtA = mpcsynth::Make(a);
+  const mpcsynth::Built builtB = mpcsynth::Make(b);
+  std::vector<uint8_t> cut = builtA.Bytes;
+  cut.resize(cut.size() * 3 / 4);
+  testsupport::WriteBytes(dir / "a.mpc", cut);
+  testsupport::WriteBytes(dir / "b.mpc", builtB.Bytes);
+  const int second = mp3test::MidFrameCdFrame(0.5, Rate, FrameSamples);
+  const int third = mp3test::MidFrameCdFrame(0.4, Rate, FrameSamples);
+  const auto result = mp3test::SplitSheet({{dir / "a.mpc", {{{1, 0}}, {{1, second}}}}, {dir / "b.mpc", {{{1, third}}}}},
+                                          dir.path(), false);
+  ASSERT_EQ(result.ByTrack.size(), 3u);
+  EXPECT_EQ(splitsheet::StatusOf(result.Reports, 1), static_cast<int>(SplitStatus::Damaged));
+  ASSERT_FALSE(result.ByTrack[1].empty());
+  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1]));
+  ASSERT_TRUE(out.Ok);
+  EXPECT_EQ(out.Extra, mpcsynth::SilentFrame(a.MaxBand));
+  const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[1]);
+  EXPECT_TRUE(decoded.Clean) << decoded.Output;
+  EXPECT_EQ(decoded.Samples, out.HeaderFrames * FrameSamples);
+}

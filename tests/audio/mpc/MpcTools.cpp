@@ -1,5 +1,6 @@
 #include "tests/audio/mpc/MpcTools.h"
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -18,6 +19,47 @@ Decoded Mpcdec(const fs::path& file) {
   if (std::regex_search(result.output, m, std::regex(R"((\d+) samples decoded)"))) d.Samples = std::stoll(m[1]);
   d.Clean = result.exitCode == 0 && result.output.find("rror") == std::string::npos;
   return d;
+}
+
+namespace {
+
+std::vector<int16_t> Pcm(const std::vector<uint8_t>& bytes, size_t from) {
+  std::vector<int16_t> pcm((bytes.size() - std::min(from, bytes.size())) / 2);
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    pcm[i] = static_cast<int16_t>(bytes[from + 2 * i] | bytes[from + 2 * i + 1] << 8);
+  }
+  return pcm;
+}
+
+}  // namespace
+
+std::vector<int16_t> MpcdecPcm(const fs::path& file) {
+  const fs::path wave = fs::path(file.string() + ".mpcdec.wav");
+  if (Run("mpcdec " + ShellQuote(file.string()) + " " + ShellQuote(wave.string()), true).exitCode != 0) return {};
+  const auto bytes = testsupport::ReadBytes(wave);
+  std::error_code ec;
+  fs::remove(wave, ec);
+  // The samples follow the "data" chunk's header.
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const size_t size =
+        bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | static_cast<size_t>(bytes[at + 7]) << 24;
+    if (std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4) == "data") {
+      return Pcm(bytes, at + 8);
+    }
+    at += 8 + size + (size & 1);
+  }
+  return {};
+}
+
+std::vector<int16_t> FfmpegPcm(const fs::path& file) {
+  const fs::path raw = fs::path(file.string() + ".ffmpeg.raw");
+  const std::string command = "ffmpeg -nostdin -v error -xerror -y -i " + ShellQuote(file.string()) +
+                              " -f s16le -acodec pcm_s16le " + ShellQuote(raw.string());
+  if (Run(command, true).exitCode != 0) return {};
+  const auto bytes = testsupport::ReadBytes(raw);
+  std::error_code ec;
+  fs::remove(raw, ec);
+  return Pcm(bytes, 0);
 }
 
 bool Mpc2sv8Accepts(const fs::path& file, const fs::path& folder) {

@@ -18,6 +18,10 @@ struct Decoded {
   std::string Output;
 };
 Decoded Mpcdec(const fs::path& file);
+// The file's interleaved stereo samples as mpcdec decodes them (into a WAVE file beside
+// it), and as ffmpeg does (raw 16-bit); empty when the tool fails.
+std::vector<int16_t> MpcdecPcm(const fs::path& file);
+std::vector<int16_t> FfmpegPcm(const fs::path& file);
 // mpc2sv8 converts the file into folder.
 bool Mpc2sv8Accepts(const fs::path& file, const fs::path& folder);
 // Packets ffmpeg reads from each file, in order; -1 for a file it cannot read. With

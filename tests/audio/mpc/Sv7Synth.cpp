@@ -1,5 +1,10 @@
 #include "tests/audio/mpc/Sv7Synth.h"
 
+#include <algorithm>
+#include <array>
+
+#include "audio/mpc/MPC_Codes.h"
+
 namespace mpcsynth {
 
 namespace {
@@ -52,6 +57,120 @@ std::string MarkedFrame(int index) {
   return bits;
 }
 
+// Sound frames, one after the other, from the decoder's state as they leave it.
+class SoundFrames {
+public:
+  SoundFrames(int maxBand, bool midSide, uint32_t seed) : MaxBand(maxBand), MidSide(midSide), State(seed | 1u) {
+    for (auto& channel : Last) channel.fill(0);
+  }
+
+  std::string Next() {
+    Bits.clear();
+    std::array<std::array<int, 32>, 2> res{};
+    int used = 0;
+    for (int n = 0; n <= MaxBand; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        // Lower bands mostly carry sound, higher ones come and go.
+        const bool on = Below(n < 6 ? 95 : n < 16 ? 70 : 45);
+        int value = on ? 1 + static_cast<int>(Random() % (n < 8 ? 15 : 9)) : 0;
+        if (n > 0 && Below(50)) value = std::clamp(res[ch][n - 1] + static_cast<int>(Random() % 9) - 5, 0, 15);
+        res[ch][n] = value;
+        if (n == 0) {
+          Put(static_cast<uint32_t>(value), 4);
+        } else {
+          const int step = value - res[ch][n - 1];
+          if (step >= -5 && step <= 3) {
+            Code(mpccodes::ResolutionStep(), step);
+          } else {
+            Code(mpccodes::ResolutionStep(), mpccodes::ResolutionEscape);
+            Put(static_cast<uint32_t>(value), 4);
+          }
+        }
+      }
+      if (res[0][n] != 0 || res[1][n] != 0) {
+        if (MidSide) Put(Random() & 1, 1);
+        used = n + 1;
+      }
+    }
+    std::array<std::array<int, 32>, 2> pattern{};
+    for (int n = 0; n < used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if (res[ch][n] == 0) continue;
+        pattern[ch][n] = static_cast<int>(Random() % 4);
+        Code(mpccodes::ScalePattern(), pattern[ch][n]);
+      }
+    }
+    for (int n = 0; n < used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if (res[ch][n] == 0) continue;
+        int s = Scale(Last[ch][n], n);
+        const int p = pattern[ch][n];
+        if (p == 0 || p == 1) s = Scale(s, n);
+        if (p == 0 || p == 2) s = Scale(s, n);
+        Last[ch][n] = s;
+      }
+    }
+    for (int n = 0; n < used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) Samples(res[ch][n]);
+    }
+    return Bits;
+  }
+
+private:
+  uint32_t Random() {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return State;
+  }
+  bool Below(int percent) { return static_cast<int>(Random() % 100) < percent; }
+  void Put(uint32_t value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) Bits += (value >> i & 1) ? '1' : '0';
+  }
+  void Code(const MPC_CodeSet& set, int value) {
+    const MPC_Code* code = mpccodes::Find(set, value);
+    Put(code->Bits, code->Length);
+  }
+  // The next scale factor after reference: a small step, now and then a jump written in
+  // full; quieter in higher bands, never loud enough to clip.
+  int Scale(int reference, int band) {
+    const int low = 12 + band / 2;
+    const int high = 40 + band / 2;
+    int value = reference + static_cast<int>(Random() % 9) - 4;
+    const bool jump = Below(8) || value < low || value > high;
+    if (jump) value = low + static_cast<int>(Random() % static_cast<uint32_t>(high - low + 1));
+    const int step = value - reference;
+    if (!jump && step >= -7 && step <= 7) {
+      Code(mpccodes::ScaleStep(), step);
+    } else {
+      Code(mpccodes::ScaleStep(), mpccodes::ScaleEscape);
+      Put(static_cast<uint32_t>(value), 6);
+    }
+    return value;
+  }
+  void Samples(int res) {
+    if (res <= 0) return;
+    if (res >= 8) {
+      for (int k = 0; k < 36; ++k) Put(Random(), res - 1);
+      return;
+    }
+    const int set = static_cast<int>(Random() & 1);
+    Put(static_cast<uint32_t>(set), 1);
+    const MPC_CodeSet& codes = mpccodes::Samples(res, set);
+    const int perCode = res == 1 ? 3 : res == 2 ? 2 : 1;
+    for (int k = 0; k < 36; k += perCode) {
+      const MPC_Code& code = codes.Codes[Random() % static_cast<uint32_t>(codes.Count)];
+      Put(code.Bits, code.Length);
+    }
+  }
+
+  int MaxBand;
+  bool MidSide;
+  uint32_t State;
+  std::array<std::array<int, 32>, 2> Last{};
+  std::string Bits;
+};
+
 void PutWord(std::vector<uint8_t>& out, uint32_t word) {
   for (int b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(word >> (8 * b)));
 }
@@ -74,15 +193,25 @@ Built Make(const Stream& s) {
   Built built;
   BitString stream;
   stream.Put(static_cast<uint32_t>(s.EncoderVersion), 8);
+  SoundFrames sound(s.MaxBand, s.MidSide, s.Seed);
+  const auto frame = [&](int i) {
+    if (s.Marked) return MarkedFrame(i);
+    return s.Sound ? sound.Next() : SilentFrame(s.MaxBand);
+  };
   for (int i = 0; i < s.Frames; ++i) {
-    built.Frames.push_back(s.Marked ? MarkedFrame(i) : SilentFrame(s.MaxBand));
+    built.Frames.push_back(frame(i));
+    if (i == s.Garbled) {
+      std::string& bits = built.Frames.back();
+      const std::string marked = MarkedFrame(i) + MarkedFrame(i + 1) + MarkedFrame(i + 2);
+      for (size_t k = 0; k < bits.size(); ++k) bits[k] = marked[k % marked.size()];
+    }
     stream.Put(built.Frames.back().size(), 20);
     stream.Append(built.Frames.back());
   }
   if (s.EndField) stream.Put(static_cast<uint32_t>(s.LastSamples) & 0x7FF, 11);
   const bool due = s.Gapless && (s.LastSamples == 0 ? FrameSamples : s.LastSamples) + Delay > FrameSamples;
   if (s.Extra == Stream::ExtraFrame::Always || (s.Extra == Stream::ExtraFrame::Due && due)) {
-    built.Extra = s.Marked ? MarkedFrame(ExtraMark) : SilentFrame(s.MaxBand);
+    built.Extra = frame(ExtraMark);
     stream.Put(built.Extra.size(), 20);
     stream.Append(built.Extra);
   }

@@ -6,7 +6,10 @@
 // Silent frames decode: 8 zero bits (no resolution in the first band of either channel),
 // then two one bits per further band up to the maximum band ("no change"). Marked frames
 // do not decode: their lengths vary and are rarely a multiple of 32, and their first 24
-// bits hold the frame's index, so a copy that moves or changes a bit shows.
+// bits hold the frame's index, so a copy that moves or changes a bit shows. Sound frames
+// decode to noise shaped band by band: every resolution, every scale-factor pattern,
+// scale factors that step from the frame before and now and then jump, and bands that
+// fall silent and come back, so a frame depends on the frames before it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +32,9 @@ struct Stream {
   int AlbumPeak = 0;
   int MaxLevel = 0;
   bool Marked = false;
+  bool Sound = false;  // sound frames instead of silent ones
+  uint32_t Seed = 1;
+  int Garbled = -1;  // a frame whose bits are replaced by marked ones of the same length
   enum class ExtraFrame { Due, Never, Always };
   ExtraFrame Extra = ExtraFrame::Due;  // Due: true gapless and LastSamples + 481 > 1152
   bool EndField = true;

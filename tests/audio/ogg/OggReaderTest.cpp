@@ -69,7 +69,8 @@ void ExpectReaderAgreesWithTools(const fs::path& file) {
   EXPECT_EQ(reader->FinalGranule, samples);
   EXPECT_GE(reader->TotalSamples, samples);
   EXPECT_LT(reader->TotalSamples - samples, 4096);
-  EXPECT_DOUBLE_EQ(reader->GetDuration(), reader->TotalSamples * 1000.0 / reader->SampleRate());
+  // The length is what players play: the last granule position trims the last packet.
+  EXPECT_DOUBLE_EQ(reader->GetDuration(), static_cast<double>(samples) * 1000.0 / reader->SampleRate());
 }
 
 class OggReaderTools : public ::testing::Test {
@@ -196,21 +197,28 @@ TEST_F(OggReaderTools, HeadersOutOfOrderAreRefused) {
   }
 }
 
-TEST_F(OggReaderTools, OnlyTheFirstLogicalStreamIsRead) {
+TEST_F(OggReaderTools, ChainedLinksOfTheSameStreamAreReadOtherStreamsAreNot) {
   const fs::path a = oggtest::Encoded(oggtest::Mono());
   const fs::path b = oggtest::SameSettingsOther();
+  const fs::path c = oggtest::OtherSettings();
   auto alone = OpenOgg(a);
   ASSERT_TRUE(alone);
   alone->Scan(false);
+  auto second = OpenOgg(b);
+  ASSERT_TRUE(second);
+  second->Scan(false);
 
-  // A chained file: the walk ends with the first link's end-of-stream packet.
+  // A chained file whose second link is the same stream (the same identification and setup
+  // headers) is read through both links, and its length is what oggdec plays; a third link
+  // of other settings ends the walk.
   const fs::path chained = Dir / "chained.ogg";
-  testsupport::Run("cat " + testsupport::ShellQuote(a.string()) + " " + testsupport::ShellQuote(b.string()) + " > " +
-                   testsupport::ShellQuote(chained.string()));
+  testsupport::Run("cat " + testsupport::ShellQuote(a.string()) + " " + testsupport::ShellQuote(b.string()) + " " +
+                   testsupport::ShellQuote(c.string()) + " > " + testsupport::ShellQuote(chained.string()));
   auto reader = OpenOgg(chained);
   ASSERT_TRUE(reader);
   EXPECT_FALSE(reader->Scan(false));
-  EXPECT_EQ(reader->TotalSamples, alone->TotalSamples);
+  EXPECT_EQ(reader->TotalSamples, alone->TotalSamples + second->TotalSamples);
+  EXPECT_NEAR(reader->GetDuration(), alone->GetDuration() + second->GetDuration(), 1e-6);
 
   // Pages of another stream between ours are passed over, not taken as the end.
   const auto ours = testsupport::ReadBytes(a);
@@ -250,8 +258,8 @@ TEST(OggReader, FilesThatAreNotOggVorbisDoNotOpen) {
 }
 
 // Real-world files made by others: sound ones agree with the tools; a damaged one opens
-// and reports its damage, unless its headers are damaged; one whose first stream is not
-// Vorbis (a video) does not open.
+// and reports its damage, unless its headers are damaged; one whose Vorbis stream comes
+// after another (a video) opens on its Vorbis stream; one without Vorbis does not open.
 TEST_F(OggReaderTools, RealWorldFiles) {
   std::vector<std::string> names = testsupport::SharedFixtureNames(".ogg");
   for (const std::string& name : testsupport::SharedFixtureNames(".oga")) names.push_back(name);
@@ -263,11 +271,17 @@ TEST_F(OggReaderTools, RealWorldFiles) {
     auto reader = OpenOgg(file);
     const size_t first = info.find("(#1, serial: ");
     const bool firstIsVorbis = first != std::string::npos && info.find("type vorbis", first) < info.find('\n', first);
-    if (!firstIsVorbis || info.find("Could not decode Vorbis header") != std::string::npos) {
+    const bool hasVorbis = info.find("type vorbis") != std::string::npos;
+    if (!hasVorbis || info.find("Could not decode Vorbis header") != std::string::npos) {
       EXPECT_EQ(reader, nullptr);
       continue;
     }
     ASSERT_TRUE(reader);
+    if (!firstIsVorbis) {
+      // The tools describe the other stream first; the durations test compares the audio.
+      EXPECT_FALSE(reader->Scan(false));
+      continue;
+    }
     if (info.find("WARNING") != std::string::npos || info.find("ERROR") != std::string::npos) {
       EXPECT_TRUE(reader->Scan(false));
       EXPECT_FALSE(reader->SyncErrors.empty());

@@ -133,8 +133,9 @@ Expected FromSource(const Source& source, std::pair<size_t, size_t> run, int ove
   const int64_t to = end == source.Probed.size() ? source.FinalGranule : source.EndOf(end - 1);
   e.Pcm = source.Slice(from, to);
   const std::string number = std::to_string(overall + 1);
+  // Tags without a value are left out.
   e.Comments = {"TRACKNUMBER=" + std::string(number.size() < 2 ? "0" : "") + number,
-                "TITLE=Track " + number, "ARTIST=Artist", "ALBUM=", "GENRE=", "COMMENT="};
+                "TITLE=Track " + number, "ARTIST=Artist"};
   e.SourceSerial = source.Serial;
   e.Channels = source.Channels;
   return e;
@@ -149,36 +150,57 @@ void ExpectPages(const fs::path& output, const Expected& expected, size_t decode
   size_t covered = 0;
   for (const auto& p : pages) covered = p.BodyOffset + p.BodyBytes;
   EXPECT_EQ(covered, bytes.size()) << "bytes after the last whole page";
-  // The identification header alone on the first page, which begins the stream.
-  EXPECT_EQ(pages[0].Flags, 2);
-  EXPECT_EQ(pages[0].CompletedPackets, 1);
-  EXPECT_EQ(pages[0].Granule, 0);
-  EXPECT_EQ(bytes[pages[0].BodyOffset], 1);
-  int eos = 0;
+  // Each link: the identification header alone on the first page, which begins the link;
+  // pages numbered from 0 under one serial number that is neither the source's nor the
+  // link before's; one end-of-stream page, its last.
+  int links = 0;
+  size_t linkStart = 0;
+  int64_t granules = 0;
   for (size_t i = 0; i < pages.size(); ++i) {
-    EXPECT_EQ(pages[i].Serial, pages[0].Serial);
-    EXPECT_EQ(pages[i].Sequence, i);
-    if (i > 0) {
-      EXPECT_EQ(pages[i].Flags & 2, 0);
+    if (pages[i].Flags & 2) {
+      EXPECT_EQ(pages[i].Flags, 2);
+      EXPECT_EQ(pages[i].CompletedPackets, 1);
+      EXPECT_EQ(pages[i].Granule, 0);
+      EXPECT_EQ(bytes[pages[i].BodyOffset], 1);
+      EXPECT_NE(pages[i].Serial, expected.SourceSerial);
+      if (i > 0) {
+        EXPECT_NE(pages[i].Serial, pages[i - 1].Serial);
+        EXPECT_TRUE(pages[i - 1].Flags & 4) << "a link ends before the next begins";
+      }
+      linkStart = i;
+      ++links;
     }
-    if (pages[i].Flags & 4) ++eos;
+    EXPECT_EQ(pages[i].Serial, pages[linkStart].Serial);
+    EXPECT_EQ(pages[i].Sequence, i - linkStart);
+    EXPECT_EQ((pages[i].Flags & 4) != 0, i + 1 == pages.size() || (pages[i + 1].Flags & 2) != 0)
+        << "page " << i << ": the end-of-stream page is its link's last";
+    if (pages[i].Flags & 4) granules += pages[i].Granule;
   }
-  EXPECT_NE(pages[0].Serial, expected.SourceSerial);
-  EXPECT_EQ(eos, 1);
-  EXPECT_TRUE(pages.back().Flags & 4) << "the end-of-stream page is the last";
-  EXPECT_EQ(static_cast<size_t>(pages.back().Granule), decodedSamples) << "last granule";
+  EXPECT_EQ(links, expected.Links);
+  EXPECT_EQ(static_cast<size_t>(granules), decodedSamples) << "last granules";
 
   const std::vector<OggPacketCopy> packets = oggtools::Packets(output);
-  ASSERT_GE(packets.size(), 3u);
-  ASSERT_FALSE(packets[1].Bytes.empty());
-  EXPECT_EQ(packets[1].Bytes.back(), 0xFF) << "the comment header's framing byte";
+  ASSERT_GE(packets.size(), 3u * static_cast<size_t>(std::max(links, 1)));
+  // Each link's three headers, its comment header ending with the framing byte, then its
+  // audio; the audio packets of all links are the expected run.
+  std::vector<const OggPacketCopy*> audio;
+  for (size_t j = 0; j < packets.size(); ++j) {
+    if (!packets[j].BeginOfStream) {
+      audio.push_back(&packets[j]);
+      continue;
+    }
+    ASSERT_LT(j + 2, packets.size());
+    ASSERT_FALSE(packets[j + 1].Bytes.empty());
+    EXPECT_EQ(packets[j + 1].Bytes.back(), 0xFF) << "the comment header's framing byte";
+    j += 2;
+  }
   // The audio begins on a page of its own, after the setup header's.
   size_t headerPages = 0, headerPackets = 0;
   while (headerPages < pages.size() && headerPackets < 3) headerPackets += pages[headerPages++].CompletedPackets;
   EXPECT_EQ(headerPackets, 3u);
-  ASSERT_EQ(packets.size() - 3, expected.Packets.size());
+  ASSERT_EQ(audio.size(), expected.Packets.size());
   for (size_t j = 0; j < expected.Packets.size(); ++j) {
-    if (packets[j + 3].Bytes != expected.Packets[j].Bytes) {
+    if (audio[j]->Bytes != expected.Packets[j].Bytes) {
       ADD_FAILURE() << "audio packet " << j << " is not the source's";
       break;
     }
@@ -193,6 +215,7 @@ void ExpectOutputs(const std::vector<fs::path>& outputs, const std::vector<Expec
   const std::string info = oggtools::OggInfo(outputs);
   EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
   EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_EQ(testsupport::FfmpegDecodeErrors(outputs), "");
   const auto decoded = oggtools::DecodeAll(outputs);
   const auto comments = oggtools::CommentsAll(outputs);
   const auto probed = probe ? oggtools::ProbeAll(outputs) : std::vector<oggtools::Probe>();
@@ -203,18 +226,14 @@ void ExpectOutputs(const std::vector<fs::path>& outputs, const std::vector<Expec
     if (probe) {
       EXPECT_EQ(probed[k].StartTime, 0.0);
       std::vector<std::string> hashes;
-      for (const auto& packet : probed[k].Packets) hashes.push_back(packet.Hash);
+      for (const auto& packet : probed[k].Packets) {
+        // ffmpeg lists the headers of a chained stream's later links as packets of no length.
+        if (e.Links == 1 || packet.Duration > 0) hashes.push_back(packet.Hash);
+      }
       EXPECT_EQ(hashes, e.Hashes) << "ffmpeg's packets are one run of the source's";
     }
-    if (e.Tail) {
-      ASSERT_GE(pcm.size(), e.Pcm.size() + e.Head.size());
-      EXPECT_TRUE(std::equal(e.Head.begin(), e.Head.end(), pcm.begin())) << "decode before the joint";
-      EXPECT_TRUE(std::equal(e.Pcm.begin(), e.Pcm.end(), pcm.end() - static_cast<long>(e.Pcm.size())))
-          << "decode after the joint";
-    } else {
-      EXPECT_EQ(pcm.size(), e.Pcm.size());
-      EXPECT_TRUE(pcm == e.Pcm) << "decoded PCM";
-    }
+    EXPECT_EQ(pcm.size(), e.Pcm.size());
+    EXPECT_TRUE(pcm == e.Pcm) << "decoded PCM";
     EXPECT_EQ(comments[k], e.Comments);
     ExpectPages(outputs[k], e, pcm.size() / (2 * static_cast<size_t>(std::max(e.Channels, 1))));
   }

@@ -72,10 +72,9 @@ public:
 struct Expected {
   std::vector<OggPacketCopy> Packets;
   std::vector<std::string> Hashes;    // ffprobe's MD5 of each packet
-  std::vector<uint8_t> Pcm;           // the whole decode; or, with Tail, only its last bytes
-  bool Tail = false;
-  std::vector<uint8_t> Head;          // bytes the decode must begin with (may be empty)
-  std::vector<std::string> Comments;  // vorbiscomment -l lines, in order
+  std::vector<uint8_t> Pcm;           // the whole decode
+  std::vector<std::string> Comments;  // vorbiscomment -l lines (of the first link), in order
+  int Links = 1;                      // logical streams chained one after the other
   uint32_t SourceSerial = 0;
   int Channels = 0;
 };
@@ -84,8 +83,8 @@ struct Expected {
 // trimmed as the source trims it when the run takes the source's last packet.
 Expected FromSource(const Source& source, std::pair<size_t, size_t> run, int overall);
 
-// The outputs' page structure and packets, their decode by oggdec, their comments by
-// vorbiscomment and ogginfo's verdict; with probe, their start times and packets as ffmpeg
+// The outputs' page structure and packets, their decode by oggdec (and ffmpeg -xerror's
+// verdict), their comments by vorbiscomment and ogginfo's verdict; with probe, their start times and packets as ffmpeg
 // reads them too. Each tool is started once for all the outputs (vorbiscomment, which reads
 // one file, in one shell); a failure names the output by its folder and name.
 void ExpectOutputs(const std::vector<fs::path>& outputs, const std::vector<Expected>& expected, bool probe);

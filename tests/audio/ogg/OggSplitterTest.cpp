@@ -3,9 +3,11 @@
 // source's and whose decode is the source's from the end of its first packet on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/ogg/OGG_Writer.h"
+#include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/ogg/OggSplitHarness.h"
 #include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/ogg/OggTools.h"
@@ -96,38 +98,94 @@ TEST_F(OggSplitFiles, ATrackGoesOnIntoANextFileWithTheSameHeaders) {
   run.Run(false);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
 
-  // Track 2: a's packets from its start to a's end, then b's up to b's INDEX 00.
+  // Track 2: a's packets from its start to a's end, then, as a second link of a chained
+  // stream, b's up to b's INDEX 00.
   const auto fromA = run.PacketRun(a, 0, 1, false);
   const size_t intoB = b.FirstAt(run.Stretch(1, 0, true, b.Rate).first);
   Expected crossing = FromSource(a, fromA, 1);
+  crossing.Links = 2;
   crossing.Packets.insert(crossing.Packets.end(), b.Packets.begin(), b.Packets.begin() + static_cast<long>(intoB));
   for (size_t j = 0; j < intoB; ++j) crossing.Hashes.push_back(b.Probed[j].Hash);
-  // Before the joint the decode is a's (its end no longer trimmed, so only up to a's last
-  // granule); the packets after b's first decode as in b.
-  crossing.Head = a.Slice(a.EndOf(fromA.first), a.FinalGranule);
-  crossing.Pcm = b.Slice(0, b.EndOf(intoB - 1));
-  crossing.Tail = true;
+  // The joint is exact: a's decode to its trimmed end, then b's from its start, not a
+  // sample more or less.
+  const std::vector<uint8_t> fromB = b.Slice(0, b.EndOf(intoB - 1));
+  crossing.Pcm.insert(crossing.Pcm.end(), fromB.begin(), fromB.end());
   ExpectOutputs({run.Output(0), run.Output(1), run.Output(2)},
                 {FromSource(a, run.PacketRun(a, 0, 0, false), 0), crossing,
                  FromSource(b, run.PacketRun(b, 1, 0, false), 2)},
                 true);
 }
 
+// Such a chained output is read whole (its length is what oggdec plays) and cut again: a
+// track across its link boundary goes on as a new link, and the two tracks hold the whole
+// decode but the samples of the second's first packet, which only primes its decoder.
+TEST_F(OggSplitFiles, AChainedOutputIsReadWholeAndCutAcrossItsLinks) {
+  const Source& a = Source::Of(oggtest::Encoded(oggtest::Mono()));
+  const Source& b = Source::Of(oggtest::SameSettingsOther());
+  SplitRun first(Dir / "first");
+  first.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
+  first.AddFile(b, {{{{1, 3 * 75 + 2}}}});
+  first.Run(false);
+  const fs::path chained = first.Output(1);
+  ASSERT_EQ(first.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+
+  auto reader = oggtest::OpenOgg(chained);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(reader->Scan(false)) << "no error at the link";
+  Source src;
+  src.Path = chained;
+  src.DurationMs = reader->GetDuration();
+  const double linkMs = a.DurationMs - (6 * 75 + 40) * 1000.0 / 75;  // a's part
+  SplitRun again(Dir / "again");
+  // Track 2 begins 1.5 s into the second link: track 1 runs across the link boundary.
+  again.AddFile(src, {{{{1, 0}}}, {{{1, static_cast<int>((linkMs + 1500) * 75 / 1000)}}}});
+  again.Run(false);
+  ASSERT_EQ(again.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+  ASSERT_EQ(again.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+
+  const auto decoded = oggtools::DecodeAll({chained, again.Output(0), again.Output(1)});
+  const size_t frame = 2 * static_cast<size_t>(a.Channels);
+  EXPECT_NEAR(static_cast<double>(decoded[0].size() / frame) * 1000.0 / a.Rate, src.DurationMs, 0.001);
+  const auto& whole = decoded[0];
+  const auto& one = decoded[1];
+  const auto& two = decoded[2];
+  ASSERT_LT(one.size() + two.size(), whole.size());
+  EXPECT_TRUE(std::equal(one.begin(), one.end(), whole.begin())) << "track 1 is the decode's start";
+  EXPECT_TRUE(std::equal(two.rbegin(), two.rend(), whole.rbegin())) << "track 2 is the decode's end";
+  EXPECT_LE((whole.size() - one.size() - two.size()) / frame, 1024u) << "at most one packet between them";
+  EXPECT_GT(one.size() / frame, static_cast<size_t>(linkMs * a.Rate / 1000)) << "track 1 crosses the link";
+  const auto pages = oggtools::Pages(testsupport::ReadBytes(again.Output(0)));
+  EXPECT_EQ(std::count_if(pages.begin(), pages.end(), [](const oggtools::Page& p) { return (p.Flags & 2) != 0; }), 2)
+      << "track 1 is a chained stream of two links";
+  const std::string info = oggtools::OggInfo({again.Output(0), again.Output(1)});
+  EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_EQ(testsupport::FfmpegDecodeErrors({again.Output(0), again.Output(1)}), "");
+}
+
 TEST_F(OggSplitFiles, ANextFileWithOtherHeadersEndsTheTrack) {
   const Source& a = Source::Of(oggtest::Encoded(oggtest::Mono()));
   const Source& b = Source::Of(oggtest::OtherSettings());
-  SplitRun run(Dir / "out");
-  run.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
-  run.AddFile(b, {{{{0, 2 * 75 + 37}, {1, 3 * 75 + 2}}}});
-  run.Run(false);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
-  // Track 2 ends with a, trimmed as a's end is; b's track is cut from its own stream.
-  ExpectOutputs({run.Output(1), run.Output(2)},
-                {FromSource(a, run.PacketRun(a, 0, 1, false), 1), FromSource(b, run.PacketRun(b, 1, 0, false), 2)},
-                false);
+  std::vector<fs::path> outputs;
+  std::vector<Expected> expected;
+  for (const bool addGaps : {false, true}) {
+    SplitRun run(Dir / (addGaps ? "gaps" : "plain"));
+    run.AddFile(a, {{{{1, 0}}}, {{{1, 6 * 75 + 40}}}});
+    run.AddFile(b, {{{{0, 2 * 75 + 37}, {1, 3 * 75 + 2}}}});
+    run.Run(addGaps);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(run.StatusOf(i), static_cast<int>(SplitStatus::Ok)) << i;
+    // Track 2 ends with a, trimmed as a's end is; b's track is cut from its own stream, and
+    // with the gaps from b's start: b's packets before it are no earlier track's.
+    const auto fromA = run.PacketRun(a, 0, 1, addGaps);
+    const auto fromB = addGaps ? std::pair<size_t, size_t>{0, b.Packets.size()} : run.PacketRun(b, 1, 0, false);
+    EXPECT_EQ(fromA.second, a.Packets.size());
+    outputs.insert(outputs.end(), {run.Output(1), run.Output(2)});
+    expected.insert(expected.end(), {FromSource(a, fromA, 1), FromSource(b, fromB, 2)});
+  }
+  ExpectOutputs(outputs, expected, false);
 }
 
-TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
+TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkWhenTheNextIsAnotherStream) {
   const fs::path chained = Dir / "chained.ogg";
   testsupport::Run("cat " + testsupport::ShellQuote(oggtest::Encoded(oggtest::Mono()).string()) + " " +
                    testsupport::ShellQuote(oggtest::OtherSettings().string()) + " > " +
@@ -136,11 +194,12 @@ TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
   SplitRun run(Dir / "out");
   oggsplit::Source src = mono;
   src.Path = chained;
-  // The sheet puts a track into the second link, which the split never reaches.
+  // The sheet puts a track into the second link, which the split never reaches: the audio
+  // ends early inside track 2.
   run.AddFile(src, {{{{1, 0}}}, {{{1, 4 * 75 + 3}}}, {{{1, 12 * 75}}}});
   run.Run(true);
   EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
-  EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Damaged));
   EXPECT_EQ(run.StatusOf(2), -1);
   EXPECT_TRUE(run.FileReported(0, SplitStatus::AudioEndsEarly));
   ExpectOutputs({run.Output(0), run.Output(1)},
@@ -149,7 +208,7 @@ TEST_F(OggSplitFiles, AChainedFileIsCutAlongItsFirstLinkOnly) {
                 false);
 }
 
-TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
+TEST_F(OggSplitFiles, DamageMarksOnlyTheTrackItFallsIn) {
   const fs::path source = oggtest::Encoded(oggtest::Mono());
   const Source& src = Source::Of(source);
   std::vector<uint8_t> bytes = testsupport::ReadBytes(source);
@@ -168,15 +227,15 @@ TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
     run.AddFile(copy, ThreeTracks);
     run.Run(false);
     EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
-    EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::InputDamaged));
-    EXPECT_FALSE(fs::exists(run.Output(1)));
+    EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Damaged));
+    EXPECT_TRUE(fs::exists(run.Output(1)));
     EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::Ok));
     // What the hole held is counted: track 3 begins where it would in the sound source.
     ExpectOutputs({run.Output(0), run.Output(2)},
                   {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 2, false), 2)},
                   false);
   }
-  // Cut off inside track 3: tracks 1 and 2 are whole, track 3 fails.
+  // Cut off inside track 3: tracks 1 and 2 are whole, track 3 ends early.
   const fs::path cut = Dir / "cut.ogg";
   const auto whole = testsupport::ReadBytes(source);
   testsupport::WriteBytes(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 9 / 10)));
@@ -187,9 +246,8 @@ TEST_F(OggSplitFiles, DamageFailsOnlyTheTrackItFallsIn) {
   run.Run(false);
   EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
   EXPECT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Ok));
-  EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::InputDamaged));
-  EXPECT_TRUE(run.FileReported(0, SplitStatus::FileDamaged));
-  EXPECT_FALSE(fs::exists(run.Output(2)));
+  EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::Damaged));
+  EXPECT_TRUE(fs::exists(run.Output(2)));
   ExpectOutputs({run.Output(0), run.Output(1)},
                 {FromSource(src, run.PacketRun(src, 0, 0, false), 0), FromSource(src, run.PacketRun(src, 0, 1, false), 1)},
                 false);
@@ -233,6 +291,44 @@ TEST_F(OggSplitFiles, ATrackWithoutTagValuesHasAnEmptyCommentHeader) {
                                                     "00 00 00 00 | FF"));
   EXPECT_TRUE(oggtools::Comments(run.Output(0)).empty());
   EXPECT_EQ(OGG_Writer::CommentHeader(ANY_Tags{}), packets[1].Bytes);
+}
+
+// A file that multiplexes a Theora video with its Vorbis audio: the audio is measured and
+// cut, and the tracks together decode to the source's audio.
+TEST(OggSplitter, TheAudioOfAFileWithVideoIsCut) {
+  const fs::path shared = testsupport::SharedFixtures();
+  if (shared.empty()) GTEST_SKIP() << "no shared fixtures";
+  for (const char* tool : {"oggdec", "ogginfo"}) {
+    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+  }
+  TempDir dir;
+  const fs::path source = dir / "multiplex.ogg";
+  fs::copy_file(shared / "multiplex.ogg", source);
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const auto result = mp3test::SplitSheet({{source, {{{1, 0}}, {{0, 40}, {1, 50}}}}}, out, true);
+  ASSERT_EQ(result.Written.size(), 2u);
+  const std::string info = oggtools::OggInfo(result.Written);
+  EXPECT_EQ(info.find("WARNING"), std::string::npos) << info;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  EXPECT_EQ(info.find("theora"), std::string::npos) << info;
+  std::vector<fs::path> decodes = result.Written;
+  decodes.insert(decodes.begin(), source);
+  const std::vector<std::vector<uint8_t>> all = oggtools::DecodeAll(decodes);
+  const std::vector<uint8_t>& whole = all[0];
+  const std::vector<std::vector<uint8_t>> tracks(all.begin() + 1, all.end());
+  ASSERT_FALSE(whole.empty());
+  std::vector<uint8_t> joined;
+  for (const auto& track : tracks) {
+    EXPECT_FALSE(track.empty());
+    joined.insert(joined.end(), track.begin(), track.end());
+  }
+  // The first track decodes as the source does; the second loses at most the half block
+  // that a stream's first packet never gives out (stereo 16-bit, blocks up to 2048).
+  ASSERT_LE(tracks[0].size(), whole.size());
+  EXPECT_TRUE(std::equal(tracks[0].begin(), tracks[0].end(), whole.begin()));
+  EXPECT_LE(joined.size(), whole.size());
+  EXPECT_GE(joined.size() + 1024 * 4, whole.size());
 }
 
 }  // namespace

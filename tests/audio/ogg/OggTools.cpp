@@ -172,6 +172,10 @@ std::vector<OggPacketCopy> Packets(const fs::path& file) {
   bool ready = false;
   ogg_page page;
   while (ogg_sync_pageout(&sync, &page) == 1) {
+    if (ready && ogg_page_bos(&page) && ogg_page_serialno(&page) != stream.serialno) {
+      ogg_stream_clear(&stream);  // the next link of a chained file
+      ready = false;
+    }
     if (!ready) {
       ogg_stream_init(&stream, ogg_page_serialno(&page));
       ready = true;

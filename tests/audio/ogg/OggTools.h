@@ -60,7 +60,8 @@ struct Page {
 // that are not a whole page.
 std::vector<Page> Pages(const std::vector<uint8_t>& bytes);
 
-// The packets of the first logical stream of a file, read with libogg.
+// The packets of a file's logical streams, link after link of a chained file (each link's
+// headers included), read with libogg.
 std::vector<OggPacketCopy> Packets(const fs::path& file);
 // A stream of the packets with the serial; every packet is put in as given (flags,
 // granule), and a page ends after each packet whose index is in flushAfter.

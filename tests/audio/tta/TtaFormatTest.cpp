@@ -174,12 +174,12 @@ TEST(TtaFormat, DamagedFramesPlayAsSilenceAndDamagedTablesEndTheStream) {
   both[table + 1] ^= 1;
   testsupport::WriteBytes(dir / "both.tta", both);
   EXPECT_THROW(ttatest::DecodeWithOurs(dir / "both.tta"), TTAException);
-  // A file cut off inside frame 3: frame 3 is damage, and nothing follows it.
+  // A file cut off inside frame 3: the stream ends after frame 2, its last whole frame.
   std::vector<uint8_t> cut(sound.begin(), sound.begin() + static_cast<long>(second + GetLE32(sound.data() + table + 4) + 9));
   testsupport::WriteBytes(dir / "cut.tta", cut);
   const ttatest::Decoded c = ttatest::DecodeWithOurs(dir / "cut.tta");
-  EXPECT_EQ(c.DamagedFrames, 1u);
-  EXPECT_EQ(c.Values.size(), values.size());
+  EXPECT_EQ(c.DamagedFrames, 0u);
+  EXPECT_TRUE(c.Values == std::vector<int32_t>(values.begin(), values.begin() + 4 * 46080));
   // Cut off right after frame 2: the stream ends there.
   cut.resize(second + GetLE32(sound.data() + table + 4));
   testsupport::WriteBytes(dir / "cut.tta", cut);

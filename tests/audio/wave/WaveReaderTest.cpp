@@ -39,6 +39,7 @@ const Generated GeneratedFixtures[] = {
     {"ffmpeg-alaw-fact", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a pcm_alaw %s"},
     {"ffmpeg-mulaw-fact", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -ac 2 -c:a pcm_mulaw %s"},
     {"ffmpeg-float64", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a pcm_f64le %s"},
+    {"ffmpeg-rf64", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -ac 2 -rf64 always %s"},
     {"ffmpeg-ima-adpcm", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a adpcm_ima_wav %s"},
 };
 
@@ -218,6 +219,62 @@ TEST(WaveReader, LongFormatChunkIsKeptToFortyBytes) {
   bool found = false;
   for (const auto& line : report.Lines) found = found || line == u"[*] Chunk length.................. 40 bytes(s)";
   EXPECT_TRUE(found);
+}
+
+// Chunks other programs write: a short fact chunk beside PCM or float data, and a broken
+// chunk after complete fmt and data chunks. The data chunk gives the length; the broken
+// chunk is named in the report. Before the data it still refuses the file, and so does a
+// broken fact chunk, whose count would be half read.
+TEST(WaveReader, DataChunkGivesTheLengthOfPcmAndFloat) {
+  TempDir dir;
+  const std::vector<uint8_t> data(8000);
+  const std::vector<uint8_t> fact = testsupport::HexBytes("0A 00 00 00");  // 10 samples
+  const std::vector<uint8_t> alawFact = testsupport::HexBytes("40 1F 00 00");  // 8000 samples
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    bool Opens;
+    uint32_t Samples;
+    const char* ReportLine;
+  };
+  const char* broken = "Chunk [iXML] at byte 8044 runs past the end of the file and was passed over.";
+  const Case cases[] = {
+      {"float-short-fact", MakeRiff({{"fmt ", FmtBody(3, 2, 44100, 32)}, {"fact", fact}, {"data", data}}), true, 1000,
+       nullptr},
+      {"pcm-short-fact", MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"fact", fact}, {"data", data}}), true, 2000,
+       nullptr},
+      {"alaw-fact-counts", MakeRiff({{"fmt ", FmtBody(6, 1, 8000, 8)}, {"fact", alawFact}, {"data", data}}), true,
+       8000, nullptr},
+      {"broken-after-data", WithBrokenTail(MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", data}})), true,
+       2000, broken},
+      {"broken-before-data", MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"iXML", std::vector<uint8_t>(20)},
+                                       {"data", data}}),
+       false, 0, nullptr},
+      {"broken-fact-after-data", WithBrokenTail(MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", data}})),
+       false, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<uint8_t> bytes = c.Bytes;
+    if (std::string(c.Name) == "broken-before-data") WriteLE32(bytes.data() + 36 + 4, 0x00FFFFFF);  // iXML's size
+    if (std::string(c.Name) == "broken-fact-after-data") std::copy_n("fact", 4, bytes.begin() + 8044);
+    const fs::path path = dir / (std::string(c.Name) + ".wav");
+    testsupport::WriteBytes(path, bytes);
+    auto wave = NewWave();
+    ASSERT_EQ(wave->Open(testsupport::U16(path.string())), c.Opens);
+    if (!c.Opens) continue;
+    EXPECT_EQ(wave->SampleCount, c.Samples);
+    EXPECT_EQ(wave->DataSize(), data.size());
+    TextLine report;
+    EXPECT_FALSE(wave->PrintInfo(&report, true));
+    const auto named = std::find_if(report.Lines.begin(), report.Lines.end(), [](const std::u16string& line) {
+      return line.find(u"passed over") != std::u16string::npos;
+    });
+    if (c.ReportLine)
+      EXPECT_TRUE(named != report.Lines.end() && *named == testsupport::U16(c.ReportLine));
+    else
+      EXPECT_TRUE(named == report.Lines.end());
+  }
 }
 
 // The whole report of an extensible file with a fact chunk.

@@ -95,6 +95,9 @@ struct SliceCase {
   uint32_t BlockAlign;
   bool Fact;
   bool Pcm;  // shntool reads it
+  // What another program did to the file before we cut it; the slices come from the file
+  // as sox wrote it.
+  std::vector<uint8_t> (*Tamper)(std::vector<uint8_t>) = nullptr;
 };
 
 const SliceCase SliceCases[] = {
@@ -103,6 +106,9 @@ const SliceCase SliceCases[] = {
     {"u8-mono-32000", "-r 32000 -b 8 -c 1", 32000, 1, false, true},
     {"s24-32000-extensible-fact", "-r 32000 -b 24 -c 2", 32000, 6, true, false},
     {"float-44100-fact", "-r 44100 -b 32 -e floating-point -c 2", 44100, 8, true, false},
+    {"float-44100-short-fact", "-r 44100 -b 32 -e floating-point -c 2", 44100, 8, true, false, WithShortFact},
+    {"s16-44100-broken-tail", "-r 44100 -b 16 -c 2", 44100, 4, false, true, WithBrokenTail},
+    {"s16-32000-rf64", "-r 32000 -b 16 -c 2", 32000, 4, false, true, AsRf64},
 };
 
 // Cuts at CD frames that are not whole samples at 32 kHz equal sox's sample slices, with and
@@ -120,7 +126,13 @@ TEST_P(WaveSlices, TracksEqualSoxTrimSlices) {
   const int64_t total = SoxInfo(source, 's');
   const std::vector<int> starts = {1, 94, 187, 301};  // track 1 starts after one frame
   const std::vector<int> gaps = {0, 11, 0, 37};
-  testsupport::WriteText(dir / "sheet.cue", CueText(source, starts, gaps));
+  fs::path cut = source;
+  if (c.Tamper) {
+    cut = dir / "tampered.wav";
+    testsupport::WriteBytes(cut, c.Tamper(testsupport::ReadBytes(source)));
+    ASSERT_NE(testsupport::ReadBytes(cut), testsupport::ReadBytes(source));
+  }
+  testsupport::WriteText(dir / "sheet.cue", CueText(cut, starts, gaps));
 
   for (const bool addGaps : {false, true}) {
     SCOPED_TRACE(addGaps ? "add-gaps" : "no gaps");
@@ -370,4 +382,7 @@ TEST(WaveSplit, SourceCutShortGivesItsWholeTracksAndEndsTheRestEarly) {
                                   [](const Audio_SplitReport& r) { return r.Status == SplitStatus::AudioEndsEarly; });
   ASSERT_NE(early, ours.Reports.end());
   EXPECT_EQ(early->TrackIndex, 3);
+  // The track that holds the cut says so.
+  EXPECT_EQ(splitsheet::StatusOf(ours.Reports, 1), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(splitsheet::StatusOf(ours.Reports, 2), static_cast<int>(SplitStatus::Damaged));
 }

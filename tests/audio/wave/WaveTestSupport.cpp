@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "baselib/ByteOrder.h"
 #include "tests/common/TestSupport.h"
@@ -38,6 +39,49 @@ std::vector<uint8_t> MakeRiff(const std::vector<Chunk>& chunks) {
   }
   WriteLE32(file.data() + 4, file.size() - 8);
   return file;
+}
+
+std::vector<uint8_t> WithShortFact(std::vector<uint8_t> file) {
+  size_t pos = 12;
+  while (pos + 12 <= file.size()) {
+    const uint32_t size = ReadLE32(file.data() + pos + 4);
+    if (std::memcmp(file.data() + pos, "fact", 4) == 0) {
+      WriteLE32(file.data() + pos + 8, ReadLE32(file.data() + pos + 8) / 4);
+      break;
+    }
+    pos += 8 + static_cast<size_t>(size) + (size & 1);
+  }
+  return file;
+}
+
+std::vector<uint8_t> WithBrokenTail(std::vector<uint8_t> file) {
+  const uint8_t tail[] = {'i', 'X', 'M', 'L', 0x00, 0x00, 0x01, 0x00, '<', '?', 'x', 'm', 'l'};
+  file.insert(file.end(), std::begin(tail), std::end(tail));
+  if (file.size() >= 8) WriteLE32(file.data() + 4, file.size() - 8);
+  return file;
+}
+
+std::vector<uint8_t> AsRf64(std::vector<uint8_t> file) {
+  std::vector<uint8_t> out = {'R', 'F', '6', '4', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E'};
+  std::vector<uint8_t> ds64(8 + 28, 0);
+  std::memcpy(ds64.data(), "ds64", 4);
+  WriteLE32(ds64.data() + 4, 28);
+  WriteLE32(ds64.data() + 8, static_cast<uint32_t>(file.size() + ds64.size() - 8));
+  for (const Chunk& chunk : ReadChunks(file)) {
+    if (chunk.Id == "data") WriteLE32(ds64.data() + 16, static_cast<uint32_t>(chunk.Body.size()));
+  }
+  out.insert(out.end(), ds64.begin(), ds64.end());
+  const size_t rest = out.size();
+  out.insert(out.end(), file.begin() + 12, file.end());
+  for (size_t pos = rest; pos + 8 <= out.size();) {
+    const uint32_t size = ReadLE32(out.data() + pos + 4);
+    if (std::memcmp(out.data() + pos, "data", 4) == 0) {
+      WriteLE32(out.data() + pos + 4, 0xFFFFFFFFu);
+      break;
+    }
+    pos += 8 + static_cast<size_t>(size) + (size & 1);
+  }
+  return out;
 }
 
 std::vector<uint8_t> FmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits) {

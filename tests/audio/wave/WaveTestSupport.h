@@ -22,6 +22,14 @@ std::vector<Chunk> ReadChunks(const std::vector<uint8_t>& file);
 std::vector<uint8_t> MakeRiff(const std::vector<Chunk>& chunks);
 // A plain fmt body (16 bytes).
 std::vector<uint8_t> FmtBody(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits);
+// The file as other programs leave it: its fact chunk counting a quarter of the samples,
+// or with a chunk after the data whose header claims more than the file holds (the RIFF
+// size counting it). Either is left as it is when there is nothing to change.
+std::vector<uint8_t> WithShortFact(std::vector<uint8_t> file);
+std::vector<uint8_t> WithBrokenTail(std::vector<uint8_t> file);
+// The file as an RF64 form: a ds64 chunk first with the true sizes, and the RIFF and data
+// size fields all ones.
+std::vector<uint8_t> AsRf64(std::vector<uint8_t> file);
 // The data chunk's body; empty when there is none.
 std::vector<uint8_t> DataOf(const fs::path& wav);
 

@@ -84,4 +84,44 @@ TEST(WmaPacket, ShiftMovesTheSendTimeAndEveryPresentationTime) {
   }
 }
 
+struct TimesCase {
+  const char* what;
+  const char* hex;
+  bool parsed;
+  std::optional<uint32_t> presentation;
+  bool sound;
+};
+
+TEST(WmaPacket, ThePacketsTimeIsItsEarliestStartingObjects) {
+  const TimesCase cases[] = {
+      {"a tail fragment, then an object that starts",
+       "09 5D | 00 | 64 00 00 00 | 10 00 | 82"
+       " 81 01 10 00 00 00 08 20 00 00 00 64 00 00 00 | 01 00 AA"
+       " 81 02 00 00 00 00 08 20 00 00 00 C8 00 00 00 | 01 00 BB",
+       true, 200, true},
+      {"a middle fragment alone", "08 5D | 00 | 64 00 00 00 | 10 00 | 81 05 10 00 00 00 08 40 00 00 00 64 00 00 00 | EE",
+       true, 100, true},
+      {"a compressed payload: the offset field is the time",
+       "08 5D | 00 | 64 00 00 00 | 10 00 | 81 05 C8 00 00 00 01 0A | 03 AA BB CC", true, 200, true},
+      {"no replicated data: no time", "08 5D | 00 | 64 00 00 00 | 10 00 | 81 05 00 00 00 00 00 | EE", true,
+       std::nullopt, true},
+      {"another stream's payload is damage",
+       "08 5D | 00 | 64 00 00 00 | 10 00 | 82 05 00 00 00 00 08 10 00 00 00 C8 00 00 00 | EE", true, 200, false},
+      {"a payload length past the end is damage",
+       "09 5D | 00 | 64 00 00 00 | 10 00 | 81 | 81 01 00 00 00 00 08 10 00 00 00 C8 00 00 00 | FF 00", true, 200,
+       false},
+      {"zeros: a payload of stream 0", "00 00 00 00 00 00 00 00 00 00", true, std::nullopt, false},
+      {"a head cut off", "82 00 00 | 08 5D | 00 | 5C 00", false, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto bytes = HexBytes(c.hex);
+    const auto times = ReadPacketTimes(bytes.data(), bytes.size(), 1);
+    ASSERT_EQ(times.has_value(), c.parsed);
+    if (!times) continue;
+    EXPECT_EQ(times->Presentation, c.presentation);
+    EXPECT_EQ(times->Sound, c.sound);
+  }
+}
+
 }  // namespace

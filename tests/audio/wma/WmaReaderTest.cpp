@@ -31,17 +31,22 @@ TEST(WmaReader, PacketsLastUntilTheNextIsSent) {
       {"stated durations of half a packet", 186, 93, 99 * 186 + 93},
       {"one send time for all: only the last packet's field counts", 0, 40, 40},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    testsupport::TempDir dir;
-    SynthAsf o;
-    o.Packets = 100;
-    o.SendStep = c.step;
-    o.DurationField = c.field;
-    auto reader = OpenBytes(dir, MakeAsf(o).Bytes);
-    ASSERT_TRUE(reader->IsOpen);
-    EXPECT_FALSE(reader->Scan(false));
-    EXPECT_DOUBLE_EQ(reader->GetDuration(), c.expectedMs);
+  // Payloads without presentation times keep to the send times; with them, times that
+  // follow the send times give the same.
+  for (const bool presentationTimes : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (presentationTimes ? ", presentation times" : ""));
+      testsupport::TempDir dir;
+      SynthAsf o;
+      o.Packets = 100;
+      o.SendStep = c.step;
+      o.DurationField = c.field;
+      o.PresentationTimes = presentationTimes;
+      auto reader = OpenBytes(dir, MakeAsf(o).Bytes);
+      ASSERT_TRUE(reader->IsOpen);
+      EXPECT_FALSE(reader->Scan(false));
+      EXPECT_DOUBLE_EQ(reader->GetDuration(), c.expectedMs);
+    }
   }
 }
 
@@ -84,6 +89,37 @@ TEST(WmaReader, TagsAreTheHeadersObjectsNotLookalikeBytes) {
   EXPECT_EQ(reader->GetTags().Title, u"Title A");
 }
 
+// 20 packets 100 ms apart, each stating 50 ms; the play duration's end is moved.
+TEST(WmaReader, TheLastPacketEndsWithThePlayDurationWhenItFits) {
+  struct Case {
+    const char* what;
+    int packets;
+    int64_t playEnd;  // milliseconds after the last packet's start, the preroll left out
+    bool presentationTimes;
+    double lastMs;
+  };
+  const Case cases[] = {
+      {"80 ms after its start", 20, 80, true, 80},
+      {"before its start: as long as the packet before", 20, -30, true, 100},
+      {"farther than any packet lasts: as long as the packet before", 20, 5000, true, 100},
+      {"a lone packet claiming hours: its own field", 1, 36000000, true, 50},
+      {"no presentation times: the field, whatever the play duration", 20, 80, false, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    SynthAsf o;
+    o.Packets = c.packets;
+    o.PresentationTimes = c.presentationTimes;
+    auto file = MakeAsf(o);
+    const int64_t last = 100 * (c.packets - 1);
+    PutLe(file.Bytes, file.FilePropertiesAt + 64, static_cast<uint64_t>(last + c.playEnd + 1000) * 10000, 8);
+    auto reader = OpenBytes(dir, file.Bytes);
+    ASSERT_TRUE(reader->IsOpen);
+    EXPECT_DOUBLE_EQ(reader->GetDuration(), static_cast<double>(last) + c.lastMs);
+  }
+}
+
 TEST(WmaReader, PacketSizeComesFromTheDataObject) {
   testsupport::TempDir dir;
   SynthAsf o;
@@ -106,7 +142,8 @@ TEST(WmaReader, ADataObjectCutShortIsReadToItsLastWholePacket) {
   auto reader = OpenBytes(dir, bytes);
   ASSERT_TRUE(reader->IsOpen);
   EXPECT_TRUE(reader->Scan(false));  // damaged
-  EXPECT_DOUBLE_EQ(reader->GetDuration(), 17 * 100 + 50);
+  // The last whole packet is not the data object's last: it lasts as the one before.
+  EXPECT_DOUBLE_EQ(reader->GetDuration(), 18 * 100);
 }
 
 struct Damage {

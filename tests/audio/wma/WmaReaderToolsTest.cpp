@@ -23,19 +23,21 @@ double LongestPacket(WMA_Reader& reader) {
   return longest;
 }
 
-// Our reading of a file against ffprobe's and mutagen's.
-// A data object without packets is refused.
+// Our reading of a file against ffprobe's and mutagen's: its length is what its frames
+// decode to, within one packet. A data object without packets is refused.
 void ExpectAgreesWithTools(const fs::path& file) {
   auto reader = OpenWma(file);
-  const Probe probe = ProbeFile(file);
+  const Probe probe = ProbeFile(file, true);
   ASSERT_TRUE(probe.Ok);
   if (probe.Packets.empty()) {
     EXPECT_FALSE(reader->IsOpen);
     return;
   }
   ASSERT_TRUE(reader->IsOpen);
-  // The packets' span, since a tag editor may leave the File Properties' sizes stale.
-  EXPECT_NEAR(reader->GetDuration(), static_cast<double>(probe.PacketSpan()), LongestPacket(*reader) + 1);
+  ASSERT_GT(probe.SampleRate, 0);
+  const double decodedMs = static_cast<double>(probe.DecodedSamples) * 1000.0 / probe.SampleRate;
+  EXPECT_NEAR(reader->GetDuration(), decodedMs, LongestPacket(*reader) + 1);
+  EXPECT_FALSE(reader->Scan(false)) << "a whole file reads as damaged";
   EXPECT_EQ(static_cast<int>(reader->StreamSampleRate()), probe.SampleRate);
   EXPECT_EQ(static_cast<int>(reader->StreamChannels()), probe.Channels);
   const ANY_Tags tags = reader->GetTags();

@@ -87,6 +87,35 @@ TEST(WmaSplitter, OutputsStartAtZeroAndKeepThePreroll) {
   }
 }
 
+// Packets sent 100 ms apart whose audio begins at 10 x k x k ms: the audio decides. A cue
+// at 0.5 s lies in packet 7 (490-640 ms), which stays with track 1; track 2 begins with
+// packet 8, whose times become the output's zero.
+TEST(WmaSplitter, PresentationTimesNotSendTimesPlaceTheCut) {
+  testsupport::TempDir dir;
+  SynthAsf o;
+  o.Preroll = 2000;
+  auto file = MakeAsf(o);
+  for (int k = 0; k < o.Packets; ++k) {
+    const size_t pts = file.FirstPacketAt + static_cast<size_t>(k * o.PacketSize) + 23;
+    PutLe(file.Bytes, pts, static_cast<uint64_t>(2000 + 10 * k * k), 4);
+  }
+  const uint64_t lastStart = 10 * 19 * 19;
+  PutLe(file.Bytes, file.FilePropertiesAt + 64, (lastStart + 350 + 2000) * 10000, 8);
+  const auto source = dir / "s.wma";
+  testsupport::WriteBytes(source, file.Bytes);
+  EXPECT_DOUBLE_EQ(OpenWma(source)->GetDuration(), lastStart + 350);
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 38}}}}}, dir.path(), false);
+  ASSERT_FALSE(r.ByTrack[1].empty());
+  const Output first = Load(r.ByTrack[0]), second = Load(r.ByTrack[1]);
+  EXPECT_EQ(first.View.DataPackets, 8u);
+  EXPECT_EQ(second.View.DataPackets, 12u);
+  const auto [send, pts] = PacketTimes(second, 0, o.PacketSize);
+  EXPECT_EQ(pts, 2000u);
+  EXPECT_EQ(send, 800u - 640u);
+  EXPECT_EQ(PacketTimes(second, 1, o.PacketSize).second, 2000u + 810 - 640);
+  EXPECT_DOUBLE_EQ(OpenWma(r.ByTrack[1])->GetDuration(), lastStart + 350 - 640);
+}
+
 TEST(WmaSplitter, HeaderObjectsWithAndWithoutTags) {
   testsupport::TempDir dir;
   SynthAsf o;
@@ -179,27 +208,100 @@ TEST(WmaSplitter, ATrackGoesOnIntoTheNextFileOnlyWhenItsPacketsMatch) {
       const auto [send, pts] = PacketTimes(x, 10, a.PacketSize);
       EXPECT_EQ(send, 950u);  // after the first FILE's last packet of 50 ms
       EXPECT_EQ(pts, 950 + 1000u);
-      EXPECT_DOUBLE_EQ(OpenWma(r.ByTrack[1])->GetDuration(), 950 + 9 * 100 + 50);
+      // The second FILE's tenth packet lasts until its eleventh begins.
+      EXPECT_DOUBLE_EQ(OpenWma(r.ByTrack[1])->GetDuration(), 950 + 10 * 100);
     }
   }
 }
 
-TEST(WmaSplitter, ADataObjectCutShortLeavesNoPartialTrack) {
+// 20 packets of 100 ms; 4.5 packets cut off leave 15 whole ones, the last ending at 1.5 s.
+TEST(WmaSplitter, ADataObjectCutShortEndsTheTrackThatHoldsTheCutAsDamaged) {
   testsupport::TempDir dir;
   SynthAsf o;
   auto bytes = MakeAsf(o).Bytes;
-  bytes.resize(bytes.size() - 450);
+  bytes.resize(bytes.size() - 900);
   const auto source = dir / "s.wma";
   testsupport::WriteBytes(source, bytes);
-  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 75}}}}}, dir.path(), false);
-  EXPECT_FALSE(r.ByTrack[0].empty());
-  EXPECT_TRUE(r.ByTrack[1].empty());
-  bool damaged = false;
-  for (const auto& report : r.Reports) damaged = damaged || report.Status == SplitStatus::InputDamaged;
-  EXPECT_TRUE(damaged);
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 75}}, {{1, 135}}}}}, dir.path(), false);
+  EXPECT_EQ(splitsheet::StatusOf(r.Reports, 0), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(splitsheet::StatusOf(r.Reports, 1), static_cast<int>(SplitStatus::Damaged));
+  bool endsEarly = false;
+  for (const auto& report : r.Reports) {
+    if (report.Status == SplitStatus::Damaged) {
+      EXPECT_EQ(report.Detail, u"audio ends early at 0.50 s");  // of the track, from 1 s
+    }
+    endsEarly = endsEarly || (report.Status == SplitStatus::AudioEndsEarly && report.TrackIndex == 2);
+  }
+  EXPECT_TRUE(endsEarly);
+  ASSERT_FALSE(r.ByTrack[1].empty());
+  EXPECT_TRUE(r.ByTrack[2].empty());
+  const Output x = Load(r.ByTrack[1]);
+  EXPECT_EQ(x.View.DataPackets, 5u);
+  EXPECT_EQ(Le(x.Bytes, x.FileProperties + 56, 8), 5u);
+  EXPECT_EQ(Le(x.Bytes, x.FileProperties + 40, 8), x.Bytes.size());
+  auto reader = OpenWma(r.ByTrack[1]);
+  ASSERT_TRUE(reader->IsOpen);
+  EXPECT_FALSE(reader->Scan(false));  // whole
+  EXPECT_DOUBLE_EQ(reader->GetDuration(), 500);
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir.path())) files += entry.is_regular_file();
-  EXPECT_EQ(files, 2u);  // the source and track 1
+  EXPECT_EQ(files, 3u);  // the source and tracks 1 and 2
+}
+
+// Packets of 100 ms: a track from 1.02 to 1.05 s holds no packet's start, so it has nothing
+// to copy and fails with a row; the next track starts with the packet at 1.1 s.
+TEST(WmaSplitter, ATrackThatHoldsNoPacketStartIsNotWritten) {
+  testsupport::TempDir dir;
+  SynthAsf o;
+  const auto source = WriteSynth(dir, "s.wma", o);
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 76}}, {{1, 79}}}}}, dir.path(), false);
+  EXPECT_EQ(splitsheet::StatusOf(r.Reports, 1), static_cast<int>(SplitStatus::InputDamaged));
+  EXPECT_TRUE(r.ByTrack[1].empty());
+  ASSERT_FALSE(r.ByTrack[0].empty());
+  ASSERT_FALSE(r.ByTrack[2].empty());
+  EXPECT_EQ(Load(r.ByTrack[0]).View.DataPackets, 11u);
+  EXPECT_EQ(Load(r.ByTrack[2]).View.DataPackets, 9u);
+}
+
+// Packets 8-10 of 20 cannot be parsed: copied as they are into track 2, which is told as
+// damaged (times of the track, from 0.6 s); the clock runs on from the next whole packet, so track 3 starts where it should.
+TEST(WmaSplitter, DamagedPacketsAreCopiedAndTold) {
+  testsupport::TempDir dir;
+  SynthAsf o;
+  auto file = MakeAsf(o);
+  const size_t first = file.FirstPacketAt + 8 * static_cast<size_t>(o.PacketSize);
+  std::fill(file.Bytes.begin() + static_cast<std::ptrdiff_t>(first),
+            file.Bytes.begin() + static_cast<std::ptrdiff_t>(first + 3 * static_cast<size_t>(o.PacketSize)), 0);
+  const auto source = dir / "s.wma";
+  testsupport::WriteBytes(source, file.Bytes);
+  {
+    auto reader = OpenWma(source);
+    EXPECT_TRUE(reader->Scan(false));
+    EXPECT_EQ(reader->DamagedPackets, 3u);
+    EXPECT_DOUBLE_EQ(reader->GetDuration(), 19 * 100 + 50);
+  }
+  const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 45}}, {{1, 105}}}}}, dir.path(), false);
+  const int statuses[3] = {static_cast<int>(SplitStatus::Ok), static_cast<int>(SplitStatus::Damaged),
+                           static_cast<int>(SplitStatus::Ok)};
+  const uint64_t packets[3] = {6, 8, 6};
+  for (int t = 0; t < 3; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(splitsheet::StatusOf(r.Reports, t), statuses[t]);
+    ASSERT_FALSE(r.ByTrack[static_cast<size_t>(t)].empty());
+    const Output x = Load(r.ByTrack[static_cast<size_t>(t)]);
+    EXPECT_EQ(x.View.DataPackets, packets[t]);
+  }
+  for (const auto& report : r.Reports) {
+    if (report.Status == SplitStatus::Damaged) {
+      EXPECT_EQ(report.Detail, u"3 packets (600 bytes) damaged at 0.20-0.50 s");
+    }
+  }
+  // The damaged packets are the source's bytes.
+  const Output middle = Load(r.ByTrack[1]);
+  const size_t at = middle.View.DataAt + 50 + 2 * static_cast<size_t>(o.PacketSize);
+  EXPECT_TRUE(std::all_of(middle.Bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                          middle.Bytes.begin() + static_cast<std::ptrdiff_t>(at + 3 * static_cast<size_t>(o.PacketSize)),
+                          [](uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

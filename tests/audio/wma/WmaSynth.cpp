@@ -47,10 +47,13 @@ std::vector<uint8_t> Packet(const SynthAsf& o, int k) {
   Append(p, 0x80 | o.StreamNumber, 1);
   Append(p, static_cast<uint64_t>(k & 0xFF), 1);  // media object number
   Append(p, 0, 4);                                 // offset into the media object
-  Append(p, 8, 1);
-  const size_t payload = static_cast<size_t>(o.PacketSize) - p.size() - 8;
-  Append(p, payload, 4);
-  Append(p, send + o.Preroll, 4);
+  const size_t replicated = o.PresentationTimes ? 8 : 0;
+  Append(p, replicated, 1);
+  const size_t payload = static_cast<size_t>(o.PacketSize) - p.size() - replicated;
+  if (o.PresentationTimes) {
+    Append(p, payload, 4);
+    Append(p, send + o.Preroll + o.PresentationLead, 4);
+  }
   for (size_t i = 0; i < payload; ++i) p.push_back(static_cast<uint8_t>(k * 7 + i * 13 + o.Seed));
   return p;
 }
@@ -124,7 +127,9 @@ SynthFile MakeAsf(const SynthAsf& o) {
   Append(fp, 0x01D0000000000000ull, 8);        // creation date
   Append(fp, static_cast<uint64_t>(o.Packets), 8);
   const uint64_t span = uint64_t{o.SendStep} * static_cast<uint64_t>(o.Packets);
-  Append(fp, (span + o.Preroll) * 10000, 8);
+  // The play duration ends with the last packet's stated duration.
+  const uint64_t play = span - (o.Packets > 0 ? o.SendStep : 0) + o.DurationField;
+  Append(fp, (play + o.Preroll) * 10000, 8);
   Append(fp, span * 10000, 8);
   Append(fp, o.Preroll, 8);
   Append(fp, 2, 4);  // seekable

@@ -26,6 +26,9 @@ struct SynthAsf {
   bool ErrorCorrection = true;   // packets begin with error-correction flags and two bytes
   std::vector<std::vector<uint8_t>> ExtraObjects;  // header objects after the Stream Properties
   uint8_t Seed = 0;              // shifts the payload pattern
+  // Each payload's replicated data holds its presentation time: send time + preroll + lead.
+  bool PresentationTimes = true;
+  uint32_t PresentationLead = 0;
 };
 
 struct SynthFile {

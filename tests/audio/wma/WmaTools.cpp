@@ -57,10 +57,11 @@ int64_t Probe::PacketSpan() const {
   return end - first;
 }
 
-Probe ProbeFile(const fs::path& file) {
+Probe ProbeFile(const fs::path& file, bool decode) {
   Probe probe;
-  const auto result = Run("ffprobe -v error -show_data_hash md5 -show_packets -show_format -show_streams -of compact " +
-                          ShellQuote(file.string()));
+  const auto result = Run("ffprobe -v error -show_data_hash md5 -show_packets -show_format -show_streams " +
+                          std::string(decode ? "-show_frames " : "") + "-of compact " + ShellQuote(file.string()));
+  if (decode) probe.DecodedSamples = 0;
   if (result.exitCode != 0) return probe;
   probe.Ok = true;
   std::stringstream lines(result.output);
@@ -71,6 +72,8 @@ Probe ProbeFile(const fs::path& file) {
     if (line.rfind("packet|", 0) == 0) {
       probe.Packets.push_back({std::atoll(f["pts"].c_str()), std::atoll(f["duration"].c_str()),
                                std::atoll(f["pos"].c_str()), f["data_hash"]});
+    } else if (line.rfind("frame|", 0) == 0) {
+      probe.DecodedSamples += std::atoll(f["nb_samples"].c_str());
     } else if (line.rfind("stream|", 0) == 0 && !streamSeen) {
       streamSeen = true;
       probe.SampleRate = std::atoi(f["sample_rate"].c_str());

@@ -35,9 +35,11 @@ struct Probe {
   int Channels = 0;
   std::string Codec;
   std::map<std::string, std::string> Tags;  // the format's tags, keys in lower case
+  int64_t DecodedSamples = -1;              // per channel, when the frames were decoded
 };
-// One ffprobe run: packets with their data hashes, the format and the first stream.
-Probe ProbeFile(const fs::path& file);
+// One ffprobe run: packets with their data hashes, the format and the first stream; with
+// decode, also the samples its frames decode to.
+Probe ProbeFile(const fs::path& file, bool decode = false);
 
 // One mutagen run over every file: per file, each attribute's first value as text.
 std::vector<std::map<std::string, std::string>> MutagenAttributes(const std::vector<fs::path>& files);

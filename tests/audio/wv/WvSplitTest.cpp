@@ -203,7 +203,8 @@ TEST(WvSplitFailures, UnfinishedTrackLeavesNoFile) {
   };
   using enum SplitStatus;
   const Case cases[] = {
-      {"DamagedBlock", {0, 75, 180}, true, -1, {Ok, InputDamaged, Ok}, {"01.wv", "03.wv"}},
+      // A damaged block decodes as silence of its length: the track is written and says so.
+      {"DamagedBlock", {0, 75, 180}, true, -1, {Ok, Damaged, Ok}, {"01.wv", "02.wv", "03.wv"}},
       {"StopMidTrack", {0, 75, 180}, false, 5, {Ok, Stopped}, {"01.wv"}},
       // The library makes no valid file of no samples.
       {"EmptyTrack", {0, 0, 180}, false, -1, {OutputFailed, Ok, Ok}, {"02.wv", "03.wv"}},

@@ -101,10 +101,32 @@ TEST(CueInvertGaps, LeavesFilesOfUnknownLengthAndEmptySheetsAlone) {
                          "    INDEX 01 03:02:00\n",
                          sheet));
   const std::u16string before = sheet.ToText(0);
-  sheet.InvertGaps();
+  EXPECT_EQ(sheet.InvertGaps(), std::vector<int>{1}) << "told, not moved";
   EXPECT_EQ(sheet.ToText(0), before);
-  // A gap cannot be moved past the end of the last FILE.
+  // A gap cannot be moved when the track's INDEX 01 lies past the end of the last FILE.
   sheet.GetFile(0)->Length.SetFrames(3 * Minute + Second);
-  sheet.InvertGaps();
+  EXPECT_EQ(sheet.InvertGaps(), std::vector<int>{1});
   EXPECT_EQ(IndexFrames(sheet.GetTrack(1)), (std::vector<int>{3 * Minute, 3 * Minute + 2 * Second}));
+}
+
+TEST(CueInvertGaps, AtTheEndOfTheLastFileWhatFitsIsMoved) {
+  TempDir dir;
+  CUE_SheetParser sheet;
+  ASSERT_TRUE(ParseBytes(dir,
+                         "FILE a.wav WAVE\n"
+                         "  TRACK 01 AUDIO\n"
+                         "    INDEX 01 00:00:00\n"
+                         "  TRACK 02 AUDIO\n"
+                         "    INDEX 00 03:00:00\n"
+                         "    INDEX 01 03:02:00\n"
+                         "    INDEX 02 03:02:30\n",
+                         sheet));
+  // Track 2 is shorter than its pregap: its INDEX 01 and 02 cannot move 2 s later.
+  sheet.GetFile(0)->Length.SetFrames(3 * Minute + 3 * Second);
+  EXPECT_TRUE(sheet.InvertGaps().empty());
+  // Its first index moves to the old INDEX 01, so the gap ends track 1; the others stay.
+  EXPECT_EQ(IndexFrames(sheet.GetTrack(1)),
+            (std::vector<int>{3 * Minute + 2 * Second, 3 * Minute + 2 * Second, 3 * Minute + 2 * Second + 30}));
+  EXPECT_EQ(ToFrames(sheet.GetFile(0)->GetTrackEnd(0)), 3 * Minute + 2 * Second);
+  EXPECT_EQ(ToFrames(sheet.GetFile(0)->GetTrackStart(1, true)), 3 * Minute + 2 * Second);
 }

@@ -113,6 +113,10 @@ const std::map<std::string, std::string> KnownDifferences = {
      "file unsynch.id3\n"
      "v2 throws [ID3v2_Tags::Read] Unsynchronisation scheme in not supported by ID3v2_Tags class!\n"
      "v1 none\n"},
+    {"id3v23-unsync.mp3",
+     "file id3v23-unsync.mp3\n"
+     "v2 throws [ID3v2_Tags::Read] Unsynchronisation scheme in not supported by ID3v2_Tags class!\n"
+     "v1 none\n"},
     // Of a 2.4 tag only the extent is taken; mutagen refuses its extended header.
     {"extended-header.mp3", "file extended-header.mp3\nv2 4.0 size 159\nv1 none\n"},
 };

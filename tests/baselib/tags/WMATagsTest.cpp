@@ -221,6 +221,12 @@ TEST(WMAConvert, FromAnyRendersBothObjects) {
   EXPECT_EQ(Listing(tag),
             "WM/Genre 0 Rock\nWM/AlbumTitle 0 Record\nWM/AlbumArtist 0 Band\nWMFSDKVersion 0 12.0\nWM/Year 3 2005\n"
             "WM/TrackNumber 3 1\n");
+  // The disc's performer in place of the track's; a name not there yet is appended.
+  tag.SetStringDescriptor(u"wm/albumartist", u"Disc");
+  tag.SetStringDescriptor(u"WM/Composer", u"Someone");
+  EXPECT_EQ(Listing(tag),
+            "WM/Genre 0 Rock\nWM/AlbumTitle 0 Record\nWM/AlbumArtist 0 Disc\nWMFSDKVersion 0 12.0\nWM/Year 3 2005\n"
+            "WM/TrackNumber 3 1\nWM/Composer 0 Someone\n");
   const ANY_Tags back = tag.ToAny();
   EXPECT_EQ(back.Title, u"A");
   EXPECT_EQ(back.Artist, u"Band");

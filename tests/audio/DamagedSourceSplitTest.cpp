@@ -1,0 +1,393 @@
+// One rule for a source that is cut short or damaged, for every format, checked with the
+// formats' own tools. A source of three 2-second tracks is made once per format; each case
+// splits it twice more: cut off at 60 % (inside track 2) and with a damaged stretch in
+// track 2. A format joins the table with one row: how to make it, how its own tool decodes
+// it strictly, its unit, and how to damage it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/Audio_SplitReport.h"
+#include "tests/audio/SplitSheet.h"
+#include "tests/common/BuildTreeFixture.h"
+#include "tests/common/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::ShellQuote;
+using testsupport::WriteBytes;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int Rate = 44100;
+constexpr size_t SampleBytes = 4;  // stereo, 16 bits
+// Two sweeps, one per channel: no stretch of it is silent.
+constexpr const char* SourceSynth = " synth 6 sine 200-2000 sine 300-3000 gain -3";
+
+// Where a byte pattern next begins at or after `from`; npos when it does not.
+size_t Find(const Bytes& data, const std::string& pattern, size_t from) {
+  const Bytes wanted(pattern.begin(), pattern.end());
+  const auto it = std::search(data.begin() + static_cast<std::ptrdiff_t>(std::min(from, data.size())), data.end(),
+                              wanted.begin(), wanted.end());
+  return it == data.end() ? std::string::npos : static_cast<size_t>(it - data.begin());
+}
+
+// Overwrites `count` bytes at `at` with zeros; false when they do not lie inside.
+bool Zero(Bytes& data, size_t at, size_t count) {
+  if (at == std::string::npos || at + count > data.size()) return false;
+  std::fill_n(data.begin() + static_cast<std::ptrdiff_t>(at), count, uint8_t{0});
+  return true;
+}
+
+// Zeros inside the body of the unit that begins with `marker` after the middle of the file.
+std::function<bool(Bytes&)> ZeroInsideUnitAfter(const std::string& marker, size_t into) {
+  return [marker, into](Bytes& data) { return Zero(data, Find(data, marker, data.size() / 2) + into, 48); };
+}
+
+// Zeros in the middle of the TTA frame that holds samples 92160-138240 (of 46080 each at
+// 44.1 kHz), wholly inside track 2: the frames begin after the 22-byte header and the seek
+// table of one 32-bit size per frame and its CRC.
+bool ZeroInsideTtaFrame(Bytes& data) {
+  const auto le32 = [&data](size_t at) {
+    return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
+           uint32_t{data[at + 3]} << 24;
+  };
+  if (data.size() < 22) return false;
+  const size_t frames = (le32(14) + 46079) / 46080;
+  if (frames < 3 || data.size() < 22 + 4 * frames + 4) return false;
+  const size_t start = 22 + 4 * frames + 4 + le32(22) + le32(26);
+  return Zero(data, start + le32(30) / 2, 48);
+}
+
+// Zeros in the body of an Ogg page whose packets all end inside track 2, by the granule
+// positions of that page and the one before it.
+bool ZeroInsideOggPageOfTrack2(Bytes& data) {
+  int64_t previous = -1;
+  for (size_t at = Find(data, "OggS", 0); at != std::string::npos && at + 27 <= data.size();) {
+    int64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | data[at + 6 + static_cast<size_t>(i)];
+    const size_t segments = data[at + 26];
+    if (at + 27 + segments > data.size()) return false;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += data[at + 27 + i];
+    if (previous >= 2 * Rate && granule <= 4 * Rate && body > 64) return Zero(data, at + 27 + segments + body / 2, 32);
+    if (granule >= 0) previous = granule;
+    at = Find(data, "OggS", at + 27 + segments + body);
+  }
+  return false;
+}
+
+// A thousand foreign bytes between two frames of a 128 kbit/s MPEG-1 Layer III stream
+// after its middle: no frame is lost, the frames around them are whole.
+bool InsertBetweenMp3Frames(Bytes& data) {
+  for (size_t p = Find(data, "\xFF\xFB", data.size() / 2); p != std::string::npos; p = Find(data, "\xFF\xFB", p + 1)) {
+    if (p + 3 >= data.size()) break;
+    const size_t length = 417 + ((data[p + 2] >> 1) & 1);
+    if (p + length + 1 < data.size() && data[p + length] == 0xFF && data[p + length + 1] == 0xFB) {
+      data.insert(data.begin() + static_cast<std::ptrdiff_t>(p), 1000, uint8_t{0x55});
+      return true;
+    }
+  }
+  return false;
+}
+
+struct FormatRow {
+  std::string Name;                // also the extension
+  std::vector<std::string> Tools;  // the tools that must be there
+  // Shell commands with {in} and {out}: the encoder from the source WAVE, and the strict
+  // decoder to raw 16-bit stereo, which prints nothing and succeeds only on a sound file.
+  std::string Encode;
+  std::string Decode;
+  std::string Harmless;  // a text that marks a decoder's line as no complaint
+  // The same tool decoding as much as it can of a damaged file; empty: Decode does.
+  std::string Lenient;
+  int64_t Unit;   // samples of the format's unit (frame, block, page): how far lengths may differ
+  bool Lossless;  // decodes to the source's samples
+  bool Silences;  // a damaged stretch decodes as silence of its own length
+  // Damages the file's bytes inside track 2; null for a format with no checks that could
+  // tell damage from audio.
+  std::function<bool(Bytes&)> Damage;
+};
+
+std::ostream& operator<<(std::ostream& out, const FormatRow& row) { return out << row.Name; }
+
+std::string Fill(std::string command, const fs::path& in, const fs::path& out) {
+  for (const auto& [key, value] : {std::pair{std::string("{in}"), in}, std::pair{std::string("{out}"), out}}) {
+    for (size_t at; (at = command.find(key)) != std::string::npos;)
+      command.replace(at, key.size(), ShellQuote(value.string()));
+  }
+  return command;
+}
+
+const std::vector<FormatRow>& Rows() {
+  static const std::string FlacDecode = "flac -d -s -f --force-raw-format --endian=little --sign=signed -o {out} {in}";
+  static const std::vector<FormatRow> rows = {
+      {"flac",
+       {"flac"},
+       "flac -s -f --no-padding -o {out} {in}",
+       FlacDecode,
+       // A track is copied without decoding, so it cannot have the source's MD5 signature.
+       "cannot check MD5 signature",
+       "flac -d -F" + FlacDecode.substr(7),
+       4096,
+       true,
+       false,
+       [](Bytes& data) { return Zero(data, data.size() / 2, 48); }},
+      {"tta",
+       {"ffmpeg"},
+       "ffmpeg -nostdin -v error -y -i {in} -map_metadata -1 -fflags +bitexact -c:a tta {out}",
+       "ffmpeg -nostdin -v error -xerror -err_detect crccheck+explode -y -i {in} -f s16le {out}",
+       "",
+       "ffmpeg -nostdin -v quiet -y -i {in} -f s16le {out}",
+       46080,
+       true,
+       true,
+       ZeroInsideTtaFrame},
+      {"wv",
+       {"wavpack", "wvunpack"},
+       "wavpack -q -y --blocksize=11025 {in} -o {out}",
+       "wvunpack -q -y -r {in} -o {out}",
+       "",
+       "",
+       11025,
+       true,
+       true,
+       ZeroInsideUnitAfter("wvpk", 100)},
+      {"wav", {"sox"}, "cp {in} {out}", "sox -V1 {in} -t raw {out}", "", "", 1, true, false, nullptr},
+      {"mp3",
+       {"lame", "mp3val"},
+       "lame --quiet -b 128 {in} {out}",
+       "lame --decode --quiet -t {in} {out} && mp3val {in} | grep -E 'WARNING|ERROR' ; test $? -eq 1",
+       "",
+       // Two frames: lame takes the source's encoder delay and padding from its tag, which a
+       // track cut on frame starts does not carry, and decodes part of the frame cut off.
+       "lame --decode --quiet -t {in} {out}",
+       2 * 1152,
+       false,
+       false,
+       InsertBetweenMp3Frames},
+      {"ogg",
+       {"oggenc", "oggdec", "ogginfo"},
+       "oggenc -Q -q 3 -o {out} {in}",
+       "oggdec -Q -R -o {out} {in} && ogginfo {in} | grep -E 'WARNING|ERROR' ; test $? -eq 1",
+       "",
+       "oggdec -Q -R -o {out} {in}",
+       2048,
+       false,
+       false,
+       ZeroInsideOggPageOfTrack2},
+  };
+  return rows;
+}
+
+// Runs the commands in one shell: each one's exit status and what it printed.
+struct Outcome {
+  int Status = -1;
+  std::string Printed;
+};
+std::vector<Outcome> RunEach(const std::vector<std::string>& commands) {
+  std::string script;
+  for (const std::string& command : commands) script += "( " + command + " ) 2>&1; echo \"@@$?\"\n";
+  const auto run = testsupport::Run("sh -c " + ShellQuote(script), true);
+  std::vector<Outcome> outcomes;
+  size_t from = 0;
+  for (size_t at; (at = run.output.find("@@", from)) != std::string::npos;) {
+    const size_t end = run.output.find('\n', at);
+    outcomes.push_back({std::atoi(run.output.c_str() + at + 2), run.output.substr(from, at - from)});
+    from = end == std::string::npos ? run.output.size() : end + 1;
+  }
+  outcomes.resize(commands.size());
+  return outcomes;
+}
+
+int64_t Samples(const Bytes& pcm) { return static_cast<int64_t>(pcm.size() / SampleBytes); }
+
+const Audio_SplitReport* TrackReport(const splitsheet::SplitOutcome& split, int overall) {
+  for (const auto& r : split.Reports)
+    if (r.IsTrack() && r.OverallIndex == overall) return &r;
+  return nullptr;
+}
+
+bool EndsEarlyFrom(const splitsheet::SplitOutcome& split, int trackIndex) {
+  return std::any_of(split.Reports.begin(), split.Reports.end(), [trackIndex](const Audio_SplitReport& r) {
+    return r.Status == SplitStatus::AudioEndsEarly && r.TrackIndex == trackIndex;
+  });
+}
+
+class DamagedSourceSplit : public ::testing::TestWithParam<FormatRow> {
+public:
+  static void SetUpTestSuite() {
+    if (!testsupport::HaveTool("sox")) return;
+    std::string recipe = std::string("sox pcm.wav") + SourceSynth + "\n";
+    // Which encoders were there decides which sources the folder holds.
+    for (const FormatRow& row : Rows())
+      recipe += row.Encode + (testsupport::HaveTool(row.Tools.front()) ? "\n" : " (missing)\n");
+    Folder = testsupport::BuildTreeFixture("damage-sources", "three-tracks", recipe, [](const fs::path& made) {
+      std::vector<std::string> commands = {"sox -n -r 44100 -c 2 -b 16 " + ShellQuote((made / "pcm.wav").string()) +
+                                           SourceSynth};
+      for (const FormatRow& row : Rows()) {
+        if (testsupport::HaveTool(row.Tools.front()))
+          commands.push_back(Fill(row.Encode, made / "pcm.wav", made / ("source." + row.Name)));
+      }
+      std::string script;
+      for (const std::string& c : commands) script += c + " && ";
+      const auto run = testsupport::Run("sh -c " + ShellQuote(script + "true"), true);
+      EXPECT_EQ(run.exitCode, 0) << run.output;
+      return run.exitCode == 0;
+    });
+  }
+
+protected:
+  void SetUp() override {
+    REQUIRE_TOOL("sox");
+    for (const std::string& tool : GetParam().Tools)
+      if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+    ASSERT_FALSE(Folder.empty());
+  }
+
+  fs::path Source() const { return Folder / ("source." + GetParam().Name); }
+
+  // Splits `file` (named like the source, in a folder of its own) along the three tracks.
+  splitsheet::SplitOutcome SplitCopy(const std::string& name, const Bytes& bytes) {
+    const fs::path folder = Work / name;
+    fs::create_directories(folder);
+    const fs::path file = folder / ("album." + GetParam().Name);
+    WriteBytes(file, bytes);
+    splitsheet::SplitOptions options;
+    options.MakeFolder = true;
+    return splitsheet::SplitFiles({{file, {{{1, 0}}, {{1, 150}}, {{1, 300}}}}}, folder / "out", options);
+  }
+
+  std::string Decode(const fs::path& in, const std::string& name, bool lenient = false) const {
+    const FormatRow& row = GetParam();
+    return Fill(lenient && !row.Lenient.empty() ? row.Lenient : row.Decode, in, Work / (name + ".raw"));
+  }
+  // What a strict decode printed beyond its harmless lines.
+  std::string Complaints(const Outcome& decode) const {
+    std::string complaints;
+    std::istringstream lines(decode.Printed);
+    for (std::string line; std::getline(lines, line);) {
+      if (GetParam().Harmless.empty() || line.find(GetParam().Harmless) == std::string::npos) complaints += line + "\n";
+    }
+    return complaints;
+  }
+  void ExpectSound(const Outcome& decode) const {
+    EXPECT_EQ(decode.Status, 0) << decode.Printed;
+    EXPECT_EQ(Complaints(decode), "");
+  }
+  Bytes Decoded(const std::string& name) const { return ReadBytes(Work / (name + ".raw")); }
+
+  static inline fs::path Folder;
+  testsupport::TempDir Work;
+};
+
+TEST_P(DamagedSourceSplit, CutShortWritesTheTrackHoldingTheCut) {
+  const FormatRow& row = GetParam();
+  Bytes bytes = ReadBytes(Source());
+  const auto clean = SplitCopy("clean", bytes);
+  bytes.resize(bytes.size() * 6 / 10);
+  const auto cut = SplitCopy("cut", bytes);
+
+  const Audio_SplitReport* first = TrackReport(cut, 0);
+  const Audio_SplitReport* held = TrackReport(cut, 1);
+  ASSERT_TRUE(first && held);
+  EXPECT_EQ(first->Status, SplitStatus::Ok);
+  EXPECT_EQ(held->Status, SplitStatus::Damaged);
+  EXPECT_NE(testsupport::U8(held->Detail).find("audio ends early at"), std::string::npos)
+      << testsupport::U8(held->Detail);
+  EXPECT_EQ(TrackReport(cut, 2), nullptr);
+  EXPECT_TRUE(EndsEarlyFrom(cut, 2));
+  ASSERT_EQ(cut.ByTrack.size(), 3u);
+  EXPECT_TRUE(cut.ByTrack[2].empty());
+  ASSERT_FALSE(cut.ByTrack[0].empty());
+  ASSERT_FALSE(cut.ByTrack[1].empty());
+  ASSERT_FALSE(clean.ByTrack[1].empty());
+
+  // The cut source decoded as far as it goes tells how much audio is there.
+  const auto decoded = RunEach({Decode(cut.ByTrack[1], "held"), Decode(clean.ByTrack[1], "whole"),
+                                Decode(Work / "cut" / ("album." + row.Name), "source", true),
+                                Decode(cut.ByTrack[0], "first"), Decode(clean.ByTrack[0], "cleanfirst")});
+  ExpectSound(decoded[0]);
+  ExpectSound(decoded[3]);
+  EXPECT_TRUE(Decoded("first") == Decoded("cleanfirst")) << "track 1 is not exact";
+  const Bytes heldPcm = Decoded("held");
+  // From the output's first sample: formats that cut on frame starts begin on one.
+  ASSERT_GE(held->StartMs, 0);
+  const auto start = static_cast<int64_t>(std::llround(held->StartMs * Rate / 1000.0));
+  const int64_t there = Samples(Decoded("source")) - start;
+  EXPECT_GT(there, 0);
+  EXPECT_LE(std::abs(Samples(heldPcm) - there), row.Unit) << Samples(heldPcm) << " samples, " << there << " there";
+  if (row.Lossless) {
+    const Bytes whole = Decoded("whole");
+    ASSERT_LE(heldPcm.size(), whole.size());
+    EXPECT_TRUE(std::equal(heldPcm.begin(), heldPcm.end(), whole.begin())) << "not the start of the track";
+  }
+}
+
+// The FILE's last track runs to the end of the audio, so only the format can tell that its
+// file was cut short.
+TEST_P(DamagedSourceSplit, CutInsideTheLastTrackIsToldToo) {
+  Bytes bytes = ReadBytes(Source());
+  bytes.resize(bytes.size() * 9 / 10);
+  const auto cut = SplitCopy("cut", bytes);
+  for (int i : {0, 1}) EXPECT_EQ(splitsheet::StatusOf(cut.Reports, i), static_cast<int>(SplitStatus::Ok)) << i;
+  const Audio_SplitReport* last = TrackReport(cut, 2);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->Status, SplitStatus::Damaged);
+  EXPECT_NE(testsupport::U8(last->Detail).find("audio ends early at"), std::string::npos)
+      << testsupport::U8(last->Detail);
+  ASSERT_EQ(cut.ByTrack.size(), 3u);
+  EXPECT_FALSE(cut.ByTrack[2].empty());
+}
+
+TEST_P(DamagedSourceSplit, DamageInsideATrackIsWrittenAndNamed) {
+  const FormatRow& row = GetParam();
+  if (!row.Damage) GTEST_SKIP() << row.Name << " holds no checks that could tell damage from audio";
+  Bytes bytes = ReadBytes(Source());
+  const auto clean = SplitCopy("clean", bytes);
+  ASSERT_TRUE(row.Damage(bytes));
+  const auto damaged = SplitCopy("damaged", bytes);
+
+  ASSERT_EQ(damaged.ByTrack.size(), 3u);
+  for (int i : {0, 2}) {
+    const Audio_SplitReport* report = TrackReport(damaged, i);
+    ASSERT_TRUE(report) << i;
+    EXPECT_EQ(report->Status, SplitStatus::Ok) << i;
+    ASSERT_FALSE(damaged.ByTrack[i].empty()) << i;
+  }
+  const Audio_SplitReport* middle = TrackReport(damaged, 1);
+  ASSERT_TRUE(middle);
+  EXPECT_EQ(middle->Status, SplitStatus::Damaged);
+  EXPECT_NE(testsupport::U8(middle->Detail).find("damaged at"), std::string::npos) << testsupport::U8(middle->Detail);
+  ASSERT_FALSE(damaged.ByTrack[1].empty());
+
+  const auto decoded = RunEach({Decode(damaged.ByTrack[1], "middle"), Decode(clean.ByTrack[1], "whole"),
+                                Decode(damaged.ByTrack[0], "first"), Decode(clean.ByTrack[0], "cleanfirst"),
+                                Decode(damaged.ByTrack[2], "last"), Decode(clean.ByTrack[2], "cleanlast")});
+  for (size_t i = 0; i < decoded.size(); ++i) ExpectSound(decoded[i]);
+  EXPECT_TRUE(Decoded("first") == Decoded("cleanfirst")) << "track 1 is not exact";
+  EXPECT_TRUE(Decoded("last") == Decoded("cleanlast")) << "track 3 is not exact";
+  EXPECT_FALSE(Decoded("last").empty());
+  if (!row.Silences) return;
+  // The damaged stretch is silence of its own length; everything around it is exact.
+  const Bytes pcm = Decoded("middle");
+  const Bytes whole = Decoded("whole");
+  ASSERT_EQ(pcm.size(), whole.size());
+  const auto firstDiff = std::mismatch(pcm.begin(), pcm.end(), whole.begin()).first - pcm.begin();
+  const auto lastDiff = pcm.rend() - std::mismatch(pcm.rbegin(), pcm.rend(), whole.rbegin()).first;
+  ASSERT_LT(firstDiff, lastDiff) << "no damage decoded";
+  EXPECT_TRUE(std::all_of(pcm.begin() + firstDiff, pcm.begin() + lastDiff, [](uint8_t b) { return b == 0; }));
+  EXPECT_LE((lastDiff - firstDiff) / static_cast<std::ptrdiff_t>(SampleBytes), row.Unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DamagedSourceSplit, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<FormatRow>& info) { return info.param.Name; });
+
+}  // namespace
