@@ -122,6 +122,8 @@ private:
   // it is done already. False when nothing was placed.
   bool PlaceFirst(Apart& apart, bool wait);
   void PlaceCut(Audio_TrackCut& cut);
+  // The cut just placed found the FILE's audio ending early (see EndFileEarly).
+  void EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut);
   void ReportProgressApart(Apart& apart);
 
   Audio_Splitter& S;

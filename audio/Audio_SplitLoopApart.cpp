@@ -36,6 +36,8 @@ struct Audio_SplitLoop::Apart {
   int64_t PlacedSamples = 0;  // of the cuts placed, for the progress
   int64_t Scale = 0;          // the progress scale the cutters report in
   int64_t Reported = -1;      // the last progress position reported
+  // A track placed found the FILE's audio ending early: no later track is cut or placed.
+  bool Ended = false;
 };
 
 std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
@@ -53,11 +55,12 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
       while (PlaceFirst(apart, true)) {
       }
       if (S.Stopped) return std::nullopt;
-      ReportFile(SplitStatus::AudioEndsEarly, f, i);
+      if (!apart.Ended) ReportFile(SplitStatus::AudioEndsEarly, f, i);
       return file.TrackCount();
     }
-    while (apart.Waiting.size() >= CutsPerThread * static_cast<size_t>(apart.Threads)) PlaceFirst(apart, true);
-    if (S.Stopped) break;
+    while (!apart.Ended && apart.Waiting.size() >= CutsPerThread * static_cast<size_t>(apart.Threads))
+      PlaceFirst(apart, true);
+    if (S.Stopped || apart.Ended) break;
     if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
     apart.Waiting.push_back(BeginCut(f, i, where, total));
     SubmitCuts(apart);
@@ -67,7 +70,7 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   while (PlaceFirst(apart, true)) {
   }
   if (S.Stopped) return std::nullopt;
-  return i;
+  return apart.Ended ? file.TrackCount() : i;
 }
 
 std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Window& where, int64_t total) {
@@ -85,6 +88,8 @@ std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Wi
   cut->End = std::clamp<int64_t>(where.EndMs == std::numeric_limits<double>::infinity() ? total : ToSample(where.EndMs),
                                  0, total);
   cut->End = std::max(cut->End, cut->First);
+  cut->StartMs = where.StartMs;
+  cut->SheetEnd = where.EndMs == std::numeric_limits<double>::infinity() ? total : ToSample(where.EndMs);
   // As BeginTrack.
   if (!S.Audio_Writer::OutputFile || S.OutputPath.empty()) {
     cut->Status = SplitStatus::OutputFailed;
@@ -126,7 +131,7 @@ void Audio_SplitLoop::SubmitCuts(Apart& apart) {
 }
 
 bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
-  if (apart.Waiting.empty()) return false;
+  if (apart.Waiting.empty() || apart.Ended) return false;
   Audio_TrackCut& cut = *apart.Waiting.front();
   while (!cut.Done.load()) {
     if (S.StopRequested()) apart.Pool.Stop();
@@ -137,9 +142,26 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
   }
   PlaceCut(cut);
   apart.PlacedSamples += cut.End - cut.First;
+  auto placed = std::move(apart.Waiting.front());
   apart.Waiting.pop_front();
+  if (placed->EndsAt >= 0 && !S.Stopped) EndFileEarlyApart(apart, *placed);
   ReportProgressApart(apart);
   return true;
+}
+
+void Audio_SplitLoop::EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut) {
+  // As EndFileEarly: the cuts begun past the end are dropped without a report, and the
+  // tracks from the first one the audio does not reach get the AudioEndsEarly row.
+  apart.Ended = true;
+  apart.Pool.Stop();
+  for (const auto& later : apart.Waiting) {
+    while (later->Submitted && !later->Done.load()) apart.Pool.WaitForChange(StopPoll);
+    later->Output.Discard();
+  }
+  apart.Waiting.clear();
+  const CUE_File& file = *Sheet.GetFile(cut.FileIndex);
+  const int first = cut.Status == SplitStatus::AudioEndsEarly ? cut.TrackIndex : cut.TrackIndex + 1;
+  if (first < file.TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, cut.FileIndex, first);
 }
 
 void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
@@ -147,7 +169,7 @@ void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
   if (cut.Error) std::rethrow_exception(cut.Error);
   // Once a stop is noticed no track is placed any more, as none would have been begun.
   SplitStatus status = cut.Status;
-  if (S.Stopped && IsWritten(status)) status = SplitStatus::Stopped;
+  if (S.Stopped && (IsWritten(status) || status == SplitStatus::AudioEndsEarly)) status = SplitStatus::Stopped;
   if (IsWritten(status)) {
     // As CompleteTrack: the name may have been taken meanwhile, or now hold a FILE.
     const auto outcome = cut.Output.Commit(S.NoOverwrite, cut.Path,
@@ -156,13 +178,14 @@ void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
     else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
   }
   if (!IsWritten(status)) cut.Output.Discard();
-  if (!S.OnSplitReport) return;
+  // A track the audio does not reach is told in the AudioEndsEarly row.
+  if (status == SplitStatus::AudioEndsEarly || !S.OnSplitReport) return;
   Audio_SplitReport report{status, cut.FileIndex, cut.TrackIndex, cut.OverallIndex,
                            cut.Path, IsWritten(status) ? cut.Detail : std::u16string()};
-  if (IsWritten(status) && cut.End > cut.First && Params.SampleRate != 0) {
+  if (IsWritten(status) && cut.WroteAny() && Params.SampleRate != 0) {
     const double rate = static_cast<double>(Params.SampleRate);
     report.StartMs = static_cast<double>(cut.First) * 1000.0 / rate;
-    report.EndMs = static_cast<double>(cut.End) * 1000.0 / rate;
+    report.EndMs = static_cast<double>(cut.WrittenEnd()) * 1000.0 / rate;
   }
   S.OnSplitReport(report);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/Audio_SplitLoop.h"
+#include "audio/Audio_TrackCut.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 
@@ -48,18 +49,24 @@ bool Audio_Splitter::StopRequested() {
 
 void Audio_Splitter::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
   if (Loop) Loop->NoteDamage(first, end, units, unit, bytes);
+  else if (TrackCut) TrackCut->NoteDamage(first, end, units, unit, bytes);
 }
 
 void Audio_Splitter::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
   if (Loop) Loop->NoteUnitDamage(units, unit, bytes, leading);
+  // A track cut copies ranges and reads no units: as the range loop, the unit read last is
+  // the FILE's empty start.
+  else if (TrackCut) TrackCut->NoteDamage(0, 0, units, unit, bytes);
 }
 
 void Audio_Splitter::NoteDamageText(std::u16string detail) {
   if (Loop) Loop->NoteDamageText(std::move(detail));
+  else if (TrackCut) TrackCut->NoteDamageText(std::move(detail));
 }
 
 void Audio_Splitter::NoteEndsEarly(int64_t at) {
   if (Loop) Loop->NoteEndsEarly(at);
+  else if (TrackCut) TrackCut->NoteEndsEarly(at);
 }
 
 Audio_Splitter::UnitStatus Audio_Splitter::ReadUnit(int64_t& samples) {

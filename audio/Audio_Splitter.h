@@ -18,6 +18,7 @@
 #include "platform/OutputDirectory.h"
 
 class Audio_SplitLoop;
+class Audio_TrackCut;
 class CUE_File;
 class CUE_Sheet;
 
@@ -147,4 +148,5 @@ private:
   friend class Audio_TrackCut;
   bool Stopped = false;
   Audio_SplitLoop* Loop = nullptr;  // the running loop
+  Audio_TrackCut* TrackCut = nullptr;  // the track cut this splitter works for, if any
 };

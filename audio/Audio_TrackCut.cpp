@@ -1,6 +1,7 @@
 #include "audio/Audio_TrackCut.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "audio/Audio_Splitter.h"
 
@@ -50,22 +51,60 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   if (!s.Audio_Writer::OutputFile) return SplitStatus::OutputFailed;
   s.TrackTags = Tags;
   s.TrackGoesOn = false;
+  // From here on what the cutter notes of the source is this track's.
+  s.TrackCut = this;
   SplitStatus status = SplitStatus::OutputFailed;
   if (s.StartTrack(Output.GetTempPath())) {
     status = End > First ? s.CopyRange(First, End) : SplitStatus::Ok;
-    if (IsWritten(status)) {
-      const SplitStatus finished = s.FinishTrack();
-      if (!IsWritten(finished)) status = finished;
-      else if (finished == SplitStatus::Damaged) status = finished;
-      // Closing fails when any write failed (a full disk).
-      if (IsWritten(status) && !s.Audio_Writer::OutputFile->Close()) status = SplitStatus::OutputFailed;
+    if (status == SplitStatus::Damaged) {
+      Damage.MarkDamaged();
+      status = SplitStatus::Ok;
     }
   }
-  if (!IsWritten(status)) {
-    s.AbandonTrack();
-    s.Audio_Writer::OutputFile->Close();
+  if (status == SplitStatus::Stopped) return Abandon(s, status);
+  // The sheet puts the track's end beyond the audio: it holds the FILE's end.
+  if (SheetEnd > Total && EndsAt < 0) NoteEndsEarly(Total);
+  if (!IsWritten(status)) return Abandon(s, status);
+  // The audio ended before the track began: it is one of the tracks the audio does not
+  // reach, and gets no output of its own.
+  if (!WroteAny() && EndsAt >= 0) return Abandon(s, SplitStatus::AudioEndsEarly);
+  status = s.FinishTrack();
+  if (status == SplitStatus::Damaged) {
+    Damage.MarkDamaged();
+    status = SplitStatus::Ok;
   }
+  // Closing fails when any write failed (a full disk).
+  if (IsWritten(status) && !s.Audio_Writer::OutputFile->Close()) status = SplitStatus::OutputFailed;
+  if (!IsWritten(status)) return Abandon(s, status);
+  if (!Damage.Any()) return SplitStatus::Ok;
+  Detail = Damage.Text();
+  return SplitStatus::Damaged;
+}
+
+SplitStatus Audio_TrackCut::Abandon(Audio_Splitter& s, SplitStatus status) {
+  s.AbandonTrack();
+  s.Audio_Writer::OutputFile->Close();
   return status;
+}
+
+double Audio_TrackCut::TrackMs(int64_t s) const {
+  if (Params.SampleRate == 0) return 0;
+  return std::max(0.0, static_cast<double>(s) * 1000.0 / static_cast<double>(Params.SampleRate) - StartMs);
+}
+
+void Audio_TrackCut::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
+  end = std::max(first, end);
+  const int64_t trackEnd = SheetEnd;
+  Damage.Add(TrackMs(first), TrackMs(std::min(end, trackEnd)), units, unit, bytes);
+}
+
+void Audio_TrackCut::NoteDamageText(std::u16string detail) { Damage.AddText(std::move(detail)); }
+
+void Audio_TrackCut::NoteEndsEarly(int64_t at) {
+  at = std::max<int64_t>(at, 0);
+  if (EndsAt >= 0 && EndsAt <= at) return;
+  EndsAt = at;
+  Damage.EndsEarly(TrackMs(at));
 }
 
 void Audio_TrackCut::NoteProgress(int64_t position, int64_t total) {

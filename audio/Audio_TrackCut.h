@@ -2,15 +2,18 @@
 // One track of a FILE cut on a splitter of its own, on a worker thread: that splitter opens
 // the FILE, decodes the track's stretch and encodes it into the temporary file the split
 // loop made for it. The loop alone places the file and reports the track, in sheet order.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_StreamParameters.h"
+#include "audio/Audio_TrackDamage.h"
 #include "audio/Audio_TrackOutput.h"
 #include "baselib/tags/ANY_Tags.h"
 
@@ -39,6 +42,11 @@ public:
   int64_t Total = 0;              // samples of the FILE
   int64_t First = 0;              // the track's samples [First, End)
   int64_t End = 0;
+  // Where the sheet puts the track: its start in ms of the FILE (damage is timed from
+  // there, as the loop times it), and its end in samples (Total for a FILE's last track),
+  // past Total when the sheet puts it beyond the audio.
+  double StartMs = 0;
+  int64_t SheetEnd = 0;
   Audio_TrackOutput Output;  // made, placed and discarded by the loop alone
   std::unique_ptr<Audio_Splitter> Cutter;  // made when a thread is free for the cut
   bool Submitted = false;                  // handed to a thread (the loop's own flag)
@@ -50,11 +58,29 @@ public:
 
   // ---- The outcome, read once Done is set.
   std::atomic<bool> Done{false};
+  // Ok, Damaged or a failure; AudioEndsEarly when the audio ended before the track began
+  // (no output is left then).
   SplitStatus Status = SplitStatus::Ok;
-  std::u16string Detail;  // as the cutter gave it for a track written with damage
+  std::u16string Detail;  // Damage's text for a track written with damage
+  Audio_TrackDamage Damage;
+  int64_t EndsAt = -1;  // where the FILE's audio ended early; -1 when it did not
+
+  // What the cutter notes of the track's source, as Audio_SplitLoop notes it for the track
+  // it writes (see Audio_Splitter). Called on the cut's own thread only.
+  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
+  void NoteDamageText(std::u16string detail);
+  void NoteEndsEarly(int64_t at);
+  // The samples [StartMs, WrittenEnd()) went to the output: none when the audio ended at
+  // or before the track's start.
+  bool WroteAny() const { return End > First && (EndsAt < 0 || EndsAt > First); }
+  int64_t WrittenEnd() const { return EndsAt >= 0 ? std::min(End, EndsAt) : End; }
   std::exception_ptr Error;  // what the cutter threw (a tag's text); the loop passes it on
 
 private:
   SplitStatus Cut(const std::atomic<bool>& stop, const std::function<void()>& changed);
+  // Drops the output the cutter began; gives status.
+  static SplitStatus Abandon(Audio_Splitter& s, SplitStatus status);
   void NoteProgress(int64_t position, int64_t total);
+  // Sample s of the FILE in milliseconds from the track's start.
+  double TrackMs(int64_t s) const;
 };

@@ -1,8 +1,8 @@
 // One rule for a source that is cut short or damaged, for every format, checked with the
 // formats' own tools. A source of three 2-second tracks is made once per format; each case
 // splits it twice more: cut off at 60 % (inside track 2) and with a damaged stretch in
-// track 2. A format joins the table with one row: how to make it, how its own tool decodes
-// it strictly, its unit, and how to damage it.
+// track 2 (see SourceDamage.h). A format joins the table with one row: how to make it,
+// how its own tool decodes it strictly, its unit, and how to damage it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/Audio_SplitReport.h"
+#include "tests/audio/SourceDamage.h"
 #include "tests/audio/SplitSheet.h"
 #include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
@@ -25,46 +26,15 @@ using testsupport::ReadBytes;
 using testsupport::ShellQuote;
 using testsupport::WriteBytes;
 using Bytes = std::vector<uint8_t>;
+using sourcedamage::Find;
+using sourcedamage::Zero;
+using sourcedamage::ZeroInsideTtaFrame;
+using sourcedamage::ZeroInsideUnitAfter;
 
 constexpr int Rate = 44100;
 constexpr size_t SampleBytes = 4;  // stereo, 16 bits
 // Two sweeps, one per channel: no stretch of it is silent.
 constexpr const char* SourceSynth = " synth 6 sine 200-2000 sine 300-3000 gain -3";
-
-// Where a byte pattern next begins at or after `from`; npos when it does not.
-size_t Find(const Bytes& data, const std::string& pattern, size_t from) {
-  const Bytes wanted(pattern.begin(), pattern.end());
-  const auto it = std::search(data.begin() + static_cast<std::ptrdiff_t>(std::min(from, data.size())), data.end(),
-                              wanted.begin(), wanted.end());
-  return it == data.end() ? std::string::npos : static_cast<size_t>(it - data.begin());
-}
-
-// Overwrites `count` bytes at `at` with zeros; false when they do not lie inside.
-bool Zero(Bytes& data, size_t at, size_t count) {
-  if (at == std::string::npos || at + count > data.size()) return false;
-  std::fill_n(data.begin() + static_cast<std::ptrdiff_t>(at), count, uint8_t{0});
-  return true;
-}
-
-// Zeros inside the body of the unit that begins with `marker` after the middle of the file.
-std::function<bool(Bytes&)> ZeroInsideUnitAfter(const std::string& marker, size_t into) {
-  return [marker, into](Bytes& data) { return Zero(data, Find(data, marker, data.size() / 2) + into, 48); };
-}
-
-// Zeros in the middle of the TTA frame that holds samples 92160-138240 (of 46080 each at
-// 44.1 kHz), wholly inside track 2: the frames begin after the 22-byte header and the seek
-// table of one 32-bit size per frame and its CRC.
-bool ZeroInsideTtaFrame(Bytes& data) {
-  const auto le32 = [&data](size_t at) {
-    return uint32_t{data[at]} | uint32_t{data[at + 1]} << 8 | uint32_t{data[at + 2]} << 16 |
-           uint32_t{data[at + 3]} << 24;
-  };
-  if (data.size() < 22) return false;
-  const size_t frames = (le32(14) + 46079) / 46080;
-  if (frames < 3 || data.size() < 22 + 4 * frames + 4) return false;
-  const size_t start = 22 + 4 * frames + 4 + le32(22) + le32(26);
-  return Zero(data, start + le32(30) / 2, 48);
-}
 
 // Zeros in the body of an Ogg page whose packets all end inside track 2, by the granule
 // positions of that page and the one before it.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "audio/Audio_SplitReport.h"
 #include "audio/ape/Ape_Library.h"
 #include "platform/FilePaths.h"
+#include "tests/audio/SourceDamage.h"
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/audio/wv/WvTestFiles.h"
@@ -43,6 +45,8 @@ struct Format {
   fs::path Source;
   // Track starts in CD frames (75 a second); the last one may lie past the audio.
   std::vector<int> Starts;
+  // Zeros inside a unit of a track in the middle; null where the format tells no damage.
+  std::function<bool(sourcedamage::Bytes&)> Damage;
 };
 
 // The formats whose tools are here; APE's with our codec library loaded.
@@ -50,20 +54,21 @@ std::vector<Format> Formats() {
   std::vector<Format> formats;
   if (testsupport::HaveTool("ffmpeg")) {
     const fs::path tta = TtaSource();
-    if (!tta.empty()) formats.push_back({"TTA", tta, {0, 150, 157, 400, 700, 730, 1000, 1100}});
+    if (!tta.empty()) formats.push_back({"TTA", tta, {0, 150, 157, 400, 700, 730, 1000, 1100}, sourcedamage::ZeroInsideTtaFrame});
   }
   if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
-    formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300}});
+    formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300},
+                       sourcedamage::ZeroInsideUnitAfter("wvpk", 100)});
   if (apetest::HaveApeTools() && apetest::LoadOurLibrary())
-    formats.push_back({"APE", apetest::Fixture("s16_stereo_c2000").Ape, {0, 60, 90, 200, 260, 300, 700}});
+    formats.push_back({"APE", apetest::Fixture("s16_stereo_c2000").Ape, {0, 60, 90, 200, 260, 300, 700}, nullptr});
   return formats;
 }
 
-CUE_Sheet SheetOf(const Format& format) {
+CUE_Sheet SheetOf(const Format& format, const fs::path& source = {}) {
   CUE_Sheet sheet;
   std::vector<std::vector<std::pair<int, int>>> tracks;
   for (int start : format.Starts) tracks.push_back({{1, start}});
-  splitsheet::AddFiles(sheet, {{format.Source, tracks}});
+  splitsheet::AddFiles(sheet, {{source.empty() ? format.Source : source, tracks}});
   return sheet;
 }
 
@@ -103,6 +108,30 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   return names;
 }
 
+// The split into folder `b` gave the reports and the bytes of the split into `a`.
+void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const fs::path& folderB, const fs::path& folderA) {
+  ASSERT_EQ(b.Reports.size(), a.Reports.size());
+  for (size_t r = 0; r < a.Reports.size(); ++r) {
+    const Audio_SplitReport& x = a.Reports[r];
+    const Audio_SplitReport& y = b.Reports[r];
+    EXPECT_EQ(y.Status, x.Status) << r;
+    EXPECT_EQ(y.FileIndex, x.FileIndex) << r;
+    EXPECT_EQ(y.TrackIndex, x.TrackIndex) << r;
+    EXPECT_EQ(y.OverallIndex, x.OverallIndex) << r;
+    EXPECT_EQ(ToFsPath(y.OutputPath).filename(), ToFsPath(x.OutputPath).filename()) << r;
+    EXPECT_EQ(testsupport::U8(y.Detail), testsupport::U8(x.Detail)) << r;
+    EXPECT_EQ(y.StartMs, x.StartMs) << r;
+    EXPECT_EQ(y.EndMs, x.EndMs) << r;
+  }
+  ASSERT_EQ(b.ByTrack.size(), a.ByTrack.size());
+  for (size_t t = 0; t < a.ByTrack.size(); ++t) {
+    ASSERT_EQ(b.ByTrack[t].empty(), a.ByTrack[t].empty()) << t;
+    if (a.ByTrack[t].empty()) continue;
+    EXPECT_TRUE(testsupport::ReadBytes(b.ByTrack[t]) == testsupport::ReadBytes(a.ByTrack[t])) << "track " << t + 1;
+  }
+  EXPECT_EQ(FilesIn(folderB), FilesIn(folderA));
+}
+
 class ParallelSplit : public ::testing::Test {
 protected:
   void TearDown() override { UnloadApeLibrary(); }
@@ -120,27 +149,8 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
       SCOPED_TRACE(threads);
       const SplitRun many = SplitWith(sheet, dir / (format.Name + "-" + std::to_string(threads)), threads);
       EXPECT_EQ(many.Asked, one.Asked);
-      ASSERT_EQ(many.Outcome.Reports.size(), one.Outcome.Reports.size());
-      for (size_t r = 0; r < one.Outcome.Reports.size(); ++r) {
-        const Audio_SplitReport& a = one.Outcome.Reports[r];
-        const Audio_SplitReport& b = many.Outcome.Reports[r];
-        EXPECT_EQ(b.Status, a.Status) << r;
-        EXPECT_EQ(b.FileIndex, a.FileIndex) << r;
-        EXPECT_EQ(b.TrackIndex, a.TrackIndex) << r;
-        EXPECT_EQ(b.OverallIndex, a.OverallIndex) << r;
-        EXPECT_EQ(ToFsPath(b.OutputPath).filename(), ToFsPath(a.OutputPath).filename()) << r;
-        EXPECT_EQ(b.Detail, a.Detail) << r;
-        EXPECT_EQ(b.StartMs, a.StartMs) << r;
-        EXPECT_EQ(b.EndMs, a.EndMs) << r;
-      }
-      ASSERT_EQ(many.Outcome.ByTrack.size(), one.Outcome.ByTrack.size());
-      for (size_t t = 0; t < one.Outcome.ByTrack.size(); ++t) {
-        ASSERT_EQ(many.Outcome.ByTrack[t].empty(), one.Outcome.ByTrack[t].empty()) << t;
-        if (one.Outcome.ByTrack[t].empty()) continue;
-        EXPECT_TRUE(testsupport::ReadBytes(many.Outcome.ByTrack[t]) == testsupport::ReadBytes(one.Outcome.ByTrack[t]))
-            << "track " << t + 1;
-      }
-      EXPECT_EQ(FilesIn(dir / (format.Name + "-" + std::to_string(threads))), FilesIn(dir / (format.Name + "-1")));
+      ExpectSameSplit(many.Outcome, one.Outcome, dir / (format.Name + "-" + std::to_string(threads)),
+                      dir / (format.Name + "-1"));
       // The progress of the tracks cut at once is summed: it only rises, from the start to
       // the end of the FILE, on the scale a split of one track at a time reports in.
       ASSERT_GE(many.Progress.size(), 3u);
@@ -164,6 +174,42 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
     ASSERT_FALSE(one.Outcome.Reports.empty());
     EXPECT_EQ(one.Outcome.Reports.back().Status, SplitStatus::AudioEndsEarly);
     EXPECT_EQ(one.Outcome.Written.size(), tracks - 1);
+  }
+}
+
+// A damaged source and one cut short at 60 %: each track's damage is told in the same
+// words, the track that holds the cut is written up to it, and the later tracks get the
+// same AudioEndsEarly row, however many threads cut them.
+TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
+  const std::vector<Format> formats = Formats();
+  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WavPack or APE here";
+  for (const Format& format : formats) {
+    if (!format.Damage) continue;
+    const sourcedamage::Bytes bytes = testsupport::ReadBytes(format.Source);
+    for (const bool cutShort : {false, true}) {
+      SCOPED_TRACE(format.Name + (cutShort ? " cut short" : " damaged"));
+      sourcedamage::Bytes changed = bytes;
+      if (cutShort) changed.resize(changed.size() * 6 / 10);
+      else ASSERT_TRUE(format.Damage(changed));
+      const std::string name = format.Name + (cutShort ? "-short" : "-damaged");
+      const fs::path source = dir / (name + format.Source.extension().string());
+      testsupport::WriteBytes(source, changed);
+      const CUE_Sheet sheet = SheetOf(format, source);
+      const SplitOutcome one = SplitWith(sheet, dir / (name + "-1"), 1).Outcome;
+      // The source's damage is there to be told; one row tells the tracks past the audio.
+      const std::string told = cutShort ? "audio ends early at" : "damaged at";
+      EXPECT_TRUE(std::any_of(one.Reports.begin(), one.Reports.end(), [&told](const Audio_SplitReport& r) {
+        return r.Status == SplitStatus::Damaged && testsupport::U8(r.Detail).find(told) != std::string::npos;
+      }));
+      EXPECT_EQ(std::count_if(one.Reports.begin(), one.Reports.end(),
+                              [](const Audio_SplitReport& r) { return r.Status == SplitStatus::AudioEndsEarly; }),
+                1);
+      for (int threads : {3, 8}) {
+        SCOPED_TRACE(threads);
+        const fs::path folder = dir / (name + "-" + std::to_string(threads));
+        ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"));
+      }
+    }
   }
 }
 
