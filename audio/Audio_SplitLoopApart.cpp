@@ -2,8 +2,10 @@
 // Audio_SplitLoop.h). OnTrack is asked on the loop's own thread in sheet order, and a
 // bounded number of tracks is ahead of the first one not yet placed; each is placed (its
 // temporary file renamed) and reported in sheet order, so the outcome is a sequential
-// split's. A stop abandons every track not yet placed, done or not: the tracks placed
-// before it stay, and nothing of the others is left behind.
+// split's. Each cut gathers its own track's damage; one whose audio ends early ends the
+// FILE when it is placed, and the cuts begun past it are dropped. A stop abandons every
+// track not yet placed, done or not: the tracks placed before it stay, and nothing of the
+// others is left behind.
 #include <algorithm>
 #include <chrono>
 #include <deque>

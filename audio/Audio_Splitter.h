@@ -79,7 +79,8 @@ protected:
   // ---- Damage of the current track's source. A track that meets damage is still written:
   // it is reported Damaged, with a text saying how much and where. A step may also answer
   // SplitStatus::Damaged: from WriteUnit, the unit just read is damage and was not written;
-  // from CopyRange or FinishTrack, the output is complete but holds damage.
+  // from CopyRange or FinishTrack, the output is complete but holds damage. The notes go to
+  // the running loop, or to the track cut this splitter works for on a thread of its own.
   // Samples [first, end) of the open FILE are damaged: `units` of the format's units named
   // `unit` ("frame"; 0 when not known), `bytes` of the source (0 when not known).
   void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
