@@ -1,0 +1,49 @@
+#pragma once
+// Decodes one frame of an APE file (versions 3.95 to 3.99): its CRC and flags, then its
+// values through the range decoder, the level's adaptive filters and the predictor, into
+// WAV-layout PCM. The inverse of ApeFrameEncoder. A frame whose data is damaged still
+// decodes to its length; the result says whether it can be trusted.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "apecodec/ApeNeuralFilter.h"
+#include "apecodec/ApePredictorDecoder.h"
+#include "apecodec/ApeRangeDecoder.h"
+#include "apecodec/ApeStreamReader.h"
+
+namespace apecodec {
+
+enum class ApeFrameResult {
+  Sound,      // the frame's CRC matches its PCM
+  Damaged,    // its CRC or its coded data is wrong
+  Truncated,  // its data runs past the end of the file
+};
+
+class ApeFrameDecoder {
+public:
+  ApeFrameDecoder(int version, int level, int bitsPerSample, int channels);
+
+  // True for the versions this decoder reads.
+  static bool Decodes(int version);
+
+  // Decodes `blocks` blocks of the frame whose stream `in` was started at, into `pcm`
+  // (blocks * block align bytes).
+  ApeFrameResult Decode(ApeStreamReader& in, int blocks, uint8_t* pcm);
+
+private:
+  void DecodeValues(ApeRangeDecoder& coder, int count, bool stereo);
+  void Unfilter(int channel, int count);
+  void Write(uint8_t* pcm, int count, bool stereo) const;
+
+  int Version;
+  int BytesPerSample;
+  int Channels;
+  ApePredictorDecoder Predictor;
+  // Per channel, in the order the decoder applies them.
+  std::vector<std::unique_ptr<ApeNeuralFilter>> Filters[2];
+  std::vector<int32_t> Values[2];
+  ApeValueModel Models[2];
+};
+
+}  // namespace apecodec

@@ -1,0 +1,36 @@
+#pragma once
+// The decoder's side of ApePredictor (files of version 3.95 and later): it rebuilds each
+// sample from its residual with the same adaptive stages, in 32-bit values that wrap as the
+// encoder's do. A frame's values go through it in runs; its state lasts the frame.
+#include <cstdint>
+
+namespace apecodec {
+
+class ApePredictorDecoder {
+public:
+  ApePredictorDecoder() { Reset(); }
+  // Clears the state, as at the start of every frame.
+  void Reset();
+  // Turns `count` residuals of each channel into samples, in place: the side difference
+  // (first) and the mid value (second) of a stereo pair.
+  void DecodeStereo(int32_t* first, int32_t* second, int count);
+  void DecodeMono(int32_t* values, int count);
+
+private:
+  static constexpr int History = 512;  // blocks kept before the history slides back
+  static constexpr int Taps = 50;      // slots the predictors reach back
+
+  template <int Channel>
+  int32_t DecodeChannel(int32_t residual);
+  void Advance();
+
+  int32_t Buffer[History + Taps];
+  int32_t* At = Buffer;  // the current block's slots
+  int32_t LastA[2];
+  int32_t FilterA[2];
+  int32_t FilterB[2];
+  int32_t CoeffsA[2][4];
+  int32_t CoeffsB[2][5];
+};
+
+}  // namespace apecodec
