@@ -40,11 +40,12 @@ void ApeDecoder::MapFrames() {
   FrameStart.assign(count, -1);
   int64_t last = info.FrameDataStart - 1;
   for (uint32_t i = 0; i < count; ++i) {
-    const int64_t at = info.SeekTable[i];
+    // The entries count from the APE header, past an ID3v2 tag in front.
+    const int64_t at = info.SeekTable[i] + info.JunkBytes;
     if (at <= last || at >= DataEnd) continue;
     // An entry past the next one that fits is the wrong one of the two.
     if (i + 1 < count) {
-      const int64_t next = info.SeekTable[i + 1];
+      const int64_t next = info.SeekTable[i + 1] + info.JunkBytes;
       if (next > last && next < DataEnd && at >= next) continue;
     }
     FrameStart[i] = at;
@@ -100,11 +101,14 @@ int ApeDecoder::DecodeFrame(uint32_t frame) {
   const bool cutShort = end > info.FileBytes;
   Stream.Start(fileno(Input), info.FrameDataStart, begin, std::min(end, info.FileBytes));
   Pending.resize(static_cast<size_t>(blocks) * static_cast<size_t>(info.BlockAlign()));
-  const ApeFrameResult result = Frames->Decode(Stream, blocks, Pending.data());
+  ApeFrameWatch watch;
+  if (Watcher) watch = [this, first](int decoded) { return Watcher(first + decoded); };
+  const ApeFrameResult result = Frames->Decode(Stream, blocks, Pending.data(), watch);
   if (result == ApeFrameResult::Sound) {
     PendingFrame = frame;
     return ApeSuccess;
   }
+  if (result == ApeFrameResult::Stopped) return ApeErrorUserStopped;
   return result == ApeFrameResult::Truncated && cutShort ? ApeErrorReadingFile : ApeErrorDecodingFrame;
 }
 

@@ -5,8 +5,10 @@
 // decoded whole, and its CRC checked, before any of its blocks are handed out.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apecodec/ApeFileInfo.h"
@@ -36,6 +38,9 @@ public:
   // to the frame's end: the caller knows from CurrentBlock how much was lost and can go on.
   // A frame that the file's end cuts short gives ApeErrorReadingFile, the position kept.
   int GetData(uint8_t* buffer, int64_t blocks, int64_t& retrieved);
+  // Called while a frame decodes, with the block it has reached; true stops the decode
+  // with ApeErrorUserStopped.
+  void Watch(std::function<bool(int64_t block)> watch) { Watcher = std::move(watch); }
 
 private:
   ApeDecoder() = default;
@@ -50,6 +55,7 @@ private:
   std::vector<int64_t> FrameStart;
   int64_t DataEnd = 0;  // where the frame data ends as the headers say (may pass the file's end)
 
+  std::function<bool(int64_t)> Watcher;
   int64_t Position = 0;          // the next block GetData gives
   std::vector<uint8_t> Pending;  // the decoded frame, interleaved
   int64_t PendingFrame = -1;     // which frame Pending holds; -1 when none

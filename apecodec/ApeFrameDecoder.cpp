@@ -90,7 +90,7 @@ void ApeFrameDecoder::Write(uint8_t* pcm, int count, bool stereo) const {
   }
 }
 
-ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t* pcm) {
+ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t* pcm, const ApeFrameWatch& watch) {
   const size_t align = static_cast<size_t>(BytesPerSample * Channels);
   uint32_t crc = in.Word();
   uint32_t flags = 0;
@@ -125,6 +125,7 @@ ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t*
       }
       Write(pcm + static_cast<size_t>(done) * align, count, stereo);
       done += count;
+      if (watch && watch(done)) return ApeFrameResult::Stopped;
     }
     failed = coder.Failed();
   }

@@ -4,6 +4,7 @@
 // WAV-layout PCM. The inverse of ApeFrameEncoder. A frame whose data is damaged still
 // decodes to its length; the result says whether it can be trusted.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,11 @@ enum class ApeFrameResult {
   Sound,      // the frame's CRC matches its PCM
   Damaged,    // its CRC or its coded data is wrong
   Truncated,  // its data runs past the end of the file
+  Stopped,    // the caller's watch asked to stop
 };
+
+// Called after every run of blocks with the blocks of the frame decoded so far; true stops.
+using ApeFrameWatch = std::function<bool(int decoded)>;
 
 class ApeFrameDecoder {
 public:
@@ -29,7 +34,7 @@ public:
 
   // Decodes `blocks` blocks of the frame whose stream `in` was started at, into `pcm`
   // (blocks * block align bytes).
-  ApeFrameResult Decode(ApeStreamReader& in, int blocks, uint8_t* pcm);
+  ApeFrameResult Decode(ApeStreamReader& in, int blocks, uint8_t* pcm, const ApeFrameWatch& watch);
 
 private:
   void DecodeValues(ApeRangeDecoder& coder, int count, bool stereo);

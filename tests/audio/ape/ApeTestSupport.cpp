@@ -240,4 +240,13 @@ const ApeFixture& Fixture(const std::string& name) {
 
 bool LoadOurLibrary() { return LoadApeLibraryFrom(u"", testsupport::U16(APECODEC_LIBRARY)); }
 
+void OurLibraryTest::SetUp() {
+  REQUIRE_APE_TOOLS();
+  ASSERT_TRUE(LoadOurLibrary());
+}
+
+void OurLibraryTest::TearDown() { UnloadApeLibrary(); }
+
+const ApeLibraryFunctions& OurLibraryTest::Lib() { return ApeLibrary(); }
+
 }  // namespace apetest
