@@ -23,8 +23,8 @@ std::unique_ptr<ApeDecoder> ApeDecoder::Open(const std::string& path, int& error
     error = ApeErrorInvalidFile;
     return nullptr;
   }
-  decoder->Frames = std::make_unique<ApeFrameDecoder>(info.Version, info.CompressionLevel, info.BitsPerSample,
-                                                      info.Channels);
+  decoder->Frames =
+      std::make_unique<ApeFrameDecoder>(info.Version, info.CompressionLevel, info.BitsPerSample, info.Channels);
   decoder->MapFrames();
   error = ApeSuccess;
   return decoder;

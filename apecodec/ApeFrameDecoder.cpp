@@ -98,8 +98,8 @@ ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t*
     crc &= ~FlagsFollow;
     flags = in.Word();
   }
-  const bool silent = Channels == 1 ? (flags & FrameMonoSilence) != 0
-                                    : (flags & FrameStereoSilence) == FrameStereoSilence;
+  const bool silent =
+      Channels == 1 ? (flags & FrameMonoSilence) != 0 : (flags & FrameStereoSilence) == FrameStereoSilence;
   const bool stereo = Channels == 2 && !(flags & FramePseudoStereo);
 
   ApeRangeDecoder coder(in);

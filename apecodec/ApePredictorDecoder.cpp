@@ -13,8 +13,12 @@ namespace {
 // -1 for positive values, 1 for negative ones, 0 for zero.
 inline int32_t InverseSign(int32_t value) { return (value < 0) - (value > 0); }
 
-inline int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t Add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t Sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 inline uint32_t Mul(int32_t a, int32_t b) { return static_cast<uint32_t>(a) * static_cast<uint32_t>(b); }
 // (x * 31) >> 5 in 32 bits.
 inline int32_t Decay(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) * 31u) >> 5; }
@@ -46,8 +50,8 @@ int32_t ApePredictorDecoder::DecodeChannel(int32_t residual) {
   b[aA] = InverseSign(b[dA]);
   b[dA - 1] = Sub(b[dA], b[dA - 1]);
   b[aA - 1] = InverseSign(b[dA - 1]);
-  const uint32_t predictionA =
-      Mul(b[dA], CoeffsA[c][0]) + Mul(b[dA - 1], CoeffsA[c][1]) + Mul(b[dA - 2], CoeffsA[c][2]) + Mul(b[dA - 3], CoeffsA[c][3]);
+  const uint32_t predictionA = Mul(b[dA], CoeffsA[c][0]) + Mul(b[dA - 1], CoeffsA[c][1]) +
+                               Mul(b[dA - 2], CoeffsA[c][2]) + Mul(b[dA - 3], CoeffsA[c][3]);
 
   b[dB] = Sub(FilterA[c ^ 1], Decay(FilterB[c]));
   b[aB] = InverseSign(b[dB]);

@@ -26,9 +26,7 @@ uint32_t Overflow(ApeRangeDecoder& coder, const uint32_t (&start)[22]) {
 }
 
 // Folded values: odd ones are positive, even ones zero or negative.
-int32_t Unfold(uint32_t x) {
-  return static_cast<int32_t>((x & 1) ? (x >> 1) + 1 : 0u - (x >> 1));
-}
+int32_t Unfold(uint32_t x) { return static_cast<int32_t>((x & 1) ? (x >> 1) + 1 : 0u - (x >> 1)); }
 
 }  // namespace
 
@@ -80,10 +78,8 @@ int32_t ApeDecodeValue3900(ApeRangeDecoder& coder, ApeValueModel& model, int ver
   x += overflow << k;
   const uint32_t limit = model.K ? 1u << (model.K + 4) : 0;
   model.KSum += (x + 1) / 2 - ((model.KSum + 16) >> 5);
-  if (model.KSum < limit)
-    --model.K;
-  else if (model.KSum >= (1u << (model.K + 5)) && model.K < 24)
-    ++model.K;
+  if (model.KSum < limit) --model.K;
+  else if (model.KSum >= (1u << (model.K + 5)) && model.K < 24) ++model.K;
   return Unfold(x);
 }
 

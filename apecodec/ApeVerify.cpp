@@ -78,9 +78,9 @@ int VerifyApeFile(const std::string& path, int* percentDone, ProgressCallback pr
   // kill flag are looked at within frames too: a frame may hold a million blocks.
   int reported = 0;
   decoder->Watch([&](int64_t block) {
-    // At most a thousand reports over a file.
+    // A report wherever the value moves: the caller's stop is looked at there.
     const auto value = static_cast<int>(block * Complete / std::max<int64_t>(1, info.TotalBlocks));
-    if (value - reported >= Complete / 1000) {
+    if (value > reported) {
       reported = value;
       Report(value, percentDone, progress);
     }

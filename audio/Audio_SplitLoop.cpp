@@ -42,7 +42,7 @@ void Audio_SplitLoop::RunRanges() {
   S.ReportFileProgress(0, FileTotal);
   for (int f = 0; f < FileTotal; ++f) {
     if (OpenFile(f)) {
-      const int64_t total = std::max<int64_t>(0, S.GetSampleTotal());
+      int64_t total = std::max<int64_t>(0, S.GetSampleTotal());
       if (Current) {
         // The previous FILE's last track ends here.
         if (S.StopRequested()) return StopRun();
@@ -53,6 +53,7 @@ void Audio_SplitLoop::RunRanges() {
       const CUE_File& file = *Sheet.GetFile(f);
       for (int i = 0; i < file.TrackCount(); ++i) {
         if (S.StopRequested()) return StopRun();
+        total = std::min(total, std::max<int64_t>(0, S.GetSampleTotal()));
         const Window where = Plan(file, f, i);
         if (!where.Crosses && ToSample(where.StartMs) >= total) {
           ReportFile(SplitStatus::AudioEndsEarly, f, i);
@@ -198,6 +199,7 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
   track.Params = Params;
   track.Where = where;
   Current = track;
+  S.DamageDetail.clear();
 
   SplitStatus status = SplitStatus::Ok;
   if (!S.Audio_Writer::OutputFile || S.OutputPath.empty()) {
@@ -259,8 +261,9 @@ void Audio_SplitLoop::CopyStretch(int64_t first, int64_t end, int64_t total) {
   end = std::clamp<int64_t>(end, 0, total);
   if (!Current || !Current->Writing || end <= first) return;
   const SplitStatus status = S.CopyRange(first, end);
+  // Audio that ends early ends the output there.
   if (status != SplitStatus::Ok) FailTrack(status);
-  else NoteWritten(first, end);
+  else NoteWritten(first, std::clamp<int64_t>(S.GetSampleTotal(), first, end));
 }
 
 void Audio_SplitLoop::NoteWritten(int64_t first, int64_t end) {
@@ -302,8 +305,10 @@ bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
 
 void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
   if (!S.OnSplitReport) return;
-  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath};
-  if (status == SplitStatus::Ok) {
+  if (status == SplitStatus::Ok && !S.DamageDetail.empty()) status = SplitStatus::Damaged;
+  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath, {}};
+  if (status == SplitStatus::Damaged) report.Detail = S.DamageDetail;
+  if (status == SplitStatus::Ok || status == SplitStatus::Damaged) {
     report.StartMs = track.StartMs;
     report.EndMs = track.EndMs;
   }
@@ -313,5 +318,5 @@ void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
 void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex) {
   if (!S.OnSplitReport) return;
   S.OnSplitReport(
-      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}});
+      Audio_SplitReport{status, f, trackIndex, trackIndex >= 0 ? OverallBase[f] + trackIndex : -1, {}, {}});
 }

@@ -5,6 +5,7 @@
 enum class SplitStatus : int {
   // Track outcomes (TrackIndex >= 0).
   Ok = 0,          // the track's file is complete under its output path
+  Damaged,         // its file is complete, but part of its source was damaged or missing (Detail)
   OutputFailed,    // its output could not be created, written, completed or renamed
   OutputIsSource,  // its output path names an audio file of the sheet being split
   InputDamaged,    // its input could not be read to the track's end (damaged or short)
@@ -27,6 +28,9 @@ struct Audio_SplitReport {
   // The track's output path, under the name it was placed when written; empty for a FILE
   // outcome.
   std::u16string OutputPath;
+  // For Damaged: how much of the track is damaged and where (plain English text, e.g.
+  // "12 frames (8204 bytes) damaged at 58.20-60.00 s" or "audio ends early at 41.07 s").
+  std::u16string Detail;
   // Where the audio of a written track lies, in milliseconds from the start of the track's
   // own FILE (past its length where the track runs on into the next FILE): from the first
   // sample of the output to the end of its last. Formats that cut on frame starts begin

@@ -75,6 +75,10 @@ protected:
   // Set by the loops before StartTrack: the track's end lies in the next FILE, so its output
   // goes on with that FILE's units.
   bool TrackGoesOn = false;
+  // Set by a format's copy step when part of the current track's source was damaged or
+  // missing and its output holds what could be read; the loops, which clear it for every
+  // track, then report the written track as Damaged with this Detail.
+  std::u16string DamageDetail;
 
   // ---- Steps of both loops.
   // Called after a FILE opened: Ok to cut it, CannotCut for an encoding that cannot be cut,
@@ -100,7 +104,8 @@ protected:
   virtual SplitStatus WriteUnit();
 
   // ---- Range copy: stretches of the FILE are copied by position.
-  // Samples (per channel) of the open FILE.
+  // Samples (per channel) of the open FILE. It may become smaller while the FILE is cut,
+  // when its audio turns out to end early; the range loop asks again for every track.
   virtual int64_t GetSampleTotal();
   // Copies samples [first, end) of the open FILE to the output (0 <= first < end <= total):
   // Ok, InputDamaged, OutputFailed, TooLarge or Stopped.

@@ -40,6 +40,17 @@ protected:
 private:
   // Stops the encoder of an output that will not be completed and frees it.
   void KillEncoder();
+  // Gives the encoder blocks of silence in place of a damaged frame's.
+  bool AddSilence(int64_t blocks);
+  // Notes damage of the current track: frames lost in [first, end), or the end of the audio.
+  void NoteLostFrame(int64_t first, int64_t end);
+  void NoteAudioEnd(int64_t block);
 
   std::u16string TrackPath;  // the file the library writes for the current track
+  // The end of the audio where the file ends before its header says; the header's total
+  // until then.
+  int64_t AudioEnd = -1;
+  // The current track's lost frames and where they lie (blocks of the FILE).
+  int LostFrames = 0;
+  int64_t LostFirst = 0, LostEnd = 0;
 };

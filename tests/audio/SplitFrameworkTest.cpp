@@ -69,6 +69,7 @@ std::set<std::string> FilesIn(const fs::path& folder) {
 const char* StatusName(SplitStatus s) {
   switch (s) {
     case SplitStatus::Ok: return "ok";
+    case SplitStatus::Damaged: return "damaged";
     case SplitStatus::OutputFailed: return "output-failed";
     case SplitStatus::OutputIsSource: return "output-is-source";
     case SplitStatus::InputDamaged: return "input-damaged";

@@ -88,7 +88,9 @@ SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, 
   };
   splitter->OnSplitReport = [&](const Audio_SplitReport& report) {
     outcome.Reports.push_back(report);
-    if (report.IsTrack() && report.Status == SplitStatus::Ok) outcome.Written.push_back(ToFsPath(report.OutputPath));
+    // A track written with damage is a written track.
+    const bool written = report.Status == SplitStatus::Ok || report.Status == SplitStatus::Damaged;
+    if (report.IsTrack() && written) outcome.Written.push_back(ToFsPath(report.OutputPath));
   };
   splitter->OnStopRequest = options.Stop;
   splitter->Split(sheet, options.AddGaps);

@@ -13,8 +13,8 @@ TEST(SplitLossyRow, IsAWarningNamingTheFile) {
   CUE_Sheet sheet;
   sheet.AddFile(u"/music/album.wv", CUE_FT_Wave);
   TextLineLog log;
-  AddSplitFailure(log, Audio_SplitReport{SplitStatus::DecodedLossy, 0, -1, -1, {}}, sheet);
-  AddSplitFailure(log, Audio_SplitReport{SplitStatus::FileDamaged, 0, -1, -1, {}}, sheet);
+  AddSplitFailure(log, Audio_SplitReport{SplitStatus::DecodedLossy, 0, -1, -1, {}, {}}, sheet);
+  AddSplitFailure(log, Audio_SplitReport{SplitStatus::FileDamaged, 0, -1, -1, {}, {}}, sheet);
   ASSERT_EQ(log.Count(), 2);
   EXPECT_EQ(log.GetLevel(0), LOG_Warning);
   EXPECT_EQ(*log.GetLine(0), u"An audio file is lossy without its correction file, which is not read, so its tracks "
