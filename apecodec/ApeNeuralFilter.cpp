@@ -36,7 +36,7 @@ int32_t ApeNeuralFilter::Predict(int32_t residual) {
   return static_cast<int32_t>(static_cast<uint32_t>(dot) + (1u << (FractionBits - 1))) >> FractionBits;
 }
 
-void ApeNeuralFilter::Remember(int32_t value) {
+__attribute__((always_inline)) inline void ApeNeuralFilter::Remember(int32_t value) {
   Delay[Position] = Saturate16(value);
   if (OldSteps) {
     Adapt[Position] = static_cast<int16_t>(value == 0 ? 0 : (value < 0 ? 4 : -4));
@@ -76,10 +76,32 @@ int32_t ApeNeuralFilter::Compress(int32_t value) {
   return residual;
 }
 
-void ApeNeuralFilter::Decompress(int32_t* values, int count) {
+// The decoder's loop, built for AVX2 too (picked when the processor has it): the
+// prediction and the coefficients' move are one pass over the taps.
+__attribute__((target_clones("avx2", "default"))) void ApeNeuralFilter::Decompress(int32_t* values, int count) {
+  int16_t* coefficients = Coefficients.data();
+  const int order = Order;
   for (int i = 0; i < count; ++i) {
     const int32_t residual = values[i];
-    const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(residual) + static_cast<uint32_t>(Predict(residual)));
+    const int16_t* delay = Delay.data() + Position - order;
+    const int16_t* adapt = Adapt.data() + Position - order;
+    // Each product fits 32 bits; their sum wraps there.
+    uint32_t dot = 0;
+    if (residual > 0) {
+      for (int k = 0; k < order; ++k) {
+        dot += static_cast<uint32_t>(coefficients[k] * delay[k]);
+        coefficients[k] = static_cast<int16_t>(coefficients[k] - adapt[k]);
+      }
+    } else if (residual < 0) {
+      for (int k = 0; k < order; ++k) {
+        dot += static_cast<uint32_t>(coefficients[k] * delay[k]);
+        coefficients[k] = static_cast<int16_t>(coefficients[k] + adapt[k]);
+      }
+    } else {
+      for (int k = 0; k < order; ++k) dot += static_cast<uint32_t>(coefficients[k] * delay[k]);
+    }
+    const int32_t prediction = static_cast<int32_t>(dot + (1u << (FractionBits - 1))) >> FractionBits;
+    const auto value = static_cast<int32_t>(static_cast<uint32_t>(residual) + static_cast<uint32_t>(prediction));
     Remember(value);
     values[i] = value;
   }

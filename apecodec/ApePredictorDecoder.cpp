@@ -43,7 +43,7 @@ void ApePredictorDecoder::Advance() {
 }
 
 template <int c>
-int32_t ApePredictorDecoder::DecodeChannel(int32_t residual) {
+__attribute__((always_inline)) inline int32_t ApePredictorDecoder::DecodeChannel(int32_t residual) {
   constexpr int dA = ApeDelayA[c], dB = ApeDelayB[c], aA = ApeAdaptA[c], aB = ApeAdaptB[c];
   int32_t* b = At;
   b[dA] = LastA[c];
