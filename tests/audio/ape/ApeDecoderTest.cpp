@@ -4,7 +4,9 @@
 // verification at that frame as it fails `jmac v`; and our own Insane 24-bit files decode
 // back exactly with both decoders.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -158,6 +160,42 @@ TEST_F(ApeDecoder, OurInsane24BitFilesDecodeBackExactlyWithOursAndJmac) {
     testsupport::Run(std::string(Java) + " d " + ShellQuote(ape.string()) + " " + ShellQuote(back.string()) +
                      " >/dev/null 2>&1");
     EXPECT_TRUE(WaveData(testsupport::ReadBytes(back)) == pcm);
+  }
+}
+
+TEST_F(ApeDecoder, ASeekEntryBeyondTheFileIsDamageOfItsFrameAndSizesNothing) {
+  const fs::path dir = JmacCellsFolder();
+  ASSERT_FALSE(dir.empty());
+  const std::vector<uint8_t> sound = testsupport::ReadBytes(dir / "s16st_c1_white.ape");
+  const Decoded whole = Decode(dir / "s16st_c1_white.ape");
+  ASSERT_EQ(whole.Status, 0);
+  testsupport::TempDir temp;
+  struct Case {
+    const char* Name;
+    size_t Entry;
+    uint32_t Value;
+  };
+  const uint32_t descriptor = Le32(sound, 8), header = Le32(sound, 12);
+  for (const Case c : {Case{"second beyond the file", 1, 0x7FFFFFFF}, Case{"second before the first", 1, 16},
+                       Case{"first beyond the file", 0, 0xFFFFFFF0}}) {
+    SCOPED_TRACE(c.Name);
+    std::vector<uint8_t> bytes = sound;
+    for (int b = 0; b < 4; ++b) bytes[descriptor + header + 4 * c.Entry + b] = static_cast<uint8_t>(c.Value >> (8 * b));
+    const fs::path file = temp.path() / "bad.ape";
+    testsupport::WriteBytes(file, bytes);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(Lib().VerifyFile(file.c_str(), nullptr, nullptr, nullptr, 0), 1003);
+    const Decoded damaged = Decode(file);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+    // The frame of the bad entry fails; the one before it reads to the next good entry.
+    ASSERT_TRUE(damaged.Opened);
+    EXPECT_EQ(damaged.Status, 1003);
+    EXPECT_EQ(damaged.ErrorAt, c.Entry == 0 ? 0 : 73728);
+    EXPECT_EQ(damaged.PositionAfter, c.Entry == 0 ? 73728 : static_cast<int>(whole.Pcm.size() / 4));
+    EXPECT_TRUE(std::equal(damaged.Pcm.begin(), damaged.Pcm.end(), whole.Pcm.begin()));
   }
 }
 
