@@ -99,7 +99,9 @@ int ApeDecoder::DecodeFrame(uint32_t frame) {
       break;
     }
   const bool cutShort = end > info.FileBytes;
-  Stream.Start(fileno(Input), info.FrameDataStart, begin, std::min(end, info.FileBytes));
+  // Frames before 3.95 may read two bytes past their end, which the file need not hold.
+  const int overread = info.Version < 3950 ? 4 : 0;
+  Stream.Start(fileno(Input), info.FrameDataStart, begin, std::min(end + overread, info.FileBytes), overread);
   Pending.resize(static_cast<size_t>(blocks) * static_cast<size_t>(info.BlockAlign()));
   ApeFrameWatch watch;
   if (Watcher) watch = [this, first](int decoded) { return Watcher(first + decoded); };

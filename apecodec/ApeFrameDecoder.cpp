@@ -10,7 +10,8 @@ namespace apecodec {
 
 namespace {
 
-constexpr int FirstVersion = 3950;
+constexpr int FirstVersion = 3930;
+constexpr int FirstFullPredictor = 3950;
 constexpr int LastVersion = 3990;
 constexpr int Run = 4096;  // blocks taken through every stage at a time
 
@@ -119,9 +120,12 @@ ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t*
       Unfilter(0, count);
       if (stereo) {
         Unfilter(1, count);
-        Predictor.DecodeStereo(Values[0].data(), Values[1].data(), count);
-      } else {
+        if (Version >= FirstFullPredictor) Predictor.DecodeStereo(Values[0].data(), Values[1].data(), count);
+        else Predictor.DecodeStereo3930(Values[0].data(), Values[1].data(), count);
+      } else if (Version >= FirstFullPredictor) {
         Predictor.DecodeMono(Values[0].data(), count);
+      } else {
+        Predictor.DecodeMono3930(Values[0].data(), count);
       }
       Write(pcm + static_cast<size_t>(done) * align, count, stereo);
       done += count;

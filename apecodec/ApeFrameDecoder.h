@@ -1,5 +1,5 @@
 #pragma once
-// Decodes one frame of an APE file (versions 3.95 to 3.99): its CRC and flags, then its
+// Decodes one frame of an APE file (versions 3.93 to 3.99): its CRC and flags, then its
 // values through the range decoder, the level's adaptive filters and the predictor, into
 // WAV-layout PCM. The inverse of ApeFrameEncoder. A frame whose data is damaged still
 // decodes to its length; the result says whether it can be trusted.

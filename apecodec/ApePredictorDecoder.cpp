@@ -104,4 +104,36 @@ void ApePredictorDecoder::DecodeMono(int32_t* values, int count) {
   }
 }
 
+template <int c>
+__attribute__((always_inline)) inline int32_t ApePredictorDecoder::DecodeChannel3930(int32_t residual) {
+  constexpr int dA = ApeDelayA[c];
+  int32_t* b = At;
+  b[dA] = LastA[c];
+  const int32_t d[4] = {b[dA], Sub(b[dA], b[dA - 1]), Sub(b[dA - 1], b[dA - 2]), Sub(b[dA - 2], b[dA - 3])};
+  const uint32_t prediction =
+      Mul(d[0], CoeffsA[c][0]) + Mul(d[1], CoeffsA[c][1]) + Mul(d[2], CoeffsA[c][2]) + Mul(d[3], CoeffsA[c][3]);
+  LastA[c] = Add(residual, static_cast<int32_t>(prediction) >> 9);
+  FilterA[c] = Add(LastA[c], Decay(FilterA[c]));
+  // Each coefficient steps by one, against the sign of its difference.
+  const int32_t sign = InverseSign(residual);
+  for (int k = 0; k < 4; ++k) CoeffsA[c][k] = Add(CoeffsA[c][k], (d[k] < 0 ? 1 : -1) * sign);
+  return FilterA[c];
+}
+
+void ApePredictorDecoder::DecodeStereo3930(int32_t* first, int32_t* second, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int32_t a = first[i], b = second[i];
+    first[i] = DecodeChannel3930<0>(b);
+    second[i] = DecodeChannel3930<1>(a);
+    Advance();
+  }
+}
+
+void ApePredictorDecoder::DecodeMono3930(int32_t* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    values[i] = DecodeChannel3930<0>(values[i]);
+    Advance();
+  }
+}
+
 }  // namespace apecodec

@@ -1,7 +1,9 @@
 #pragma once
 // The decoder's side of ApePredictor (files of version 3.95 and later): it rebuilds each
 // sample from its residual with the same adaptive stages, in 32-bit values that wrap as the
-// encoder's do. A frame's values go through it in runs; its state lasts the frame.
+// encoder's do; and the simpler predictor of versions 3.93 and 3.94, one 4-tap stage over
+// differences of the channel's past. A frame's values go through it in runs; its state
+// lasts the frame.
 #include <cstdint>
 
 namespace apecodec {
@@ -15,6 +17,9 @@ public:
   // (first) and the mid value (second) of a stereo pair.
   void DecodeStereo(int32_t* first, int32_t* second, int count);
   void DecodeMono(int32_t* values, int count);
+  // The same for files of 3.93 and 3.94, whose stereo stages take each other's values.
+  void DecodeStereo3930(int32_t* first, int32_t* second, int count);
+  void DecodeMono3930(int32_t* values, int count);
 
 private:
   static constexpr int History = 512;  // blocks kept before the history slides back
@@ -22,6 +27,8 @@ private:
 
   template <int Channel>
   int32_t DecodeChannel(int32_t residual);
+  template <int Channel>
+  int32_t DecodeChannel3930(int32_t residual);
   void Advance();
 
   int32_t Buffer[History + Taps];

@@ -7,9 +7,10 @@
 
 namespace apecodec {
 
-void ApeStreamReader::Start(int fd, int64_t wordsStart, int64_t begin, int64_t end) {
+void ApeStreamReader::Start(int fd, int64_t wordsStart, int64_t begin, int64_t end, int slack) {
   Fd = fd;
   End = end;
+  Slack = slack;
   Failed = begin < wordsStart || end < begin;
   const int64_t skip = Failed ? 0 : (begin - wordsStart) & 3;
   FileAt = begin - skip;
@@ -22,6 +23,13 @@ void ApeStreamReader::Start(int fd, int64_t wordsStart, int64_t begin, int64_t e
 }
 
 uint32_t ApeStreamReader::Refill() {
+  if (!Failed && FileAt >= End && Slack > 0) {
+    std::fill(Buffer.begin(), Buffer.begin() + Slack, 0);
+    Filled = static_cast<size_t>(Slack);
+    Next = 1;
+    Slack = 0;
+    return 0;
+  }
   if (Failed || FileAt >= End) {
     Failed = true;
     Next = Filled = 0;

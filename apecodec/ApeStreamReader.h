@@ -14,8 +14,8 @@ public:
   ApeStreamReader() : Buffer(BufferBytes) {}
 
   // Reads from byte `begin` up to `end` (absolute offsets) of the file open as `fd`, whose
-  // words start at `wordsStart`.
-  void Start(int fd, int64_t wordsStart, int64_t begin, int64_t end);
+  // words start at `wordsStart`; past the end, `slack` bytes more read as zeros.
+  void Start(int fd, int64_t wordsStart, int64_t begin, int64_t end, int slack = 0);
 
   uint32_t Byte() {
     if (Next < Filled) return Buffer[Next++];
@@ -40,6 +40,7 @@ private:
   int Fd = -1;
   int64_t FileAt = 0;  // the word-aligned offset the buffer's next fill starts at
   int64_t End = 0;
+  int Slack = 0;
   bool Failed = false;
 };
 
