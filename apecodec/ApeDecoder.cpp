@@ -19,7 +19,7 @@ std::unique_ptr<ApeDecoder> ApeDecoder::Open(const std::string& path, int& error
     return nullptr;
   }
   const ApeFileInfo& info = decoder->FileInfo;
-  if (!ReadApeFileInfo(decoder->Input, decoder->FileInfo) || !ApeFrameDecoder::Decodes(info.Version)) {
+  if (!ReadApeFileInfo(decoder->Input, decoder->FileInfo) || !ApeFrameDecoder::Decodes(info.Version, info.CompressionLevel)) {
     error = ApeErrorInvalidFile;
     return nullptr;
   }

@@ -10,7 +10,8 @@ namespace apecodec {
 
 namespace {
 
-constexpr int FirstVersion = 3930;
+constexpr int FirstVersion = 3900;
+constexpr int FirstInterleaved = 3930;  // values of both channels in turn, block by block
 constexpr int FirstFullPredictor = 3950;
 constexpr int LastVersion = 3990;
 constexpr int Run = 4096;  // blocks taken through every stage at a time
@@ -23,10 +24,13 @@ constexpr uint32_t FlagsFollow = 0x80000000u;
 
 }  // namespace
 
-bool ApeFrameDecoder::Decodes(int version) { return version >= FirstVersion && version <= LastVersion; }
+bool ApeFrameDecoder::Decodes(int version, int level) {
+  // Insane came with 3.93.
+  return version >= FirstVersion && version <= LastVersion && (version >= FirstInterleaved || level < 5000);
+}
 
 ApeFrameDecoder::ApeFrameDecoder(int version, int level, int bitsPerSample, int channels)
-    : Version(version), BytesPerSample(bitsPerSample / 8), Channels(channels) {
+    : Version(version), BytesPerSample(bitsPerSample / 8), Channels(channels), OldPredictor(level) {
   for (int c = 0; c < channels; ++c) {
     for (const ApeFilterStage& stage : ApeLevelFilters(level))
       Filters[c].push_back(std::make_unique<ApeNeuralFilter>(stage.Order, stage.FractionBits, version < 3980));
@@ -50,6 +54,18 @@ void ApeFrameDecoder::DecodeValues(ApeRangeDecoder& coder, int count, bool stere
       first[i] = ApeDecodeValue3900(coder, a, Version);
       if (second) second[i] = ApeDecodeValue3900(coder, b, Version);
     }
+  }
+}
+
+void ApeFrameDecoder::DecodeOldFrame(ApeRangeDecoder& coder, int blocks, bool stereo) {
+  for (int c = 0; c < (stereo ? 2 : 1); ++c) Values[c].resize(std::max<size_t>(Values[c].size(), blocks));
+  for (int i = 0; i < blocks; ++i) Values[0][i] = ApeDecodeValue3900(coder, Models[0], Version);
+  if (stereo) {
+    coder.Restart();
+    for (int i = 0; i < blocks; ++i) Values[1][i] = ApeDecodeValue3900(coder, Models[1], Version);
+    OldPredictor.DecodeStereo(Values[0].data(), Values[1].data(), blocks);
+  } else {
+    OldPredictor.DecodeMono(Values[0].data(), blocks);
   }
 }
 
@@ -111,6 +127,13 @@ ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t*
   } else {
     coder.Start();
     Models[0] = Models[1] = ApeValueModel();
+    if (Version < FirstInterleaved) {
+      OldPredictor.Reset();
+      DecodeOldFrame(coder, blocks, stereo);
+      Write(pcm, blocks, stereo);
+      if (watch && watch(blocks)) return ApeFrameResult::Stopped;
+      return Finish(in, coder.Failed(), blocks, pcm, crc);
+    }
     Predictor.Reset();
     for (int c = 0; c < Channels; ++c)
       for (auto& filter : Filters[c]) filter->Reset();
@@ -133,10 +156,15 @@ ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t*
     }
     failed = coder.Failed();
   }
+  return Finish(in, failed, blocks, pcm, crc);
+}
+
+ApeFrameResult ApeFrameDecoder::Finish(const ApeStreamReader& in, bool failed, int blocks, const uint8_t* pcm,
+                                       uint32_t crc) const {
   if (in.Overrun()) return ApeFrameResult::Truncated;
   if (failed) return ApeFrameResult::Damaged;
-  const uint32_t actual = ApeCrc32(pcm, static_cast<size_t>(blocks) * align) >> 1;
-  return actual == crc ? ApeFrameResult::Sound : ApeFrameResult::Damaged;
+  const size_t bytes = static_cast<size_t>(blocks) * static_cast<size_t>(BytesPerSample * Channels);
+  return (ApeCrc32(pcm, bytes) >> 1) == crc ? ApeFrameResult::Sound : ApeFrameResult::Damaged;
 }
 
 }  // namespace apecodec

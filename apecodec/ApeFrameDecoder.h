@@ -1,5 +1,5 @@
 #pragma once
-// Decodes one frame of an APE file (versions 3.93 to 3.99): its CRC and flags, then its
+// Decodes one frame of an APE file (versions 3.90 to 3.99): its CRC and flags, then its
 // values through the range decoder, the level's adaptive filters and the predictor, into
 // WAV-layout PCM. The inverse of ApeFrameEncoder. A frame whose data is damaged still
 // decodes to its length; the result says whether it can be trusted.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apecodec/ApeNeuralFilter.h"
+#include "apecodec/ApeOldPredictor.h"
 #include "apecodec/ApePredictorDecoder.h"
 #include "apecodec/ApeRangeDecoder.h"
 #include "apecodec/ApeStreamReader.h"
@@ -29,8 +30,8 @@ class ApeFrameDecoder {
 public:
   ApeFrameDecoder(int version, int level, int bitsPerSample, int channels);
 
-  // True for the versions this decoder reads.
-  static bool Decodes(int version);
+  // True for the versions (and levels) this decoder reads.
+  static bool Decodes(int version, int level);
 
   // Decodes `blocks` blocks of the frame whose stream `in` was started at, into `pcm`
   // (blocks * block align bytes).
@@ -40,11 +41,17 @@ private:
   void DecodeValues(ApeRangeDecoder& coder, int count, bool stereo);
   void Unfilter(int channel, int count);
   void Write(uint8_t* pcm, int count, bool stereo) const;
+  // Whether the frame just decoded can be trusted: read within its data, coded soundly,
+  // its CRC matching.
+  ApeFrameResult Finish(const ApeStreamReader& in, bool failed, int blocks, const uint8_t* pcm, uint32_t crc) const;
+  // The values of files before 3.93: a whole frame, each channel's values in turn.
+  void DecodeOldFrame(ApeRangeDecoder& coder, int blocks, bool stereo);
 
   int Version;
   int BytesPerSample;
   int Channels;
   ApePredictorDecoder Predictor;
+  ApeOldPredictor OldPredictor;
   // Per channel, in the order the decoder applies them.
   std::vector<std::unique_ptr<ApeNeuralFilter>> Filters[2];
   std::vector<int32_t> Values[2];

@@ -26,19 +26,10 @@ inline int32_t Decay(int32_t value) { return static_cast<int32_t>(static_cast<ui
 }  // namespace
 
 void ApePredictorDecoder::Reset() {
-  std::fill(std::begin(Buffer), std::end(Buffer), 0);
-  At = Buffer;
+  Clear();
   for (int c = 0; c < 2; ++c) {
-    LastA[c] = FilterA[c] = FilterB[c] = 0;
     std::copy(ApeInitialCoeffsA, ApeInitialCoeffsA + 4, CoeffsA[c]);
     std::fill(CoeffsB[c], CoeffsB[c] + 5, 0);
-  }
-}
-
-void ApePredictorDecoder::Advance() {
-  if (++At == Buffer + History) {
-    std::memmove(Buffer, At, Taps * sizeof(int32_t));
-    At = Buffer;
   }
 }
 

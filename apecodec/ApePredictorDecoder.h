@@ -6,9 +6,11 @@
 // lasts the frame.
 #include <cstdint>
 
+#include "apecodec/ApePredictorState.h"
+
 namespace apecodec {
 
-class ApePredictorDecoder {
+class ApePredictorDecoder : private ApePredictorState {
 public:
   ApePredictorDecoder() { Reset(); }
   // Clears the state, as at the start of every frame.
@@ -22,20 +24,11 @@ public:
   void DecodeMono3930(int32_t* values, int count);
 
 private:
-  static constexpr int History = 512;  // blocks kept before the history slides back
-  static constexpr int Taps = 50;      // slots the predictors reach back
-
   template <int Channel>
   int32_t DecodeChannel(int32_t residual);
   template <int Channel>
   int32_t DecodeChannel3930(int32_t residual);
-  void Advance();
 
-  int32_t Buffer[History + Taps];
-  int32_t* At = Buffer;  // the current block's slots
-  int32_t LastA[2];
-  int32_t FilterA[2];
-  int32_t FilterB[2];
   int32_t CoeffsA[2][4];
   int32_t CoeffsB[2][5];
 };

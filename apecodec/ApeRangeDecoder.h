@@ -23,6 +23,16 @@ public:
     Error = false;
   }
 
+  // Starts again on the last byte read, as files before 3.93 do between the two channels
+  // of a stereo frame.
+  void Restart() {
+    Normalize();
+    In.Unread();
+    Buffer = In.Byte();
+    Low = Buffer >> 1;
+    Range = 1u << 7;
+  }
+
   // The cumulative frequency of the next symbol out of `total`; Update then takes it.
   uint32_t Frequency(uint32_t total) {
     Normalize();

@@ -21,6 +21,10 @@ public:
     if (Next < Filled) return Buffer[Next++];
     return Refill();
   }
+  // Steps back over the byte read last.
+  void Unread() {
+    if (Next > 0) --Next;
+  }
   // Four bytes, most significant first.
   uint32_t Word() {
     uint32_t value = 0;
