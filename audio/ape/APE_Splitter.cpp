@@ -103,10 +103,10 @@ SplitStatus APE_Splitter::CopyRange(int64_t first, int64_t end) {
       position = silentEnd;
       continue;
     }
-    // Anything else: the audio ends here. Nothing of the track read is a failed track.
+    if (result != FileEndsEarly) return SplitStatus::InputDamaged;
+    // The file ends here; a track of which nothing was read is a failed track.
     NoteAudioEnd(position);
-    return position > first || (result == FileEndsEarly && LostFrames > 0) ? SplitStatus::Ok
-                                                                            : SplitStatus::InputDamaged;
+    return position > first ? SplitStatus::Ok : SplitStatus::InputDamaged;
   }
   return SplitStatus::Ok;
 }
