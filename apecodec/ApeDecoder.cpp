@@ -19,7 +19,8 @@ std::unique_ptr<ApeDecoder> ApeDecoder::Open(const std::string& path, int& error
     return nullptr;
   }
   const ApeFileInfo& info = decoder->FileInfo;
-  if (!ReadApeFileInfo(decoder->Input, decoder->FileInfo) || !ApeFrameDecoder::Decodes(info.Version, info.CompressionLevel)) {
+  if (!ReadApeFileInfo(decoder->Input, decoder->FileInfo) ||
+      !ApeFrameDecoder::Decodes(info.Version, info.CompressionLevel)) {
     error = ApeErrorInvalidFile;
     return nullptr;
   }
@@ -50,6 +51,16 @@ void ApeDecoder::MapFrames() {
     }
     FrameStart[i] = at;
     last = at;
+  }
+  // Headers before 3.98 do not say where the frame data ends: entries that run on in order
+  // past the file's end tell a file cut short, whose last frames are missing, not damaged.
+  if (info.HasDescriptor) return;
+  int64_t next = INT64_MAX;
+  for (uint32_t i = count; i-- > 0;) {
+    const int64_t at = info.SeekTable[i] + info.JunkBytes;
+    if (at < info.FileBytes || at >= next) break;
+    FrameStart[i] = at;
+    next = at;
   }
 }
 
@@ -98,7 +109,9 @@ int ApeDecoder::DecodeFrame(uint32_t frame) {
       end = info.FrameDataStart + ((FrameStart[next] - info.FrameDataStart + 3) & ~int64_t{3});
       break;
     }
-  const bool cutShort = end > info.FileBytes;
+  // A frame whose data runs past the file's end is cut short; without a descriptor the
+  // data ends at the file's end, so the last frame's is.
+  const bool cutShort = end > info.FileBytes || (!info.HasDescriptor && end == info.FileBytes);
   // Frames before 3.95 may read two bytes past their end, which the file need not hold.
   const int overread = info.Version < 3950 ? 4 : 0;
   Stream.Start(fileno(Input), info.FrameDataStart, begin, std::min(end + overread, info.FileBytes), overread);
