@@ -121,15 +121,16 @@ TEST_F(ApeDecoder, AByteFlippedInTheSecondFrameFailsThatFrameAsInJmac) {
     EXPECT_NE(said.find("Exception"), std::string::npos) << said.substr(0, 300);
     const fs::path flipped = dir / (c.Name + ".flipped.ape");
     EXPECT_EQ(Lib().VerifyFile(flipped.c_str(), nullptr, nullptr, nullptr, 0), 1003);  // a damaged frame
-    const Decoded whole = Decode(dir / (c.Name + ".ape"));
+    // JMAC's file holds the source exactly (the table shows its decodes are the sources).
+    const std::vector<uint8_t> source = WaveData(testsupport::ReadBytes(dir / (c.Name + ".wav")));
     const Decoded damaged = Decode(flipped);
     ASSERT_TRUE(damaged.Opened);
     // The first frame is given whole, then the second fails and the position passes it.
     EXPECT_EQ(damaged.Status, 1003);
     EXPECT_EQ(damaged.ErrorAt, static_cast<int>(FrameBlocks(c.Level)));
     EXPECT_EQ(damaged.PositionAfter, static_cast<int>(FrameBlocks(c.Level)) + 5000);
-    ASSERT_LE(damaged.Pcm.size(), whole.Pcm.size());
-    EXPECT_TRUE(std::equal(damaged.Pcm.begin(), damaged.Pcm.end(), whole.Pcm.begin()));
+    ASSERT_LE(damaged.Pcm.size(), source.size());
+    EXPECT_TRUE(std::equal(damaged.Pcm.begin(), damaged.Pcm.end(), source.begin()));
   }
 }
 
