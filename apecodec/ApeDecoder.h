@@ -1,23 +1,19 @@
 #pragma once
 // Decodes an APE file into interleaved PCM in WAV layout (8-bit unsigned, 16- and 24-bit
-// signed little-endian). The headers are read and checked here; the frames are decoded by
-// libavcodec's APE decoder with its CRC check on, fed by libavformat's APE demuxer through
-// our own reads of the file, so a path never reaches libavformat's protocols. A frame is
-// decoded whole before any of its blocks are handed out, so a damaged frame gives an error
-// and none of its samples.
+// signed little-endian) with our own frame decoder. The headers are read and checked here,
+// and every seek-table entry against the file before a frame is read from it. A frame is
+// decoded whole, and its CRC checked, before any of its blocks are handed out.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apecodec/ApeFileInfo.h"
-
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVFrame;
-struct AVIOContext;
-struct AVPacket;
+#include "apecodec/ApeFrameDecoder.h"
+#include "apecodec/ApeStreamReader.h"
 
 namespace apecodec {
 
@@ -37,29 +33,32 @@ public:
   // Moves to a block (0 to TotalBlocks); the next GetData starts there, sample-exact.
   int Seek(int64_t block);
   // Up to blocks blocks into buffer; retrieved says how many. Fewer than asked only at the
-  // end of the file. A damaged or missing frame gives an error, with retrieved the blocks
-  // that were good before it.
+  // end of the file. A damaged frame (its CRC, its data or its seek entry) gives
+  // ApeErrorDecodingFrame with retrieved the good blocks before it, and the position moves
+  // to the frame's end: the caller knows from CurrentBlock how much was lost and can go on.
+  // A frame that the file's end cuts short gives ApeErrorReadingFile, the position kept.
   int GetData(uint8_t* buffer, int64_t blocks, int64_t& retrieved);
+  // Called while a frame decodes, with the block it has reached; true stops the decode
+  // with ApeErrorUserStopped.
+  void Watch(std::function<bool(int64_t block)> watch) { Watcher = std::move(watch); }
 
 private:
   ApeDecoder() = default;
-  int Start();
-  int DecodeNextFrame();
-  int AppendFrame(const AVFrame& frame);
+  void MapFrames();
+  int DecodeFrame(uint32_t frame);
 
   ApeFileInfo FileInfo;
   std::FILE* Input = nullptr;
-  AVIOContext* Io = nullptr;
-  AVFormatContext* Format = nullptr;
-  AVCodecContext* Codec = nullptr;
-  AVPacket* Packet = nullptr;
-  AVFrame* Decoded = nullptr;
+  std::unique_ptr<ApeFrameDecoder> Frames;
+  ApeStreamReader Stream;
+  // Per frame, where its data lies in the file: -1 for a frame whose seek entry is wrong.
+  std::vector<int64_t> FrameStart;
+  int64_t DataEnd = 0;  // where the frame data ends as the headers say (may pass the file's end)
 
-  int64_t Position = 0;       // the next block GetData gives
+  std::function<bool(int64_t)> Watcher;
+  int64_t Position = 0;          // the next block GetData gives
   std::vector<uint8_t> Pending;  // the decoded frame, interleaved
-  int64_t PendingStart = -1;  // its first block; -1 when none is held
-  int64_t PendingBlocks = 0;
-  bool NeedsSeek = false;     // the demuxer stands elsewhere than at Position's frame
+  int64_t PendingFrame = -1;     // which frame Pending holds; -1 when none
 };
 
 }  // namespace apecodec

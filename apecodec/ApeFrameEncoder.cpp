@@ -3,30 +3,16 @@
 #include <algorithm>
 
 #include "apecodec/ApeCrc.h"
+#include "apecodec/ApeLayout.h"
 #include "apecodec/ApeRangeEncoder.h"
 
 namespace apecodec {
 
 namespace {
 
-struct FilterStage {
-  int Order;
-  int FractionBits;
-};
-
-// The adaptive filters of each level, as the decoder applies them.
-const std::vector<FilterStage>& LevelFilters(int level) {
-  static const std::vector<FilterStage> stages[5] = {
-      {}, {{16, 11}}, {{64, 11}}, {{32, 10}, {256, 13}}, {{16, 11}, {256, 13}, {1280, 15}}};
-  return stages[level / 1000 - 1];
-}
-
-// Where each overflow count starts in the 16-bit model, and its width (3.98 tables).
-constexpr uint32_t OverflowStart[22] = {0,     19578, 36160, 48417, 56323, 60899, 63265, 64435,
-                                        64971, 65232, 65351, 65416, 65447, 65466, 65476, 65482,
-                                        65485, 65488, 65490, 65491, 65492, 65493};
+constexpr const uint32_t (&OverflowStart)[22] = ApeOverflowStart3980;
 constexpr int ModeledOverflows = 21;
-constexpr uint32_t Escape = 63;
+constexpr uint32_t Escape = ApeOverflowEscape;
 
 // The running sum that sets each value's scale.
 struct ValueModel {
@@ -70,7 +56,7 @@ uint32_t ApeBlocksPerFrame(int level) {
 
 ApeFrameEncoder::ApeFrameEncoder(int level, int bitsPerSample, int channels)
     : BytesPerSample(bitsPerSample / 8), Channels(channels) {
-  const std::vector<FilterStage>& stages = LevelFilters(level);
+  const std::vector<ApeFilterStage>& stages = ApeLevelFilters(level);
   for (int c = 0; c < channels; ++c)
     for (auto stage = stages.rbegin(); stage != stages.rend(); ++stage)
       Filters[c].push_back(std::make_unique<ApeNeuralFilter>(stage->Order, stage->FractionBits));

@@ -10,18 +10,27 @@ namespace apecodec {
 
 class ApeNeuralFilter {
 public:
-  ApeNeuralFilter(int order, int fractionBits);
+  // oldSteps: the steps of files before version 3.98.
+  ApeNeuralFilter(int order, int fractionBits, bool oldSteps = false);
 
   // Clears the state, as at the start of every frame.
   void Reset();
   // The residual that the decoder turns back into `value`.
   int32_t Compress(int32_t value);
+  // The decoder's side: turns `count` residuals back into values, in place.
+  void Decompress(int32_t* values, int count);
 
 private:
   static constexpr int Window = 512;  // values kept before the histories slide back
 
+  // The prediction for the next value; the coefficients move by the residual's sign.
+  int32_t Predict(int32_t residual);
+  // Takes `value` into the histories.
+  void Remember(int32_t value);
+
   int Order;
   int FractionBits;
+  bool OldSteps;
   std::vector<int16_t> Coefficients;
   std::vector<int16_t> Delay;    // the last Order inputs, saturated to 16 bits
   std::vector<int16_t> Adapt;    // the step each coefficient takes, per input

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "apecodec/ApeLayout.h"
+
 namespace apecodec {
 
 namespace {
 
-// Slots in the shared history of each channel's stage A (its own past) and stage B (the
-// other channel's past), and of the signs that adapt their coefficients.
-constexpr int DelayA[2] = {50, 34};
-constexpr int DelayB[2] = {42, 26};
-constexpr int AdaptA[2] = {18, 14};
-constexpr int AdaptB[2] = {10, 5};
-constexpr int64_t InitialCoeffsA[4] = {360, 317, -109, 98};
+constexpr const int (&DelayA)[2] = ApeDelayA;
+constexpr const int (&DelayB)[2] = ApeDelayB;
+constexpr const int (&AdaptA)[2] = ApeAdaptA;
+constexpr const int (&AdaptB)[2] = ApeAdaptB;
 
 int64_t InverseSign(int64_t value) { return (value < 0) - (value > 0); }
 
@@ -29,7 +28,7 @@ void ApePredictor::Reset() {
   Position = 0;
   for (int c = 0; c < 2; ++c) {
     LastA[c] = FilterA[c] = FilterB[c] = 0;
-    std::copy(InitialCoeffsA, InitialCoeffsA + 4, CoeffsA[c]);
+    std::copy(ApeInitialCoeffsA, ApeInitialCoeffsA + 4, CoeffsA[c]);
     std::fill(CoeffsB[c], CoeffsB[c] + 5, 0);
   }
 }

@@ -1,5 +1,6 @@
 #include "apecodec/ApeVerify.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -73,10 +74,18 @@ int VerifyApeFile(const std::string& path, int* percentDone, ProgressCallback pr
   const std::unique_ptr<ApeDecoder> decoder = ApeDecoder::Open(path, error);
   if (!decoder) return error;
   const ApeFileInfo& info = decoder->Info();
-  if (info.HasMd5()) {
-    error = CheckMd5(info, decoder->File(), killFlag);
-    if (error != ApeSuccess) return error;
-  }
+  // Every frame first, so that damage is named by the frame that holds it. Progress and the
+  // kill flag are looked at within frames too: a frame may hold a million blocks.
+  int reported = 0;
+  decoder->Watch([&](int64_t block) {
+    // A report wherever the value moves: the caller's stop is looked at there.
+    const auto value = static_cast<int>(block * Complete / std::max<int64_t>(1, info.TotalBlocks));
+    if (value > reported) {
+      reported = value;
+      Report(value, percentDone, progress);
+    }
+    return killFlag && *killFlag;
+  });
   if (!quick || !info.HasMd5()) {
     std::vector<uint8_t> buffer(static_cast<size_t>(info.BlocksPerFrame) * info.BlockAlign());
     int64_t done = 0;
@@ -87,8 +96,13 @@ int VerifyApeFile(const std::string& path, int* percentDone, ProgressCallback pr
       if (error != ApeSuccess) return error;
       if (got == 0) return ApeErrorReadingFile;
       done += got;
-      Report(static_cast<int>(done * Complete / info.TotalBlocks), percentDone, progress);
+      reported = static_cast<int>(done * Complete / info.TotalBlocks);
+      Report(reported, percentDone, progress);
     }
+  }
+  if (info.HasMd5()) {
+    error = CheckMd5(info, decoder->File(), killFlag);
+    if (error != ApeSuccess) return error;
   }
   Report(Complete, percentDone, progress);
   return ApeSuccess;

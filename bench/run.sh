@@ -399,10 +399,10 @@ bench_wv() {
 
 # APE: our split decodes each track and encodes it again at the source's level, so its floor
 # is our own codec: a decode of the whole file plus an encode of its whole PCM, measured
-# apart in the same run. Then our encoder alone at each level against flac -8 on the same
-# 5 minutes of PCM.
+# apart in the same run; our decoder alone against ffmpeg's on the same file. Then our
+# encoder alone at each level against flac -8 on the same 5 minutes of PCM.
 bench_ape() {
-  need sox flac
+  need sox flac ffmpeg
   local dir="$root/$build/ape"
   local source="$dir/source-60min.ape"
   local pcm="$dir/source-60min.pcm"
@@ -436,6 +436,12 @@ bench_ape() {
   bench_one-thread() { KORVALIN_BENCH_TRACK_THREADS=1 "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
   with_job "$dir/sheet.cue"
   compare codec-floor one-thread
+
+  echo "decoder alone, the whole source:"
+  bench_ours() { "$codec" decode "$source"; }
+  bench_ffmpeg() { ffmpeg -v error -nostdin -i "$source" -f null -; }
+  clean_outputs() { :; }
+  compare ffmpeg
 
   local level
   for level in 1000 2000 3000 4000 5000; do

@@ -24,9 +24,14 @@ enum InfoId : int {
 std::mutex VerifyLock;
 APE_Reader* VerifyingReader = nullptr;
 
+// The library's result when its kill flag stopped the verification.
+constexpr int VerifyStopped = 1007;
+
 void RouteVerifyProgress(int percentDone) {
   APE_Reader* reader = VerifyingReader;
-  if (reader && reader->OnProgress) reader->OnProgress(percentDone, 100000);
+  if (!reader) return;
+  if (reader->OnProgress) reader->OnProgress(percentDone, 100000);
+  if (reader->ReadStopRequested()) reader->VerifyKill = 1;
 }
 
 int Info(APE_DECOMPRESS_HANDLE decoder, int id) {
@@ -137,9 +142,11 @@ bool APE_Reader::Scan(bool quick) {
     {
       std::lock_guard<std::mutex> guard(VerifyLock);
       VerifyingReader = this;
-      result = ApeLibrary().VerifyFileW(widePath.c_str(), nullptr, &RouteVerifyProgress, nullptr, 0);
+      VerifyKill = ReadStopRequested() ? 1 : 0;
+      result = ApeLibrary().VerifyFileW(widePath.c_str(), nullptr, &RouteVerifyProgress, &VerifyKill, 0);
       VerifyingReader = nullptr;
     }
+    if (result == VerifyStopped && VerifyKill) return !Opened;
     Md5Error = result != 0;
     Verified = true;
     StepProgress(true);

@@ -24,7 +24,8 @@ public:
   bool Open(const std::u16string& path) override;
   void Close() override;
   double GetDuration() override { return Duration; }
-  // True when the file is not open or its verification failed; quick verifies nothing.
+  // True when the file is not open or its verification failed; quick verifies nothing. A
+  // stop request ends the verification; the file is then neither verified nor damaged.
   bool Scan(bool quick) override;
   bool PrintInfo(TextLine* out, bool checkErrors) override;
   Audio_StreamParameters GetStreamParameters() const override;
@@ -57,6 +58,9 @@ public:
   int BlockAlign = 0;
 
   std::vector<char> DecodeBuffer;
+  // The library's kill flag during a verification: set from its progress callback when a
+  // stop is requested.
+  int VerifyKill = 0;
 
 private:
   void Reset();

@@ -1,6 +1,7 @@
 #include "audio/ape/APE_Splitter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "audio/ape/ApeWidePath.h"
 
@@ -9,6 +10,11 @@ namespace {
 // Header data and its size both "not given": the library writes its own WAV header.
 constexpr int UnknownAudioBytes = -1;
 constexpr int LibraryMakesHeader = -1;
+// The library's results for a damaged frame (the position then passes it) and for a file
+// that ends inside a frame, and its GetInfo id of the current block.
+constexpr int FrameDamaged = 1003;
+constexpr int FileEndsEarly = 1001;
+constexpr int InfoCurrentBlock = 2000;
 
 }  // namespace
 
@@ -29,11 +35,12 @@ std::unique_ptr<Audio_Splitter> APE_Splitter::Create(FileIOMode readMode, int re
 void APE_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByRanges(sheet, addGaps); }
 
 SplitStatus APE_Splitter::PrepareFile() {
+  AudioEnd = -1;
   ChunkBlocks = BlockAlign > 0 ? static_cast<int>(DecodeBuffer.size()) / BlockAlign : 0;
   return ChunkBlocks > 0 ? SplitStatus::Ok : SplitStatus::CannotCut;
 }
 
-int64_t APE_Splitter::GetSampleTotal() { return TotalBlocks; }
+int64_t APE_Splitter::GetSampleTotal() { return AudioEnd >= 0 ? std::min<int64_t>(AudioEnd, TotalBlocks) : TotalBlocks; }
 
 bool APE_Splitter::StartTrack(const std::u16string& path) {
   if (path.empty() || !IsApeLibraryLoaded()) return false;
@@ -56,25 +63,64 @@ bool APE_Splitter::StartTrack(const std::u16string& path) {
   return true;
 }
 
+// A damaged frame becomes silence of its length, so that the audio after it keeps its
+// place; a file that ends early ends the track after its last whole frame.
 SplitStatus APE_Splitter::CopyRange(int64_t first, int64_t end) {
   if (!Decoder || !Encoder || !IsApeLibraryLoaded()) return SplitStatus::OutputFailed;
   const ApeLibraryFunctions& library = ApeLibrary();
   if (library.c_APEDecompress_Seek(Decoder, static_cast<int>(first)) != 0) return SplitStatus::InputDamaged;
-  int64_t left = end - first;
-  while (left > 0) {
+  int64_t position = first;
+  while (position < end) {
     if (StopRequested()) return SplitStatus::Stopped;
-    const int ask = static_cast<int>(std::min<int64_t>(left, ChunkBlocks));
+    const int ask = static_cast<int>(std::min<int64_t>(end - position, ChunkBlocks));
     int got = 0;
-    // A failed decode ends the track as damaged input; blocks it did not give are not counted.
-    if (library.c_APEDecompress_GetData(Decoder, DecodeBuffer.data(), ask, &got) != 0 || got <= 0 || got > ask)
-      return SplitStatus::InputDamaged;
-    if (library.c_APECompress_AddData(Encoder, reinterpret_cast<unsigned char*>(DecodeBuffer.data()),
-                                      got * BlockAlign) != 0)
-      return SplitStatus::OutputFailed;
-    StepProgress(false);
-    left -= got;
+    const int result = library.c_APEDecompress_GetData(Decoder, DecodeBuffer.data(), ask, &got);
+    if (got < 0 || got > ask) return SplitStatus::InputDamaged;
+    if (got > 0) {
+      if (library.c_APECompress_AddData(Encoder, reinterpret_cast<unsigned char*>(DecodeBuffer.data()),
+                                        got * BlockAlign) != 0)
+        return SplitStatus::OutputFailed;
+      position += got;
+      StepProgress(false);
+    }
+    if (result == 0) {
+      if (got == 0) return SplitStatus::InputDamaged;
+      continue;
+    }
+    if (result == FrameDamaged) {
+      const int64_t resume = library.c_APEDecompress_GetInfo(Decoder, InfoCurrentBlock, 0, 0);
+      if (resume <= position) return SplitStatus::InputDamaged;
+      const int64_t silentEnd = std::min(resume, end);
+      if (!AddSilence(silentEnd - position)) return SplitStatus::OutputFailed;
+      NoteDamage(position, silentEnd, 1, u"frame", 0);
+      position = silentEnd;
+      continue;
+    }
+    if (result != FileEndsEarly) return SplitStatus::InputDamaged;
+    // The file ends here; a track of which nothing was read is a failed track.
+    NoteAudioEnd(position);
+    return position > first ? SplitStatus::Ok : SplitStatus::InputDamaged;
   }
   return SplitStatus::Ok;
+}
+
+bool APE_Splitter::AddSilence(int64_t blocks) {
+  const ApeLibraryFunctions& library = ApeLibrary();
+  // 8-bit samples are unsigned: their silence is 128.
+  std::memset(DecodeBuffer.data(), BitsPerSample == 8 ? 128 : 0, static_cast<size_t>(ChunkBlocks) * BlockAlign);
+  while (blocks > 0) {
+    const int run = static_cast<int>(std::min<int64_t>(blocks, ChunkBlocks));
+    if (library.c_APECompress_AddData(Encoder, reinterpret_cast<unsigned char*>(DecodeBuffer.data()),
+                                      run * BlockAlign) != 0)
+      return false;
+    blocks -= run;
+  }
+  return true;
+}
+
+void APE_Splitter::NoteAudioEnd(int64_t block) {
+  AudioEnd = AudioEnd >= 0 ? std::min(AudioEnd, block) : block;
+  NoteEndsEarly(block);
 }
 
 SplitStatus APE_Splitter::FinishTrack() {

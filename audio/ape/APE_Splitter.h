@@ -41,6 +41,13 @@ protected:
 private:
   // Stops the encoder of an output that will not be completed and frees it.
   void KillEncoder();
+  // Gives the encoder blocks of silence in place of a damaged frame's.
+  bool AddSilence(int64_t blocks);
+  // The file's audio ends at `block`: the current track ends there, the later ones are not cut.
+  void NoteAudioEnd(int64_t block);
 
   std::u16string TrackPath;  // the file the library writes for the current track
+  // The end of the audio where the file ends before its header says; the header's total
+  // until then.
+  int64_t AudioEnd = -1;
 };

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -21,13 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files that fail here only because of faults being mended on other branches now: the
-// WMA reader's durations of files from Windows Media encoders, and the APE reader's
-// refusal of a large binary tag. Empty this list once those branches are in.
-const std::set<std::string> PendingElsewhere = {
-    "mac-399-cover-art.ape",
-};
 
 enum class Rule { Exact, OneFrame, OnePacket };
 
@@ -131,7 +123,6 @@ TEST(RealWorldDurations, ReadersMeasureWhatFfmpegDecodes) {
   testsupport::TempDir dir;
   const std::map<std::string, Decoded> decoded = Probe(files, dir.path());
 
-  std::set<std::string> failing;
   for (const fs::path& file : files) {
     const std::string name = file.filename().string();
     const Decoded& d = decoded.at(name);
@@ -152,20 +143,9 @@ TEST(RealWorldDurations, ReadersMeasureWhatFfmpegDecodes) {
     double allowed = 0.5;  // exact, after rounding the milliseconds back to samples
     const Rule rule = RuleOf(file.extension().string());
     if (rule != Rule::Exact) allowed = static_cast<double>(d.LongestPacket);
-    const bool agrees = opened && std::abs(ours - theirs) <= allowed;
-    if (PendingElsewhere.count(name)) {
-      if (!agrees) failing.insert(name);
-      continue;
-    }
     EXPECT_TRUE(opened) << "our reader refuses it";
     EXPECT_LE(std::abs(ours - theirs), allowed)
         << "ours " << ours << " samples, decoded " << theirs << " in " << d.Packets << " packets";
-  }
-  // A pending file that passes is no longer pending: take it off the list.
-  for (const std::string& name : PendingElsewhere) {
-    if (decoded.count(name) && decoded.at(name).Clean) {
-      EXPECT_TRUE(failing.count(name)) << name << " passes now";
-    }
   }
   UnloadApeLibrary();
 }

@@ -15,16 +15,8 @@ namespace {
 
 using apetest::ApeFixture;
 
-class ApeCodec : public ::testing::Test {
+class ApeCodec : public apetest::OurLibraryTest {
 protected:
-  void SetUp() override {
-    REQUIRE_APE_TOOLS();
-    ASSERT_TRUE(apetest::LoadOurLibrary());
-  }
-  void TearDown() override { UnloadApeLibrary(); }
-
-  static const ApeLibraryFunctions& Lib() { return ApeLibrary(); }
-
   static APE_DECOMPRESS_HANDLE Open(const ApeFixture& f) {
     int error = -1;
     APE_DECOMPRESS_HANDLE d = Lib().c_APEDecompress_CreateW(std::wstring(f.Ape.wstring()).c_str(), &error);

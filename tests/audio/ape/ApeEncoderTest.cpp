@@ -92,16 +92,8 @@ bool SameRange(const std::vector<uint8_t>& a, size_t aAt, const std::vector<uint
   return aAt + n <= a.size() && bAt + n <= b.size() && std::memcmp(a.data() + aAt, b.data() + bAt, n) == 0;
 }
 
-class ApeEncoder : public ::testing::Test {
+class ApeEncoder : public apetest::OurLibraryTest {
 protected:
-  void SetUp() override {
-    REQUIRE_APE_TOOLS();
-    ASSERT_TRUE(apetest::LoadOurLibrary());
-  }
-  void TearDown() override { UnloadApeLibrary(); }
-
-  static const ApeLibraryFunctions& Lib() { return ApeLibrary(); }
-
   // Encodes pcm into path in pieces of `piece` bytes (cut anywhere, even inside a block);
   // through LockBuffer/UnlockBuffer when inPlace. The result of Finish.
   static int Encode(const fs::path& path, const std::vector<uint8_t>& pcm, const Case& c, size_t piece, bool inPlace) {

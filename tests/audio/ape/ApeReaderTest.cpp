@@ -154,4 +154,37 @@ TEST_F(ApeReader, OpenFailsWithoutTheLibraryAndOnOtherFiles) {
   EXPECT_DOUBLE_EQ(splitter->GetDuration(), 0.0);
 }
 
+TEST_F(ApeReader, AStopDuringTheVerificationOfMinutesEndsItAtOnceAndMarksNothing) {
+  // Four minutes, made by our encoder at Fast.
+  testsupport::TempDir dir;
+  const fs::path pcm = dir.path() / "long.raw", ape = dir.path() / "long.ape";
+  testsupport::Run("sox -R -n -r 8000 -b 16 -c 1 -e signed -L -t raw " + testsupport::ShellQuote(pcm.string()) +
+                   " synth 240 sine 300 pinknoise vol 0.5");
+  std::vector<uint8_t> data = testsupport::ReadBytes(pcm);
+  ASSERT_EQ(data.size(), 240u * 8000 * 2);
+  const ApeLibraryFunctions& lib = ApeLibrary();
+  uint8_t format[64] = {};
+  ASSERT_EQ(lib.FillWaveFormatEx(format, 8000, 16, 1), 0);
+  APE_COMPRESS_HANDLE e = lib.c_APECompress_Create(nullptr);
+  ASSERT_EQ(lib.c_APECompress_Start(e, ape.c_str(), format, static_cast<int>(data.size()), 1000, nullptr, -1), 0);
+  ASSERT_EQ(lib.c_APECompress_AddData(e, data.data(), static_cast<int>(data.size())), 0);
+  ASSERT_EQ(lib.c_APECompress_Finish(e, nullptr, 0, 0), 0);
+  lib.c_APECompress_Destroy(e);
+
+  auto splitter = Splitter(ape);
+  ASSERT_TRUE(splitter->Open(U16(ape.string())));
+  std::vector<int64_t> progress;
+  splitter->OnProgress = [&](int64_t position, int64_t) { progress.push_back(position); };
+  // The stop comes with the library's second report, two runs of blocks into the walk.
+  splitter->OnStopRequest = [&] { return progress.size() >= 3; };
+  EXPECT_FALSE(splitter->Scan(false));  // stopped: not damaged
+  ASSERT_EQ(progress.size(), 3u);       // nothing reported after the stop
+  EXPECT_LT(progress.back(), 1000);     // below 1 % of the file
+  // Asked again without a stop, the file is verified whole.
+  splitter->OnStopRequest = nullptr;
+  progress.clear();
+  EXPECT_FALSE(splitter->Scan(false));
+  EXPECT_EQ(progress.back(), 1920000);
+}
+
 }  // namespace

@@ -66,10 +66,12 @@ long long Number(const std::map<std::string, std::string>& values, const std::st
 std::string DescribeCommands(const ApeFixture& f, const std::string& base) {
   const std::string b = ShellQuote(base);
   const std::string ape = ShellQuote(f.Ape.string());
-  std::string commands = "ffprobe -v error -show_streams -show_format " + ape + " > " + b + ".probe 2>/dev/null; ";
+  // The audio stream alone: cover art in a tag is a stream of its own to ffprobe.
+  std::string commands =
+      "ffprobe -v error -select_streams a:0 -show_streams -show_format " + ape + " > " + b + ".probe 2>/dev/null; ";
   commands += "bits=$(sed -n 's/^bits_per_raw_sample=//p' " + b + ".probe | head -1); ";
   commands += "fmt=s16le; [ \"$bits\" = 8 ] && fmt=u8; [ \"$bits\" = 24 ] && fmt=s24le; ";
-  commands += "ffmpeg -v error -nostdin -err_detect crccheck+explode -i " + ape + " -f $fmt -y " + b +
+  commands += "ffmpeg -v error -nostdin -err_detect crccheck+explode -i " + ape + " -map 0:a:0 -f $fmt -y " + b +
               ".pcm 2>/dev/null; echo $? > " + b + ".ffmpeg";
   if (f.CheckedByJmac) commands += "; " + std::string(Java) + " v " + ape + " > " + b + ".jmac 2>&1";
   return commands;
@@ -104,7 +106,7 @@ void Describe(std::vector<ApeFixture>& fixtures, const fs::path& dir) {
 // parallel processes from making them twice, and a stamp marks them complete. The name
 // changes with what is made.
 const fs::path& FixtureDir() {
-  static const fs::path dir = testsupport::BinaryDir() / "test-fixtures" / "ape-1";
+  static const fs::path dir = testsupport::BinaryDir() / "test-fixtures" / "ape-2";
   return dir;
 }
 
@@ -239,5 +241,14 @@ const ApeFixture& Fixture(const std::string& name) {
 }
 
 bool LoadOurLibrary() { return LoadApeLibraryFrom(u"", testsupport::U16(APECODEC_LIBRARY)); }
+
+void OurLibraryTest::SetUp() {
+  REQUIRE_APE_TOOLS();
+  ASSERT_TRUE(LoadOurLibrary());
+}
+
+void OurLibraryTest::TearDown() { UnloadApeLibrary(); }
+
+const ApeLibraryFunctions& OurLibraryTest::Lib() { return ApeLibrary(); }
 
 }  // namespace apetest

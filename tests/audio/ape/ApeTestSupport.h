@@ -2,9 +2,13 @@
 // APE fixtures for the tests, made once per test binary: sox-generated WAVE encoded by
 // JMAC (Debian's libjmac-java) at the five levels, a damaged and a truncated copy, and for
 // each file what ffmpeg decodes, what ffprobe reads and what `jmac v` says of it.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "audio/ape/Ape_Library.h"
 
 namespace apetest {
 
@@ -35,6 +39,15 @@ const std::vector<ApeFixture>& RealWorldFixtures();
 const ApeFixture& Fixture(const std::string& name);
 // Loads our codec library through the program's loader; false when it is not there.
 bool LoadOurLibrary();
+
+// Tests of our codec library through the program's loader: loaded for each test when the
+// tools are there, unloaded after it.
+class OurLibraryTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  static const ApeLibraryFunctions& Lib();
+};
 
 }  // namespace apetest
 
