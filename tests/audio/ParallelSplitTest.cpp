@@ -60,7 +60,8 @@ std::vector<Format> Formats() {
     formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300},
                        sourcedamage::ZeroInsideUnitAfter("wvpk", 100)});
   if (apetest::HaveApeTools() && apetest::LoadOurLibrary())
-    formats.push_back({"APE", apetest::Fixture("s16_stereo_c2000").Ape, {0, 60, 90, 200, 260, 300, 700}, nullptr});
+    formats.push_back({"APE", apetest::Fixture("s16_stereo_c2000").Ape, {0, 60, 90, 200, 260, 300, 700},
+                       [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 48); }});
   return formats;
 }
 

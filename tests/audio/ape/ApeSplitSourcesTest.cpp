@@ -118,7 +118,7 @@ TEST_F(ApeSplitSources, AFlippedByteAtEveryLevelIsDamageWithSilenceOfItsFrameInI
     const int cut = static_cast<int>((frame + 1000 + CdFrame - 1) / CdFrame);
     const splitsheet::SplitOutcome outcome = splitsheet::SplitFiles(
         {SheetFile{Cells / (c.Name + ".flipped.ape"), {{{1, 0}}, {{1, 75}}, {{1, cut}}}}}, dir.path() / c.Name,
-        splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true});
+        splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true, 0, {}});
     ASSERT_EQ(outcome.Reports.size(), 3u);
     EXPECT_EQ(outcome.Reports[0].Status, SplitStatus::Ok);
     for (int t = 1; t < 3; ++t) {
@@ -155,7 +155,7 @@ TEST_F(ApeSplitSources, AFileCutShortWritesTheTrackHoldingItsEndUpToTheLastWhole
   // Track 2 holds the end of the first frame (1.67 s); track 3 begins after it.
   const splitsheet::SplitOutcome outcome =
       splitsheet::SplitFiles({SheetFile{source, {{{1, 0}}, {{1, 38}}, {{1, 135}}}}}, dir.path() / "out",
-                             splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true});
+                             splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true, 0, {}});
   ASSERT_EQ(outcome.Reports.size(), 3u);
   EXPECT_EQ(outcome.Reports[0].Status, SplitStatus::Ok);
   EXPECT_EQ(outcome.Reports[1].Status, SplitStatus::Damaged);
@@ -205,7 +205,7 @@ TEST_F(ApeSplitSources, LargeBinaryTagItemsNeitherStopTheOpenNorTheCut) {
     reader.Close();
     const splitsheet::SplitOutcome outcome =
         splitsheet::SplitFiles({SheetFile{file, {{{1, 0}}, {{1, 40}}}}}, dir.path() / file.stem(),
-                               splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true});
+                               splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true, 0, {}});
     ASSERT_EQ(outcome.Written.size(), 2u);
     for (const Audio_SplitReport& r : outcome.Reports) EXPECT_EQ(r.Status, SplitStatus::Ok);
     // The source's decode (by ffmpeg: JMAC reads no file with a tag behind its audio) is
