@@ -195,12 +195,12 @@ class DamagedSourceSplit : public ::testing::TestWithParam<FormatRow> {
 public:
   static void SetUpTestSuite() {
     if (!testsupport::HaveTool("sox")) return;
-    std::string recipe = std::string("sox pcm.wav") + SourceSynth + "\n";
+    std::string recipe = std::string("sox -R pcm.wav") + SourceSynth + "\n";
     // Which encoders were there decides which sources the folder holds.
     for (const FormatRow& row : Rows())
       recipe += row.Encode + (testsupport::HaveTool(row.Tools.front()) ? "\n" : " (missing)\n");
     Folder = testsupport::BuildTreeFixture("damage-sources", "three-tracks", recipe, [](const fs::path& made) {
-      std::vector<std::string> commands = {"sox -n -r 44100 -c 2 -b 16 " + ShellQuote((made / "pcm.wav").string()) +
+      std::vector<std::string> commands = {"sox -R -n -r 44100 -c 2 -b 16 " + ShellQuote((made / "pcm.wav").string()) +
                                            SourceSynth};
       for (const FormatRow& row : Rows()) {
         if (testsupport::HaveTool(row.Tools.front()))
