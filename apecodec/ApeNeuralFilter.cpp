@@ -76,9 +76,10 @@ int32_t ApeNeuralFilter::Compress(int32_t value) {
   return residual;
 }
 
-// The decoder's loop, built for AVX2 too (picked when the processor has it): the
-// prediction and the coefficients' move are one pass over the taps.
-__attribute__((target_clones("avx2", "default"))) void ApeNeuralFilter::Decompress(int32_t* values, int count) {
+// The decoder's loop: the prediction and the coefficients' move are one pass over the taps.
+// It is built twice, once for AVX2, and the processor picks (an explicit choice, since
+// not every compiler links a member function built with target_clones).
+__attribute__((always_inline)) inline void ApeNeuralFilter::DecompressLoop(int32_t* values, int count) {
   int16_t* coefficients = Coefficients.data();
   const int order = Order;
   for (int i = 0; i < count; ++i) {
@@ -106,5 +107,21 @@ __attribute__((target_clones("avx2", "default"))) void ApeNeuralFilter::Decompre
     values[i] = value;
   }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void ApeNeuralFilter::DecompressAvx2(int32_t* values, int count) {
+  DecompressLoop(values, count);
+}
+
+void ApeNeuralFilter::Decompress(int32_t* values, int count) {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  if (hasAvx2)
+    DecompressAvx2(values, count);
+  else
+    DecompressLoop(values, count);
+}
+#else
+void ApeNeuralFilter::Decompress(int32_t* values, int count) { DecompressLoop(values, count); }
+#endif
 
 }  // namespace apecodec

@@ -27,6 +27,9 @@ private:
   int32_t Predict(int32_t residual);
   // Takes `value` into the histories.
   void Remember(int32_t value);
+  // Decompress's loop, and its build for processors with AVX2.
+  void DecompressLoop(int32_t* values, int count);
+  void DecompressAvx2(int32_t* values, int count);
 
   int Order;
   int FractionBits;
