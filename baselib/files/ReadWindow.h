@@ -1,5 +1,6 @@
 #pragma once
-// A reader's window: one run of the file's bytes, loaded in a single read.
+// A reader's window: one run of the file's bytes, loaded in a single read (after a short
+// step back, only the bytes in front of those it already holds are read).
 #include <cstdint>
 #include <memory>
 

@@ -269,6 +269,29 @@ TEST_P(BinFileModes, RandomOperationsMatchTheModel) {
   }
 }
 
+// A frame reader's pattern: read ahead past a frame's end, give back what it read too far
+// (often to before the buffered window), read on. Every byte must still be the file's.
+TEST_P(BinFileModes, ReadingOnAfterShortStepsBackGivesTheFilesBytes) {
+  const auto path = dir / "steps-back";
+  const std::vector<uint8_t> data = Pattern(20000);
+  testsupport::WriteBytes(path, data);
+  auto reader = MakeReader();
+  ASSERT_TRUE(reader->Open(testsupport::U16(path.string()), false));
+  std::mt19937 rng(99 + GetParam());
+  int64_t at = 0;
+  while (at < static_cast<int64_t>(data.size())) {
+    const int ahead = 1 + static_cast<int>(rng() % 400);
+    std::vector<uint8_t> bytes(static_cast<size_t>(ahead));
+    const int got = reader->Read(bytes.data(), ahead);
+    const int expected = static_cast<int>(std::min<int64_t>(ahead, static_cast<int64_t>(data.size()) - at));
+    ASSERT_EQ(got, expected) << "at " << at;
+    ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + got, data.begin() + at)) << "at " << at;
+    const int back = got > 1 ? static_cast<int>(rng() % static_cast<unsigned>(got)) : 0;
+    at += got - back;
+    ASSERT_TRUE(reader->Seek(at, 0));
+  }
+}
+
 TEST_P(BinFileModes, OpenClosesTheFirstFileAndKeepsTheDirection) {
   testsupport::WriteBytes(dir / "a", Pattern(10));
   testsupport::WriteBytes(dir / "b", Pattern(20));
