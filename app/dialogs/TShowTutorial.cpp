@@ -147,5 +147,9 @@ bool TShowTutorial::eventFilter(QObject* watched, QEvent* event) {
 TShowTutorial* ShowTutorialWindow(QWidget* owner) {
   auto* tutorial = new TShowTutorial(owner);
   tutorial->show();
+  // Made the active window, so that Escape reaches it and not the window that asked for it
+  // (from the modal mask editor, Escape would close the editor instead).
+  tutorial->raise();
+  tutorial->activateWindow();
   return tutorial;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -342,7 +343,14 @@ TEST(TextFileDialogsTest, EnterOnATypedPathOpensItAndPreviewShowsIt) {
   testsupport::WriteText(dir / "first.cue", "TITLE \"first\"\n");
   testsupport::WriteText(dir / "second.cue", "TITLE \"second\"\n");
   testsupport::WriteText(dir / "secondary.cue", "TITLE \"secondary\"\n");
-  for (const bool withCompletion : {false, true}) {
+  struct Entry {
+    bool pasted;
+    bool withCompletion;
+  };
+  for (const Entry entry : {Entry{false, false}, Entry{false, true}, Entry{true, false}, Entry{true, true}}) {
+    const bool pasted = entry.pasted;
+    const bool withCompletion = entry.withCompletion;
+    const std::string kase = std::string(pasted ? "pasted" : "typed") + (withCompletion ? ", list shown" : "");
     FakeDialogRunner runner;
     TTntOpenTextDialog dialog(nullptr);
     dialog.SetFilter(u"CUE sheet file (*.cue)|*.cue");
@@ -356,12 +364,19 @@ TEST(TextFileDialogsTest, EnterOnATypedPathOpensItAndPreviewShowsIt) {
       auto* name = Named<QLineEdit>(open, "fileNameEdit");
       if (name == nullptr || open.Preview() == nullptr) return false;
       name->setFocus();
-      // Typed key by key, as the dialog follows the folders in a typed path.
+      // Typed key by key, as the dialog follows the folders in a typed path, or pasted
+      // whole from the clipboard, as in the report of the dialog that opened nothing.
       name->clear();
-      QTest::keyClicks(name, ToQString(dir.u16("second.cue")));
+      if (pasted) {
+        QGuiApplication::clipboard()->setText(ToQString(dir.u16("second.cue")));
+        name->paste();
+      } else {
+        QTest::keyClicks(name, ToQString(dir.u16("second.cue")));
+      }
       testsupport::DrainEvents();
-      EXPECT_EQ(open.Preview()->PanelText(2), ToQString(dir.u16("second.cue")));
-      EXPECT_EQ(open.Preview()->Memo->toPlainText(), u"TITLE \"second\""_s);
+      EXPECT_EQ(name->text(), ToQString(dir.u16("second.cue"))) << kase;
+      EXPECT_EQ(open.Preview()->PanelText(2), ToQString(dir.u16("second.cue"))) << kase;
+      EXPECT_EQ(open.Preview()->Memo->toPlainText(), u"TITLE \"second\""_s) << kase;
       QWidget* target = name;
       if (withCompletion) {
         name->completer()->setCompletionPrefix(name->text());
@@ -374,8 +389,8 @@ TEST(TextFileDialogsTest, EnterOnATypedPathOpensItAndPreviewShowsIt) {
       QTest::keyClick(target, Qt::Key_Return);
       return open.result() == QDialog::Accepted && !open.isVisible();
     });
-    ASSERT_TRUE(dialog.Execute()) << withCompletion;
-    EXPECT_EQ(dialog.FileName(), dir.u16("second.cue")) << withCompletion;
+    ASSERT_TRUE(dialog.Execute()) << kase;
+    EXPECT_EQ(dialog.FileName(), dir.u16("second.cue")) << kase;
     if (completion != nullptr) {
       EXPECT_FALSE(completion->isVisible());
     }

@@ -60,9 +60,12 @@ TEST(TutorialWindowTest, ShowsThePictureAcrossItsOwnerBelowItsTitleBarWithTheClo
 
 TEST(TutorialWindowTest, EscapeClosesIt) {
   Owner owner;
+  owner.form.activateWindow();
   QPointer<TShowTutorial> tutorial = ShowTutorialWindow(&owner.form);
   testsupport::DrainEvents();
-  QTest::keyClick(tutorial.data(), Qt::Key_Escape);
+  // The key goes where the user's key would: to the active window.
+  ASSERT_EQ(QApplication::activeWindow(), tutorial.data());
+  QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
   testsupport::DrainEvents();
   EXPECT_TRUE(tutorial.isNull());
 }
