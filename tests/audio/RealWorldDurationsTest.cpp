@@ -1,9 +1,10 @@
-// Every file of the shared real-world collection that ffmpeg decodes without an error:
-// our reader opens it and measures it as long as the decoded audio, exactly for the
-// lossless formats, within one frame for the other copy formats and within one packet for
-// WMA. A stream the reader refuses with a message naming its kind is passed over. ffprobe
-// reads each file once (packets, decoded frames and the stream's rate and time base
-// together). Skipped without the shared folder.
+// Every file of the shared real-world collection that ffmpeg, or the format's own decoder
+// (wvunpack, jmac, mpcdec), decodes without an error: our reader opens it and measures it
+// as long as the decoded audio, exactly for the lossless formats, within one frame for the
+// other copy formats and within one packet for WMA. A stream the reader refuses with a
+// message naming its kind is passed over. ffprobe reads each file once (packets, decoded
+// frames and the stream's rate and time base together); the format's own decoder is asked
+// only about the files ffmpeg does not decode cleanly. Skipped without the shared folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,53 @@ std::map<std::string, Decoded> Probe(const std::vector<fs::path>& files, const f
   return decoded;
 }
 
+// The format's own decoder, for a file ffmpeg does not decode cleanly: the command that
+// decodes it to a WAVE file, and the tool it needs. jmac exits with 0 after an exception,
+// so its output tells whether it decoded the file.
+struct OwnDecoder {
+  std::string Extension, Tool, Command;
+};
+const OwnDecoder OwnDecoders[] = {
+    {".wv", "wvunpack", "wvunpack -q -y IN -o OUT"},
+    {".ape", "jmac", "jmac d IN OUT"},
+    {".mpc", "mpcdec", "mpcdec IN OUT"},
+};
+
+// Decodes each such file with its own decoder, one shell for all of them; the decoded
+// sample count and rate come from the WAVE files by soxi.
+void AskOwnDecoders(const std::vector<fs::path>& files, const fs::path& folder, std::map<std::string, Decoded>& decoded) {
+  if (!testsupport::HaveTool("soxi")) return;
+  std::string script;
+  std::vector<std::pair<std::string, fs::path>> asked;
+  for (const fs::path& file : files) {
+    Decoded& d = decoded[file.filename().string()];
+    if (d.Clean) continue;
+    for (const OwnDecoder& own : OwnDecoders) {
+      if (file.extension() != own.Extension || !testsupport::HaveTool(own.Tool)) continue;
+      const fs::path wav = folder / (std::to_string(asked.size()) + ".wav");
+      std::string command = own.Command;
+      command.replace(command.find("IN"), 2, testsupport::ShellQuote(file.string()));
+      command.replace(command.find("OUT"), 3, testsupport::ShellQuote(wav.string()));
+      const std::string log = testsupport::ShellQuote(wav.string() + ".log");
+      const std::string quoted = testsupport::ShellQuote(wav.string());
+      script += "if " + command + " >" + log + " 2>&1 && ! grep -q Exception " + log + "; then { soxi -s " + quoted +
+                "; soxi -r " + quoted + "; } >" + testsupport::ShellQuote(wav.string() + ".count") + " 2>/dev/null; fi; ";
+      asked.emplace_back(file.filename().string(), wav);
+    }
+  }
+  if (asked.empty()) return;
+  testsupport::Run(script);
+  for (const auto& [name, wav] : asked) {
+    std::istringstream count(testsupport::ReadText(wav.string() + ".count"));
+    int64_t samples = 0, rate = 0;
+    if (!(count >> samples >> rate) || samples <= 0 || rate <= 0) continue;
+    Decoded& d = decoded[name];
+    d.Clean = true;
+    d.Samples = samples;
+    d.Rate = rate;
+  }
+}
+
 TEST(RealWorldDurations, ReadersMeasureWhatFfmpegDecodes) {
   const fs::path shared = testsupport::SharedFixtures();
   if (shared.empty()) GTEST_SKIP() << "no shared fixtures";
@@ -121,7 +169,8 @@ TEST(RealWorldDurations, ReadersMeasureWhatFfmpegDecodes) {
   std::sort(files.begin(), files.end());
   ASSERT_GT(files.size(), 30u);
   testsupport::TempDir dir;
-  const std::map<std::string, Decoded> decoded = Probe(files, dir.path());
+  std::map<std::string, Decoded> decoded = Probe(files, dir.path());
+  AskOwnDecoders(files, dir.path(), decoded);
 
   for (const fs::path& file : files) {
     const std::string name = file.filename().string();
