@@ -116,9 +116,18 @@ bool WAVE_Reader::Open(const std::u16string& path) {
     if (!ok) {
       // A chunk that runs past the end after complete fmt and data chunks (a tag or notes
       // written by another program) leaves the audio whole: it is passed over and reported.
-      // A broken fmt or fact chunk would leave its fields half read: that still refuses.
-      const bool formatChunk = IdIs(header.data(), "fmt ") || IdIs(header.data(), "fact");
-      if (HasFormat && HasData && !formatChunk) {
+      // A broken fmt chunk would leave the format half read, and so would a broken fact
+      // chunk the count of compressed data: those still refuse. PCM and float data are as
+      // long as their data chunk, so a broken fact chunk beside them is dropped.
+      const bool brokenFact = IdIs(header.data(), "fact");
+      const uint32_t code = FormatField16(0);
+      const uint32_t format = code == FormatExtensible ? FormatField16(24) : code;
+      const bool factCounts = brokenFact && format != FormatPcm && format != FormatFloat;
+      if (HasFormat && HasData && !IdIs(header.data(), "fmt ") && !factCounts) {
+        if (brokenFact) {
+          HasFact = false;
+          FactChunk.fill(0);
+        }
         BrokenChunkPosition = position;
         std::memcpy(BrokenChunkId.data(), header.data(), 4);
         break;

@@ -224,7 +224,8 @@ TEST(WaveReader, LongFormatChunkIsKeptToFortyBytes) {
 // Chunks other programs write: a short fact chunk beside PCM or float data, and a broken
 // chunk after complete fmt and data chunks. The data chunk gives the length; the broken
 // chunk is named in the report. Before the data it still refuses the file, and so does a
-// broken fact chunk, whose count would be half read.
+// broken fact chunk beside compressed data, whose count would be half read; beside PCM the
+// fact chunk counts nothing, so a broken one is passed over.
 TEST(WaveReader, DataChunkGivesTheLengthOfPcmAndFloat) {
   TempDir dir;
   const std::vector<uint8_t> data(8000);
@@ -251,13 +252,15 @@ TEST(WaveReader, DataChunkGivesTheLengthOfPcmAndFloat) {
                                        {"data", data}}),
        false, 0, nullptr},
       {"broken-fact-after-data", WithBrokenTail(MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", data}})),
+       true, 2000, "Chunk [fact] at byte 8044 runs past the end of the file and was passed over."},
+      {"broken-alaw-fact-after-data", WithBrokenTail(MakeRiff({{"fmt ", FmtBody(6, 1, 8000, 8)}, {"data", data}})),
        false, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     std::vector<uint8_t> bytes = c.Bytes;
     if (std::string(c.Name) == "broken-before-data") WriteLE32(bytes.data() + 36 + 4, 0x00FFFFFF);  // iXML's size
-    if (std::string(c.Name) == "broken-fact-after-data") std::copy_n("fact", 4, bytes.begin() + 8044);
+    if (std::string(c.Name).find("fact-after-data") != std::string::npos) std::copy_n("fact", 4, bytes.begin() + 8044);
     const fs::path path = dir / (std::string(c.Name) + ".wav");
     testsupport::WriteBytes(path, bytes);
     auto wave = NewWave();
