@@ -12,6 +12,7 @@
 #include "baselib/files/CBinFile.h"
 #include "baselib/tags/TagError.h"
 #include "baselib/text/TextLine.h"
+#include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/common/TestSupport.h"
 
 using testsupport::TempDir;
@@ -98,6 +99,31 @@ TEST(LeadingTag, UnsynchronisedTagBeforeFlacAndTtaIsSteppedOver) {
     EXPECT_GT(durations[0], 0.0);
     EXPECT_EQ(durations[1], durations[0]);
   }
+}
+
+// Our APE codec steps over a tag in front by its header's size, whatever the tag holds: a
+// file with an unsynchronised tag in front opens as long as without it.
+TEST(LeadingTag, UnsynchronisedTagBeforeApeIsSteppedOver) {
+  REQUIRE_APE_TOOLS();
+  ASSERT_TRUE(apetest::LoadOurLibrary());
+  TempDir dir;
+  const apetest::ApeFixture& plain = apetest::Fixture("s16_stereo_c2000");
+  std::vector<uint8_t> bytes(UnsyncTag.begin(), UnsyncTag.end());
+  const std::vector<uint8_t> audio = testsupport::ReadBytes(plain.Ape);
+  bytes.insert(bytes.end(), audio.begin(), audio.end());
+  testsupport::WriteBytes(dir / "tagged.ape", bytes);
+
+  double durations[2] = {};
+  const std::u16string paths[2] = {testsupport::U16(plain.Ape.string()), dir.u16("tagged.ape")};
+  for (int k = 0; k < 2; ++k) {
+    auto reader = CreateSplitter(paths[k], FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(reader->Open(paths[k])) << k;
+    durations[k] = reader->GetDuration();
+  }
+  UnloadApeLibrary();
+  EXPECT_GT(durations[0], 0.0);
+  EXPECT_EQ(durations[1], durations[0]);
 }
 
 }  // namespace
