@@ -47,6 +47,8 @@ TEST_F(FileInfoRealWorld, ScanReportsOrRefusesEveryFile) {
     EXPECT_NE(reported, refused) << file.filename();
   }
   EXPECT_TRUE(fs::exists(dir_ / std::string("Korvalin_Recursive_Scan_Report.txt")));
+  // A file behind a tag the tag class cannot read is reported, not refused.
+  EXPECT_TRUE(fs::exists(dir_ / std::string("id3v23-unsync.mp3.txt")));
 }
 
 TEST_F(FileInfoRealWorld, SingleReportShowsAReportOrAMessage) {
