@@ -248,10 +248,13 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
     for (int i = 0; i < 4; ++i) ASSERT_FALSE(result.ByTrack[static_cast<size_t>(i)].empty()) << i;
     files.insert(files.end(), result.ByTrack.begin() + 1, result.ByTrack.end());
   }
-  const std::vector<ToolReport> tools = ProbeAll(files, {.Decode = false, .Tags = false});
+  const std::vector<ToolReport> tools = ProbeAll(files, {.Tags = false});
   EXPECT_EQ(testsupport::FfmpegDecodeErrors({files.begin() + 2, files.end()}), "") << "every output decodes";
   const auto& packetsA = tools[0].Packets;
   const auto& packetsB = tools[1].Packets;
+  const size_t frameBytes = static_cast<size_t>(spfA * ra->FirstFrame.Channels() * 2);
+  ASSERT_EQ(tools[0].Pcm.size(), frameBytes * packetsA.size());
+  ASSERT_EQ(tools[1].Pcm.size(), static_cast<size_t>(spfB * rb->FirstFrame.Channels() * 2) * packetsB.size());
 
   for (bool addGaps : {false, true}) {
     SCOPED_TRACE(addGaps ? "add gaps" : "no gaps");
@@ -270,6 +273,29 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
     // The Xing frame of a's first frame counts the frames of both FILEs.
     EXPECT_EQ(XingFrameCount(two), static_cast<int64_t>(expected.size()));
     EXPECT_NEAR(tools[at].Duration, static_cast<double>(expected.size()) * spfA / rateA, 1e-5);
+
+    // Decoded, every frame played (as the sources are), track 2 is a's audio from its first
+    // frame that decodes from the output's bytes alone, then b's. At the joint the decoder
+    // still holds a's last granule and synthesis samples, which may change b's first frame,
+    // but only within lame's encoder delay and the decoder's, before b's first sample of
+    // audio. a's padding and b's delay stay between the two FILEs' audio: they are parts of
+    // whole frames.
+    const auto& pcm = tools[at].Pcm;
+    const size_t fromA = packetsA.size() - static_cast<size_t>(frameA(t2));
+    ASSERT_EQ(pcm.size(), frameBytes * expected.size());
+    const int reliable = FirstReliableFrame(two);
+    EXPECT_LE(reliable, 6);
+    const std::vector<uint8_t> partA(pcm.begin(), pcm.begin() + static_cast<long>(frameBytes * fromA));
+    const auto sourceA = tools[0].Pcm.cbegin() + static_cast<long>(frameBytes * static_cast<size_t>(frameA(t2)));
+    EXPECT_EQ(FirstDifferentFrame(partA, sourceA, frameBytes, reliable), -1) << "a's part";
+    if (intoB > 0) {
+      constexpr size_t LameDelay = 576 + 529;  // samples before b's first sample of audio
+      const size_t audio = LameDelay * static_cast<size_t>(rb->FirstFrame.Channels()) * 2;
+      ASSERT_LT(audio, frameBytes);
+      const auto partB = pcm.begin() + static_cast<long>(frameBytes * fromA + audio);
+      EXPECT_TRUE(std::equal(partB, pcm.end(), tools[1].Pcm.begin() + static_cast<long>(audio)))
+          << "b's part from its first sample of audio";
+    }
 
     // Track 3 starts at its first index with add-gaps, else at INDEX 01; when track 2 ends
     // with a, b's frames before track 3 are track 3's pregap. Track 4 runs to b's end.

@@ -544,10 +544,7 @@ TEST(MPCSplitter, ATrackRunningIntoTheNextFileDecodesAsBothFiles) {
   const size_t rest = static_cast<size_t>(inB) * FrameSamples - FrameSamples;
   EXPECT_TRUE(SameSamples(pcm, fromA + FrameSamples, pcmB, FrameSamples, rest - delay));
   EXPECT_LT(ErrorDb(pcm, fromA + delay, pcmB, delay, FrameSamples - delay), -40);
-  std::string problems;
-  const std::vector<std::filesystem::path> joined(1, result.ByTrack[1]);
-  mpctest::FfmpegPackets(joined, true, &problems);
-  EXPECT_EQ(problems, "");
+  EXPECT_EQ(testsupport::FfmpegDecodeErrors({result.ByTrack[1]}), "");
 }
 
 // A frame inside a track whose bits do not read as a frame: the track holds it as the source
@@ -655,4 +652,88 @@ TEST(MPCSplitter, ATrackCutShortBeforeAnotherFileEndsWithinItsOwnFile) {
   const mpctest::Decoded decoded = mpctest::Mpcdec(result.ByTrack[1]);
   EXPECT_TRUE(decoded.Clean) << decoded.Output;
   EXPECT_EQ(decoded.Samples, out.HeaderFrames * FrameSamples);
+}
+
+// Track 2 would run on into the second FILE, whose stream has another maximum band or
+// sample rate: it ends with the first FILE, and with add-gaps the second FILE's frames
+// before track 3 are track 3's pregap. The outputs then hold every frame of both FILEs once,
+// in order: bit for bit, but for the first frame of a track that starts inside its FILE,
+// which is rewritten and decodes as the source's within the noise (-40 dB). Each output
+// decodes (mpcdec, ffmpeg -xerror) to its FILE's samples, and together to both FILEs'.
+TEST(MPCSplitter, ANextFileOfOtherSettingsEndsTheTrackAndWithGapsEveryFrameIsWrittenOnce) {
+  REQUIRE_MPC_TOOLS();
+  struct OtherCase {
+    const char* Name;
+    int MaxBand;
+    int RateIndex;
+    int RateB;
+  };
+  const OtherCase cases[] = {{"band 20", 20, 0, Rate}, {"48 kHz", 31, 1, 48000}};
+  for (const OtherCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    Stream a = SoundStream(90, 71);
+    a.LastSamples = 800;
+    Stream b = SoundStream(70, 72);
+    b.LastSamples = 700;
+    b.MaxBand = c.MaxBand;
+    b.RateIndex = c.RateIndex;
+    const mpcsynth::Built builtA = mpcsynth::Make(a);
+    const mpcsynth::Built builtB = mpcsynth::Make(b);
+    const auto pathA = dir / "a.mpc", pathB = dir / "b.mpc";
+    testsupport::WriteBytes(pathA, builtA.Bytes);
+    testsupport::WriteBytes(pathB, builtB.Bytes);
+    const auto cd = [](double seconds, int rate) { return mp3test::MidFrameCdFrame(seconds, rate, FrameSamples); };
+    const int twoGap = cd(1.0, Rate), two = cd(1.4, Rate);
+    const int threeGap = cd(0.5, c.RateB), three = cd(0.9, c.RateB), four = cd(1.4, c.RateB);
+    const auto result = mp3test::SplitSheet(
+        {{pathA, {{{1, 0}}, {{0, twoGap}, {1, two}}}}, {pathB, {{{0, threeGap}, {1, three}}, {{1, four}}}}}, dir.path(),
+        true);
+    ASSERT_EQ(result.ByTrack.size(), 4u);
+    const auto frameAt = [](int cdFrames, int rate) {
+      return static_cast<int>((mp3test::CueSample(cdFrames, rate) + FrameSamples - 1) / FrameSamples);
+    };
+    struct Want {
+      const mpcsynth::Built* Source;
+      int First;
+      int Count;
+    };
+    const int twoFirst = frameAt(twoGap, Rate), fourFirst = frameAt(four, c.RateB);
+    const Want wants[4] = {{&builtA, 0, twoFirst},
+                           {&builtA, twoFirst, a.Frames - twoFirst},
+                           {&builtB, 0, fourFirst},
+                           {&builtB, fourFirst, b.Frames - fourFirst}};
+    const std::vector<int16_t> pcmA = mpctest::MpcdecPcm(pathA), pcmB = mpctest::MpcdecPcm(pathB);
+    ASSERT_EQ(static_cast<int64_t>(pcmA.size()) / 2, mpcsynth::DecodedSamples(a.Frames, true, a.LastSamples));
+    ASSERT_EQ(static_cast<int64_t>(pcmB.size()) / 2, mpcsynth::DecodedSamples(b.Frames, true, b.LastSamples));
+    size_t decoded = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE("track " + std::to_string(i + 1));
+      ASSERT_FALSE(result.ByTrack[i].empty());
+      const Want& want = wants[i];
+      const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[i]));
+      ASSERT_TRUE(out.Ok);
+      EXPECT_EQ(out.RateIndex, i < 2 ? a.RateIndex : b.RateIndex);
+      EXPECT_EQ(out.MaxBand, i < 2 ? a.MaxBand : b.MaxBand);
+      ASSERT_EQ(static_cast<int>(out.Frames.size()), want.Count);
+      for (int k = want.First == 0 ? 0 : 1; k < want.Count; ++k) {
+        ASSERT_EQ(out.Frames[static_cast<size_t>(k)], want.Source->Frames[static_cast<size_t>(want.First + k)]) << k;
+      }
+      // The decode: the source's samples from the track's first frame on, exactly after a
+      // rewritten first frame and within the noise over it.
+      const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[i]);
+      const std::vector<int16_t>& source = i < 2 ? pcmA : pcmB;
+      const size_t at = static_cast<size_t>(want.First) * FrameSamples;
+      ASSERT_FALSE(pcm.empty()) << "mpcdec fails";
+      ASSERT_EQ(pcm.size() / 2, std::min(source.size() / 2 - at, static_cast<size_t>(want.Count) * FrameSamples));
+      const size_t exact = want.First == 0 ? 0 : FrameSamples;
+      EXPECT_TRUE(SameSamples(pcm, exact, source, at + exact, pcm.size() / 2 - exact));
+      if (exact > 0) {
+        EXPECT_LT(ErrorDb(pcm, 0, source, at, exact), -40);
+      }
+      decoded += pcm.size() / 2;
+    }
+    EXPECT_EQ(decoded, (pcmA.size() + pcmB.size()) / 2);
+    EXPECT_EQ(testsupport::FfmpegDecodeErrors(result.ByTrack), "");
+  }
 }

@@ -1,14 +1,18 @@
 // A two-FILE WMA album made by ffmpeg, with a track that runs on into the second FILE: the
 // output decodes without an error, its times run on from the first FILE's real end, and its
 // audio is the two FILEs' audio over that stretch. Its album artist is the disc's performer.
+// When the second FILE's stream differs, the track ends with the first FILE, and with
+// add-gaps the outputs hold every object of both FILEs once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "baselib/cue/CUE_Sheet.h"
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/wma/WmaSplitHarness.h"
 #include "tests/audio/wma/WmaTools.h"
+#include "tests/common/FrameChecksums.h"
 #include "tests/common/TestSupport.h"
 
 using namespace wmatest;
@@ -104,6 +108,70 @@ TEST(WmaJointTools, ATrackRunsOnIntoTheNextFileWithItsTimesAndAudio) {
                            source.begin() + static_cast<std::ptrdiff_t>(at + frame),
                            pcm[2].begin() + static_cast<std::ptrdiff_t>(f * frame)))
         << "frame " << f;
+  }
+}
+
+// Each file's objects as ffmpeg reads them, by their hashes, from one run that also
+// decodes every file with -xerror; errors gets what it printed ("exit N" without a message).
+std::vector<std::vector<std::string>> ObjectHashes(const std::vector<fs::path>& files, std::string& errors) {
+  std::string command = "ffmpeg -v error -nostdin -y -xerror";
+  for (const auto& f : files) command += " -i " + testsupport::ShellQuote(f.string());
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string map = " -map " + std::to_string(i) + ":a";
+    command += map + " -c copy -f framemd5 " + testsupport::ShellQuote(files[i].string() + ".md5") + map + " -f null -";
+  }
+  const auto result = testsupport::Run(command, true);
+  errors = !result.output.empty() || result.exitCode == 0 ? result.output : "exit " + std::to_string(result.exitCode);
+  std::vector<std::vector<std::string>> hashes(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (const auto& checksum : testsupport::ReadFrameChecksums(files[i].string() + ".md5")) {
+      hashes[i].push_back(checksum.Hash);
+    }
+  }
+  return hashes;
+}
+
+// Track 2 would run on into the second FILE, whose stream has another channel count or
+// sample rate: it ends with the first FILE, and with add-gaps the second FILE's stretch
+// before track 3 is track 3's pregap, so the four outputs hold both FILEs' objects in order,
+// each once, and decode without an error.
+TEST(WmaJointTools, ANextFileOfOtherSettingsEndsTheTrackAndWithGapsEveryObjectIsWrittenOnce) {
+  REQUIRE_WMA_TOOLS();
+  for (const char* other : {"-ac 1", "-ar 32000"}) {
+    SCOPED_TRACE(other);
+    testsupport::TempDir dir;
+    const fs::path a = MakeTone(dir.path(), "a.wma", 5, "");
+    const fs::path b = MakeTone(dir.path(), "b.wma", 4, other);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    // Track 2 from 1.51 s (its pregap from 1.01 s) of the first FILE; track 3 from 1.51 s
+    // (its pregap from 1.0 s) of the second, track 4 from 3.0 s.
+    const SplitOutcome r =
+        SplitSheet({{a, {{{1, 0}}, {{0, 76}, {1, 113}}}}, {b, {{{0, 75}, {1, 113}}, {{1, 225}}}}}, dir.path(), true);
+    ASSERT_EQ(r.ByTrack.size(), 4u);
+    for (const auto& o : r.ByTrack) ASSERT_FALSE(o.empty());
+    std::vector<fs::path> files{a, b};
+    files.insert(files.end(), r.ByTrack.begin(), r.ByTrack.end());
+    std::string errors;
+    const auto hashes = ObjectHashes(files, errors);
+    EXPECT_EQ(errors, "");
+    ASSERT_FALSE(hashes[0].empty());
+    ASSERT_FALSE(hashes[1].empty());
+    std::vector<std::string> both = hashes[0];
+    both.insert(both.end(), hashes[1].begin(), hashes[1].end());
+    std::vector<std::string> written;
+    for (size_t i = 2; i < files.size(); ++i) {
+      EXPECT_FALSE(hashes[i].empty()) << "track " << i - 1;
+      written.insert(written.end(), hashes[i].begin(), hashes[i].end());
+    }
+    EXPECT_EQ(written.size(), both.size());
+    const auto differs = std::mismatch(written.begin(), written.end(), both.begin(), both.end());
+    EXPECT_TRUE(differs.first == written.end()) << "object " << differs.first - written.begin() << " of the outputs";
+    // Track 2 is the first FILE's end, track 3 the second FILE's start.
+    ASSERT_FALSE(hashes[3].empty());
+    EXPECT_EQ(hashes[3].back(), hashes[0].back());
+    ASSERT_FALSE(hashes[4].empty());
+    EXPECT_EQ(hashes[4].front(), hashes[1].front());
   }
 }
 
