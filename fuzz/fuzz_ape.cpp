@@ -1,7 +1,7 @@
 // Our codec library's decoder and APE_Reader on mutated APE files: the decoder directly
 // (every block, then seeks chosen by the input), the library's verification, and the reader
-// through the loaded library (open, report with verification, tags, a split along a small
-// sheet, which fails at the encoder's start until the encoder is built).
+// through the loaded library (open, report with verification, tags, and a split along a
+// small sheet, which decodes and encodes each track with our library).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

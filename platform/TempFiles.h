@@ -11,8 +11,10 @@
 std::u16string TempNameBeside(std::u16string_view finalPath);
 // Whether a file name is one that TempNameBeside gives (".korvalin-", 64 random bits, ".tmp").
 bool IsTempNameBeside(std::string_view name);
-// A fresh name for a split's temporary file (".korvalin-part-" and 64 random bits), and
-// whether a name is one: a split removes the ones that no running split holds.
+// A fresh name for a split's private temporary folder (".korvalin-part-" and 64 random
+// bits), and whether a name is one. A name alone proves nothing: a later split removes
+// such a folder only when no running split holds it and it holds a split's marker (see
+// PartFolder.h).
 std::string PartFileName();
 bool IsPartFileName(std::string_view name);
 // Whether a name begins like the temporary names above (".korvalin-", in any case): names

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "audio/ape/APE_FileVersion.h"
 #include "audio/ape/APE_Report.h"
 #include "audio/ape/ApeWidePath.h"
 
@@ -64,7 +65,14 @@ bool APE_Reader::Open(const std::u16string& path) {
   const std::wstring widePath = ToApeWidePath(path);
   int error = 0;
   Decoder = ApeLibrary().c_APEDecompress_CreateW(widePath.c_str(), &error);
-  if (!Decoder || !ReadInformation()) {
+  if (!Decoder) {
+    // A version the library does not decode is named, so that the user learns why.
+    const std::u16string refusal = UndecodedApeVersionMessage(*InputFile);
+    Close();
+    OpenRefusal = refusal;
+    return false;
+  }
+  if (!ReadInformation()) {
     Close();
     return false;
   }

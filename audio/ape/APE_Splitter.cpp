@@ -64,18 +64,27 @@ bool APE_Splitter::StartTrack(const std::u16string& path) {
 }
 
 // A damaged frame becomes silence of its length, so that the audio after it keeps its
-// place; a file that ends early ends the track after its last whole frame.
+// place; a file that ends early ends the track after its last whole frame. Any other
+// failure of the decoder (ours gives none but a failed allocation) after some of the range
+// was read ends the track there too, as a file cut short: what was decoded is kept, and
+// nothing after it is trusted. Only a range of which nothing could be read fails.
 SplitStatus APE_Splitter::CopyRange(int64_t first, int64_t end) {
   if (!Decoder || !Encoder || !IsApeLibraryLoaded()) return SplitStatus::OutputFailed;
   const ApeLibraryFunctions& library = ApeLibrary();
+  // Our library fails a seek only to a block outside the file, which no range holds.
   if (library.c_APEDecompress_Seek(Decoder, static_cast<int>(first)) != 0) return SplitStatus::InputDamaged;
   int64_t position = first;
+  const auto brokenOff = [&] {
+    if (position == first) return SplitStatus::InputDamaged;
+    NoteAudioEnd(position);
+    return SplitStatus::Ok;
+  };
   while (position < end) {
     if (StopRequested()) return SplitStatus::Stopped;
     const int ask = static_cast<int>(std::min<int64_t>(end - position, ChunkBlocks));
     int got = 0;
     const int result = library.c_APEDecompress_GetData(Decoder, DecodeBuffer.data(), ask, &got);
-    if (got < 0 || got > ask) return SplitStatus::InputDamaged;
+    if (got < 0 || got > ask) return brokenOff();
     if (got > 0) {
       if (library.c_APECompress_AddData(Encoder, reinterpret_cast<unsigned char*>(DecodeBuffer.data()),
                                         got * BlockAlign) != 0)
@@ -84,22 +93,23 @@ SplitStatus APE_Splitter::CopyRange(int64_t first, int64_t end) {
       StepProgress(false);
     }
     if (result == 0) {
-      if (got == 0) return SplitStatus::InputDamaged;
+      if (got == 0) return brokenOff();
       continue;
     }
     if (result == FrameDamaged) {
       const int64_t resume = library.c_APEDecompress_GetInfo(Decoder, InfoCurrentBlock, 0, 0);
-      if (resume <= position) return SplitStatus::InputDamaged;
+      if (resume <= position) return brokenOff();
       const int64_t silentEnd = std::min(resume, end);
       if (!AddSilence(silentEnd - position)) return SplitStatus::OutputFailed;
       NoteDamage(position, silentEnd, 1, u"frame", 0);
       position = silentEnd;
       continue;
     }
-    if (result != FileEndsEarly) return SplitStatus::InputDamaged;
-    // The file ends here; a track of which nothing was read is a failed track.
+    if (result != FileEndsEarly) return brokenOff();
+    // The file ends here. A track of which nothing is there is one the audio does not
+    // reach; a track running on from the FILE before keeps what it has.
     NoteAudioEnd(position);
-    return position > first ? SplitStatus::Ok : SplitStatus::InputDamaged;
+    return SplitStatus::Ok;
   }
   return SplitStatus::Ok;
 }

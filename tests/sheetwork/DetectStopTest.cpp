@@ -1,16 +1,19 @@
 // A stop request ends the detection: the file being measured (here an MP3 whose frames are
 // followed by a long run of zeros, which the search for the next frame reads through) and
 // the files after it keep their lengths unset. A file its reader refuses with a reason (a
-// Musepack stream of another version) gets that reason in a box.
+// Musepack stream of another version, an APE file of a version not decoded) gets that
+// reason in a box.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "platform/Unicode.h"
 #include "sheetwork/sheet/DetectAudioFiles.h"
+#include "tests/common/ApeOldVersion.h"
 #include "tests/common/FakeMessageBoxService.h"
 #include "tests/common/MusepackSv8.h"
 #include "tests/common/TestSupport.h"
@@ -76,6 +79,27 @@ TEST(DetectRefusal, AMusepackStreamOfAnotherVersionIsNamed) {
     EXPECT_EQ(calls[i].text, testsupport::Sv8Refusal);
     EXPECT_FALSE(sheet.GetFile(static_cast<int>(i))->Length.IsSet());
   }
+}
+
+// An APE file of a version our codec library reads the header of but does not decode is
+// named in a box the same way.
+TEST(DetectRefusal, AnApeFileOfAnUndecodedVersionIsNamed) {
+  ASSERT_TRUE(LoadApeLibraryFrom(u"", FromUtf8(APECODEC_LIBRARY)));
+  testsupport::TempDir dir;
+  const fs::path file = dir / "old.ape";
+  testsupport::WriteBytes(file, testsupport::OldLayoutApe(3820));
+  testsupport::FakeMessageBoxService boxes;
+  testsupport::ScopedMessageBoxService installed(&boxes);
+  CUE_Sheet sheet;
+  sheet.AddFile(FromUtf8(file.string()), CUE_FT_Wave);
+  ANY_Tags tags;
+  DetectAudioFiles(sheet, tags, DetectOptions{});
+  UnloadApeLibrary();
+  const auto calls = boxes.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caption, u"old.ape");
+  EXPECT_EQ(calls[0].text, testsupport::ApeVersionRefusal("3.82"));
+  EXPECT_FALSE(sheet.GetFile(0)->Length.IsSet());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Our codec library through the program's loader, against JMAC-made and real-world files:
-// its information equals ffprobe's, its PCM equals ffmpeg's, its seeks are sample-exact and
-// its verification agrees with JMAC's.
+// its information equals ffprobe's, its PCM equals JMAC's and ffmpeg's, its seeks are
+// sample-exact and its verification agrees with JMAC's.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/ape/ApeJmacCells.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -74,28 +75,48 @@ TEST_F(ApeCodec, InformationEqualsFfprobeAndTheLevelJmacWrote) {
   }
 }
 
-TEST_F(ApeCodec, DecodedPcmEqualsFfmpegByteForByte) {
+// Whether a file is sound as far as decoders we did not write can tell: one made here by
+// JMAC from sox is (the damaged copies are not); a real-world file is when `jmac v` passes
+// it or ffmpeg decodes it with its CRC check (JMAC reads no file with a tag behind its
+// audio). ffmpeg alone is not enough to call a file damaged: it misdecodes some sound
+// 24-bit files of JMAC's at levels 3000 and 5000.
+bool KnownSound(const ApeFixture& f) { return f.Level != 0 ? f.Sound : f.JmacVerifies || f.FfmpegDecodes; }
+
+// Our decode against JMAC's where JMAC decodes the file, and against ffmpeg's where ffmpeg
+// decodes it cleanly. A damaged file ends our decode with an error, after only the blocks
+// of the sound frames before the damage.
+TEST_F(ApeCodec, DecodedPcmEqualsWhatJmacAndFfmpegDecode) {
   for (const ApeFixture& f : AllFixtures()) {
     SCOPED_TRACE(f.Name);
+    const bool sound = KnownSound(f);
+    // JMAC's decode: of every file made here (of a damaged copy, its sound original's),
+    // and of the real-world files it verifies.
+    const bool byJmac = f.Level != 0 || f.JmacVerifies;
+    const std::vector<uint8_t> jmac =
+        byJmac ? apetest::WaveData(testsupport::ReadBytes(f.JmacWav)) : std::vector<uint8_t>{};
+    const std::vector<uint8_t> ffmpeg = testsupport::ReadBytes(f.Pcm);
     APE_DECOMPRESS_HANDLE d = Open(f);
-    const bool sound = f.Sound && f.FfmpegDecodes;
     if (!d) {
       EXPECT_FALSE(sound);
       continue;
     }
     int status = 0;
     const std::vector<uint8_t> pcm = Decode(d, 4000, status);
-    const std::vector<uint8_t> theirs = testsupport::ReadBytes(f.Pcm);
     if (sound) {
       EXPECT_EQ(status, 0);
-      EXPECT_TRUE(pcm == theirs) << pcm.size() << " bytes";
+      if (byJmac) {
+        EXPECT_TRUE(pcm == jmac) << pcm.size() << " bytes, JMAC's " << jmac.size();
+      }
+      if (f.FfmpegDecodes) {
+        EXPECT_TRUE(pcm == ffmpeg) << pcm.size() << " bytes, ffmpeg's " << ffmpeg.size();
+      }
       EXPECT_EQ(Info(d, 2000), Info(d, 1016));
     } else {
-      // Damage (ffmpeg goes quietly past a cut-off end) ends our decode with an error, after
-      // only the blocks of the sound frames before it.
       EXPECT_NE(status, 0);
-      ASSERT_LE(pcm.size(), theirs.size());
-      EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), theirs.begin()));
+      // ffmpeg goes quietly past a cut-off end, and stops at a frame that fails its check.
+      const std::vector<uint8_t>& sure = byJmac ? jmac : ffmpeg;
+      ASSERT_LE(pcm.size(), sure.size());
+      EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), sure.begin()));
     }
     Lib().c_APEDecompress_Destroy(d);
   }

@@ -11,7 +11,9 @@
 #include "audio/ape/APE_Reader.h"
 #include "audio/ape/Ape_Library.h"
 #include "baselib/text/TextLine.h"
+#include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/common/ApeOldVersion.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -185,6 +187,39 @@ TEST_F(ApeReader, AStopDuringTheVerificationOfMinutesEndsItAtOnceAndMarksNothing
   progress.clear();
   EXPECT_FALSE(splitter->Scan(false));
   EXPECT_EQ(progress.back(), 1920000);
+}
+
+// A file of 3.80 to 3.89 is refused at Open with the message that names its version, past
+// an ID3v2 tag too, and the split's FILE row carries it; 3.90 opens.
+TEST(ApeFileVersions, AnOlderVersionThanTheDecoderTakesIsNamedWhenItIsRefused) {
+  ASSERT_TRUE(apetest::LoadOurLibrary());
+  testsupport::TempDir dir;
+  struct Case {
+    int Version;
+    bool Id3v2;
+    std::string Named;  // in the refusal; empty: it opens
+  };
+  const Case cases[] = {{3800, false, "3.80"}, {3850, true, "3.85"}, {3890, false, "3.89"}, {3900, false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Version);
+    const fs::path file = dir / ("v" + std::to_string(c.Version) + ".ape");
+    testsupport::WriteBytes(file, testsupport::OldLayoutApe(c.Version, c.Id3v2));
+    const bool refused = !c.Named.empty();
+    const std::string refusal = refused ? testsupport::U8(testsupport::ApeVersionRefusal(c.Named)) : "";
+    APE_Reader reader(FileIO_PosixBuffered, 131072);
+    EXPECT_EQ(reader.Open(U16(file.string())), !refused);
+    EXPECT_EQ(testsupport::U8(reader.OpenRefusal), refusal);
+    if (!refused) continue;
+    EXPECT_EQ(reader.FileVersion, 0);
+    const splitsheet::SplitOutcome outcome =
+        splitsheet::SplitFiles({splitsheet::SheetFile{file, {{{1, 0}}}}}, dir / ("out" + std::to_string(c.Version)),
+                               splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true, 0, {}});
+    EXPECT_TRUE(outcome.Written.empty());
+    ASSERT_EQ(outcome.Reports.size(), 1u);
+    EXPECT_EQ(outcome.Reports[0].Status, SplitStatus::FileNotOpened);
+    EXPECT_EQ(testsupport::U8(outcome.Reports[0].Detail), refusal);
+  }
+  UnloadApeLibrary();
 }
 
 }  // namespace

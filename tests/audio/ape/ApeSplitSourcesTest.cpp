@@ -1,8 +1,9 @@
 // APE splits of the sources users bring, through our own library and checked by JMAC: a
 // 24-bit Insane album in every gap mode, files with a flipped byte at every level (damage,
-// the frame silent in its place), a file cut short (the track that holds the end written
-// up to its last whole frame, the later ones not begun), and files with large binary tag
-// items (cover art).
+// the frame silent in its place), a damaged frame inside a track (silence of its length,
+// the audio after it exact), a file cut short (the track that holds the end written up to
+// its last whole frame, the later ones not begun), a track running on into a FILE cut
+// short (it keeps its own FILE's audio), and files with large binary tag items (cover art).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +142,58 @@ TEST_F(ApeSplitSources, AFlippedByteAtEveryLevelIsDamageWithSilenceOfItsFrameInI
   }
 }
 
+// A damaged frame in the middle of a track, with frames after it in that track and a track
+// after it: the track is written and its row names the frame, the frame decodes as silence
+// of its own length, and the audio after it in the track and the other tracks are the
+// source's exact slices, cut one track at a time or several at once. The source is 24-bit
+// at High, a kind other decoders get wrong, so JMAC is the judge.
+TEST_F(ApeSplitSources, ADamagedFrameInsideATrackIsSilenceOfItsLengthAndTheAudioAfterItIsExact) {
+  std::vector<uint8_t> ape = testsupport::ReadBytes(Cells / "tone_then_noise_c3.ape");
+  const std::vector<uint8_t> pcm = WaveData(testsupport::ReadBytes(Cells / "tone_then_noise_c3.wav"));
+  constexpr int Align = 6, Rate = 48000, Frame = 73728;
+  ASSERT_EQ(pcm.size(), size_t{6} * Rate * Align);  // four frames, the last one short
+  // A byte in the middle of the second frame (blocks 73728 to 147456), between the seek
+  // table's entries for frames 2 and 3.
+  const size_t table = apetest::Le32(ape, 8) + apetest::Le32(ape, 12);
+  const size_t second = apetest::Le32(ape, table + 4), third = apetest::Le32(ape, table + 8);
+  ASSERT_LT(second, third);
+  ASSERT_LT(third, ape.size());
+  ape[(second + third) / 2] ^= 0x5A;
+  testsupport::TempDir dir;
+  const fs::path source = dir.path() / "damaged.ape";
+  testsupport::WriteBytes(source, ape);
+  // Track 2 from 1 s to 4 s: the end of frame 1, frame 2 (damaged), most of frame 3.
+  std::vector<uint8_t> middle = Slice(pcm, Rate, Frame, Align);
+  middle.resize(middle.size() + size_t{Frame} * Align, 0);
+  const std::vector<uint8_t> after = Slice(pcm, 2 * Frame, 4 * Rate, Align);
+  middle.insert(middle.end(), after.begin(), after.end());
+  const std::vector<std::vector<uint8_t>> expected = {Slice(pcm, 0, Rate, Align), middle,
+                                                      Slice(pcm, 4 * Rate, 6 * Rate, Align)};
+  std::vector<fs::path> outputs;
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    splitsheet::SplitOptions options;
+    options.MakeFolder = true;
+    options.Threads = threads;
+    const splitsheet::SplitOutcome outcome = splitsheet::SplitFiles(
+        {SheetFile{source, {{{1, 0}}, {{1, 75}}, {{1, 300}}}}}, dir.path() / std::to_string(threads), options);
+    ASSERT_EQ(outcome.Reports.size(), 3u);
+    ASSERT_EQ(outcome.Written.size(), 3u);
+    EXPECT_EQ(outcome.Reports[0].Status, SplitStatus::Ok);
+    EXPECT_EQ(outcome.Reports[1].Status, SplitStatus::Damaged);
+    // In time of the track: the frame's blocks less the track's start at 1 s.
+    EXPECT_EQ(testsupport::U8(outcome.Reports[1].Detail), "1 frame damaged at 0.54-2.07 s");
+    EXPECT_EQ(outcome.Reports[2].Status, SplitStatus::Ok);
+    outputs.insert(outputs.end(), outcome.Written.begin(), outcome.Written.end());
+  }
+  const Checked jmac = CheckWithJmac(outputs);
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    SCOPED_TRACE(outputs[i].string());
+    EXPECT_TRUE(JmacVerified(jmac.Verified[i])) << jmac.Verified[i];
+    EXPECT_TRUE(jmac.Pcm[i] == expected[i % 3]) << jmac.Pcm[i].size() << " bytes, " << expected[i % 3].size();
+  }
+}
+
 TEST_F(ApeSplitSources, AFileCutShortWritesTheTrackHoldingItsEndUpToTheLastWholeFrame) {
   // Two frames, the second cut in half.
   std::vector<uint8_t> ape = testsupport::ReadBytes(Cells / "s16st_c2_full.ape");
@@ -169,6 +222,37 @@ TEST_F(ApeSplitSources, AFileCutShortWritesTheTrackHoldingItsEndUpToTheLastWhole
   EXPECT_TRUE(JmacVerified(jmac.Verified[1])) << jmac.Verified[1];
   EXPECT_TRUE(jmac.Pcm[0] == Slice(pcm, 0, 38 * CdFrame, 4));
   EXPECT_TRUE(jmac.Pcm[1] == Slice(pcm, 38 * CdFrame, 73728, 4));
+}
+
+// A track that runs on into a next FILE cut short inside its first frame keeps what its
+// own FILE holds: it is written up to that FILE's end and told where its audio ends, and
+// the next FILE's track, which the audio does not reach, gets its row.
+TEST_F(ApeSplitSources, ATrackRunningOnIntoAFileCutShortKeepsTheAudioOfItsOwnFile) {
+  const fs::path whole = Cells / "s16st_c2_full.ape";
+  std::vector<uint8_t> ape = testsupport::ReadBytes(whole);
+  const std::vector<uint8_t> pcm = WaveData(testsupport::ReadBytes(Cells / "s16st_c2_full.wav"));
+  const auto blocks = static_cast<int64_t>(pcm.size()) / 4;
+  ASSERT_EQ(blocks, 82468);
+  const size_t table = apetest::Le32(ape, 8) + apetest::Le32(ape, 12);
+  ape.resize(apetest::Le32(ape, table) + 100);
+  testsupport::TempDir dir;
+  const fs::path cut = dir.path() / "cut.ape";
+  testsupport::WriteBytes(cut, ape);
+  // Track 2 from 1 s of the first FILE to 1 s into the second, where track 3 starts.
+  const splitsheet::SplitOutcome outcome = splitsheet::SplitFiles(
+      {SheetFile{whole, {{{1, 0}}, {{1, 75}}}}, SheetFile{cut, {{{1, 75}}}}}, dir.path() / "out",
+      splitsheet::SplitOptions{false, FileIO_PosixBuffered, {}, {}, true, 0, {}});
+  ASSERT_EQ(outcome.Reports.size(), 3u);
+  EXPECT_EQ(outcome.Reports[0].Status, SplitStatus::Ok);
+  EXPECT_EQ(outcome.Reports[1].Status, SplitStatus::Damaged);
+  EXPECT_EQ(testsupport::U8(outcome.Reports[1].Detail), "audio ends early at 0.87 s");
+  EXPECT_EQ(outcome.Reports[2].Status, SplitStatus::AudioEndsEarly);
+  EXPECT_EQ(outcome.Reports[2].FileIndex, 1);
+  ASSERT_EQ(outcome.Written.size(), 2u);
+  const Checked jmac = CheckWithJmac(outcome.Written);
+  for (int t = 0; t < 2; ++t) EXPECT_TRUE(JmacVerified(jmac.Verified[t])) << jmac.Verified[t];
+  EXPECT_TRUE(jmac.Pcm[0] == Slice(pcm, 0, 44100, 4));
+  EXPECT_TRUE(jmac.Pcm[1] == Slice(pcm, 44100, blocks, 4)) << jmac.Pcm[1].size() << " bytes";
 }
 
 TEST_F(ApeSplitSources, LargeBinaryTagItemsNeitherStopTheOpenNorTheCut) {

@@ -44,6 +44,7 @@ void ResetCalls() {
 
 struct Outcome {
   std::vector<SplitStatus> Statuses;
+  std::vector<std::u16string> Details;
   std::vector<std::string> Left;  // the files in the output folder
 };
 
@@ -61,7 +62,10 @@ Outcome Split(const testsupport::TempDir& dir, const fs::path& source, const std
     return request;
   };
   Outcome outcome;
-  splitter.OnSplitReport = [&](const Audio_SplitReport& r) { outcome.Statuses.push_back(r.Status); };
+  splitter.OnSplitReport = [&](const Audio_SplitReport& r) {
+    outcome.Statuses.push_back(r.Status);
+    outcome.Details.push_back(r.Detail);
+  };
   splitter.Split(sheet, false);
   for (const auto& entry : fs::directory_iterator(dir / "out")) outcome.Left.push_back(entry.path().filename().string());
   std::sort(outcome.Left.begin(), outcome.Left.end());
@@ -139,14 +143,51 @@ TEST_F(ApeSplitSynthetic, AnEncoderThatDoesNotStartIsDestroyedAndGetsNoData) {
   EXPECT_EQ(Calls("Finish"), 0);
 }
 
-TEST_F(ApeSplitSynthetic, ADecodeErrorFailsOnlyItsTrackAndLeavesNoFile) {
-  const ScopedEnv bad("FAKE_MAC_BAD_BLOCK", "100000");  // in the second track (1 s to 4 s)
-  const Outcome outcome = Split(dir, dir / "src.ape", {0, 1, 4}, splitter);
-  EXPECT_EQ(outcome.Statuses,
-            (std::vector<SplitStatus>{SplitStatus::Ok, SplitStatus::InputDamaged, SplitStatus::Ok}));
-  EXPECT_EQ(outcome.Left, (std::vector<std::string>{"0.ape", "2.ape"}));
-  EXPECT_EQ(Calls("Kill"), 1);
-  EXPECT_EQ(Calls("Destroy"), 3);
+// A decoder failure that is neither a damaged frame it passes nor the file's end (the
+// stand-in neither moves past its bad range nor says where it resumes). At a track's first
+// block nothing of the track can be read: only that track fails and leaves no file, the
+// later ones are cut. After some of the track was read, the track keeps what was read, as
+// a file cut short does, and the audio after it is not trusted.
+TEST_F(ApeSplitSynthetic, ADecodeErrorFailsOnlyATrackOfWhichNothingWasRead) {
+  struct Case {
+    const char* BadBlock;  // tracks at 0, 1 s (44100) and 4 s; the buffer takes 32768 blocks
+    std::vector<SplitStatus> Statuses;
+    std::vector<std::string> Left;
+    std::u16string Detail;  // of track 2
+    int Kills, Destroys;
+  };
+  const Case cases[] = {
+      {"50000", {SplitStatus::Ok, SplitStatus::InputDamaged, SplitStatus::Ok}, {"0.ape", "2.ape"}, u"", 1, 3},
+      // The second run of the buffer (from 76868) holds it: track 2 ends after 32768 blocks.
+      {"100000",
+       {SplitStatus::Ok, SplitStatus::Damaged, SplitStatus::AudioEndsEarly},
+       {"0.ape", "1.ape"},
+       u"audio ends early at 0.74 s",
+       0,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.BadBlock);
+    const ScopedEnv bad("FAKE_MAC_BAD_BLOCK", c.BadBlock);
+    ResetCalls();
+    fs::remove_all(dir / "out");
+    const Outcome outcome = Split(dir, dir / "src.ape", {0, 1, 4}, splitter);
+    EXPECT_EQ(outcome.Statuses, c.Statuses);
+    ASSERT_EQ(outcome.Details.size(), 3u);
+    EXPECT_EQ(testsupport::U8(outcome.Details[1]), testsupport::U8(c.Detail));
+    EXPECT_EQ(outcome.Left, c.Left);
+    EXPECT_EQ(Calls("Kill"), c.Kills);
+    EXPECT_EQ(Calls("Destroy"), c.Destroys);
+    if (c.Statuses[1] != SplitStatus::Damaged) continue;
+    // "FAKE", the level, then the blocks read before the failure.
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(dir / "out" / "1.ape");
+    const std::vector<uint8_t> pcm = SyntheticPcm(44100, 44100 + 32768);
+    ASSERT_GE(bytes.size(), 16 + pcm.size());
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), bytes.begin() + 8));
+    EXPECT_EQ(std::string(bytes.begin() + 8 + static_cast<ptrdiff_t>(pcm.size()),
+                          bytes.begin() + 16 + static_cast<ptrdiff_t>(pcm.size())),
+              "APETAGEX");
+  }
 }
 
 TEST_F(ApeSplitSynthetic, AStopMidTrackKillsTheEncoderAndRemovesThePartialFile) {
@@ -203,7 +244,10 @@ Outcome SplitAlong(const testsupport::TempDir& dir, const fs::path& source, cons
     return request;
   };
   Outcome outcome;
-  splitter.OnSplitReport = [&](const Audio_SplitReport& r) { outcome.Statuses.push_back(r.Status); };
+  splitter.OnSplitReport = [&](const Audio_SplitReport& r) {
+    outcome.Statuses.push_back(r.Status);
+    outcome.Details.push_back(r.Detail);
+  };
   splitter.Split(sheet, addGaps);
   for (const auto& entry : fs::directory_iterator(dir / "out")) outcome.Left.push_back(entry.path().filename().string());
   std::sort(outcome.Left.begin(), outcome.Left.end());

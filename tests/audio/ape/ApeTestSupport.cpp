@@ -61,8 +61,8 @@ long long Number(const std::map<std::string, std::string>& values, const std::st
   }
 }
 
-// The commands that record ffprobe's values, ffmpeg's decode and (when asked) jmac's
-// verification of a file beside base.
+// The commands that record ffprobe's values, ffmpeg's decode, (when asked) jmac's
+// verification and (for a file not damaged here) jmac's decode of a file beside base.
 std::string DescribeCommands(const ApeFixture& f, const std::string& base) {
   const std::string b = ShellQuote(base);
   const std::string ape = ShellQuote(f.Ape.string());
@@ -74,6 +74,7 @@ std::string DescribeCommands(const ApeFixture& f, const std::string& base) {
   commands += "ffmpeg -v error -nostdin -err_detect crccheck+explode -i " + ape + " -map 0:a:0 -f $fmt -y " + b +
               ".pcm 2>/dev/null; echo $? > " + b + ".ffmpeg";
   if (f.CheckedByJmac) commands += "; " + std::string(Java) + " v " + ape + " > " + b + ".jmac 2>&1";
+  if (f.Sound) commands += "; " + std::string(Java) + " d " + ape + " " + b + ".jmac.wav >/dev/null 2>&1";
   return commands;
 }
 
@@ -86,6 +87,7 @@ void ReadDescription(ApeFixture& f, const std::string& base) {
   f.ProbedBitRate = Number(probe, "bit_rate");
   f.Pcm = base + ".pcm";
   f.FfmpegDecodes = testsupport::ReadText(base + ".ffmpeg").rfind("0", 0) == 0;
+  f.JmacWav = base + ".jmac.wav";
   if (f.CheckedByJmac) {
     const std::string said = testsupport::ReadText(base + ".jmac");
     f.JmacVerifies = said.find("Verifying") != std::string::npos && said.find("Exception") == std::string::npos;
@@ -106,7 +108,7 @@ void Describe(std::vector<ApeFixture>& fixtures, const fs::path& dir) {
 // parallel processes from making them twice, and a stamp marks them complete. The name
 // changes with what is made.
 const fs::path& FixtureDir() {
-  static const fs::path dir = testsupport::BinaryDir() / "test-fixtures" / "ape-2";
+  static const fs::path dir = testsupport::BinaryDir() / "test-fixtures" / "ape-3";
   return dir;
 }
 
@@ -182,7 +184,10 @@ std::vector<ApeFixture> MakeFixtures() {
       damaged.push_back(f);
     }
     if (!made) Describe(damaged, dir);
-    for (size_t i = 0; i < damaged.size(); ++i) ReadDescription(damaged[i], (dir / std::to_string(i)).string());
+    for (size_t i = 0; i < damaged.size(); ++i) {
+      ReadDescription(damaged[i], (dir / std::to_string(i)).string());
+      damaged[i].JmacWav = dir / "s16_stereo_c2000.jmac.wav";
+    }
     fixtures.insert(fixtures.end(), damaged.begin(), damaged.end());
     if (!made && !::testing::Test::HasFailure()) testsupport::WriteText(dir / "complete", "");
   }
@@ -210,6 +215,7 @@ const std::vector<ApeFixture>& RealWorldFixtures() {
       ApeFixture f;
       f.Name = name;
       f.Ape = testsupport::SharedFixtures() / name;
+      f.CheckedByJmac = true;
       list.push_back(f);
     }
     const fs::path dir = FixtureDir() / "realworld";

@@ -1,7 +1,7 @@
 #pragma once
 // APE fixtures for the tests, made once per test binary: sox-generated WAVE encoded by
 // JMAC (Debian's libjmac-java) at the five levels, a damaged and a truncated copy, and for
-// each file what ffmpeg decodes, what ffprobe reads and what `jmac v` says of it.
+// each file what ffmpeg and JMAC decode, what ffprobe reads and what `jmac v` says of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +27,8 @@ struct ApeFixture {
   long long ProbedRate = -1, ProbedChannels = -1, ProbedBits = -1, ProbedBlocks = -1, ProbedBitRate = -1;
   bool CheckedByJmac = false;
   bool JmacVerifies = false;  // `jmac v` reported no error (when it checked the file)
+  // `jmac d`'s WAVE of it; for a damaged copy, that of the sound file it was made from.
+  fs::path JmacWav;
 };
 
 // Skips the calling test unless java with JMAC, sox, ffmpeg and ffprobe are present.

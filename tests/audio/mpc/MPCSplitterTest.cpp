@@ -177,10 +177,12 @@ TEST(MPCSplitter, OutputsDecodeAndAreRunsOfTheSourceFrames) {
       if (last + 481 <= FrameSamples) {
         EXPECT_EQ(out.Extra, "");
       } else {
-        // Marked frames do not read as frames: silence completes the track instead.
-        const std::string next = c.Source.Marked ? mpcsynth::SilentFrame(c.Source.MaxBand)
-                                                 : source.Frames[static_cast<size_t>(want.First + want.Count)];
-        EXPECT_EQ(out.Extra, endsSource ? source.Extra : next);
+        // Marked frames do not read as frames: silence completes the track instead. (An
+        // output that ends the source has no next frame to look up.)
+        const std::string next = endsSource        ? source.Extra
+                                 : c.Source.Marked ? mpcsynth::SilentFrame(c.Source.MaxBand)
+                                                   : source.Frames[static_cast<size_t>(want.First + want.Count)];
+        EXPECT_EQ(out.Extra, next);
       }
 
       // Then the APE tag, then the ID3v1 record.
@@ -329,6 +331,17 @@ bool SameSamples(const std::vector<int16_t>& a, size_t aFrom, const std::vector<
                     b.begin() + static_cast<long>(2 * bFrom));
 }
 
+// An output holds the frames of its stretch, those after its first the source's bit for bit.
+void ExpectSourceFramesAfterTheFirst(const std::filesystem::path& output, const Expected& want,
+                                     const std::vector<std::string>& source) {
+  const mpcsynth::Listing out = mpcsynth::List(testsupport::ReadBytes(output));
+  ASSERT_TRUE(out.Ok);
+  ASSERT_EQ(static_cast<int>(out.Frames.size()), want.Count);
+  for (int k = 1; k < want.Count; ++k) {
+    ASSERT_EQ(out.Frames[static_cast<size_t>(k)], source[static_cast<size_t>(want.First + k)]) << k;
+  }
+}
+
 }  // namespace
 
 // Sound streams whose frames lean on the frames before them: every output's first frame is
@@ -383,12 +396,8 @@ TEST(MPCSplitter, TracksStartCleanAndEndWithTheSourcesSamples) {
       SCOPED_TRACE("track " + std::to_string(i + 1));
       ASSERT_FALSE(result.ByTrack[i].empty());
       const Expected want = stretches[i];
-      const mpcsynth::Listing out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[i]));
-      ASSERT_TRUE(out.Ok);
-      ASSERT_EQ(static_cast<int>(out.Frames.size()), want.Count);
-      for (int k = 1; k < want.Count; ++k) {
-        ASSERT_EQ(out.Frames[static_cast<size_t>(k)], source.Frames[static_cast<size_t>(want.First + k)]) << k;
-      }
+      ExpectSourceFramesAfterTheFirst(result.ByTrack[i], want, source.Frames);
+      if (HasFatalFailure()) return;
 
       const bool last = i == 3;
       const int64_t expected = mpcsynth::DecodedSamples(want.Count, true, FrameSamples) -
@@ -581,12 +590,7 @@ TEST(MPCSplitter, ADamagedFrameIsCopiedAsItIsAndItsTrackReportedDamaged) {
   // Track 2 ends with silence, not with a damaged frame of track 3.
   EXPECT_NE(mpcsynth::List(testsupport::ReadBytes(result.ByTrack[1])).Extra,
             built.Frames[static_cast<size_t>(stretches[2].First)]);
-  const auto out = mpcsynth::List(testsupport::ReadBytes(result.ByTrack[2]));
-  ASSERT_TRUE(out.Ok);
-  ASSERT_EQ(static_cast<int>(out.Frames.size()), stretches[2].Count);
-  for (int k = 1; k < stretches[2].Count; ++k) {
-    EXPECT_EQ(out.Frames[static_cast<size_t>(k)], built.Frames[static_cast<size_t>(stretches[2].First + k)]) << k;
-  }
+  ExpectSourceFramesAfterTheFirst(result.ByTrack[2], stretches[2], built.Frames);
   // The next track starts clean again once the bands' scale factors were coded in full:
   // it decodes as the source would without the damage.
   Stream whole = s;
@@ -597,6 +601,20 @@ TEST(MPCSplitter, ADamagedFrameIsCopiedAsItIsAndItsTrackReportedDamaged) {
   const std::vector<int16_t> pcm = mpctest::MpcdecPcm(result.ByTrack[3]);
   ASSERT_FALSE(pcm.empty());
   EXPECT_TRUE(SameSamples(pcm, 0, sourcePcm, static_cast<size_t>(stretches[3].First) * FrameSamples, pcm.size() / 2));
+  // The tracks before the damage are as in a sound split: their frames after the first are
+  // the source's bit for bit, their first half second decodes within the noise of the
+  // source's and the rest exactly as it.
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE("track " + std::to_string(i + 1));
+    const Expected want = stretches[i];
+    ExpectSourceFramesAfterTheFirst(result.ByTrack[i], want, built.Frames);
+    const std::vector<int16_t> decoded = mpctest::MpcdecPcm(result.ByTrack[i]);
+    ASSERT_EQ(static_cast<int64_t>(decoded.size()) / 2, mpcsynth::DecodedSamples(want.Count, true, FrameSamples));
+    const size_t at = static_cast<size_t>(want.First) * FrameSamples;
+    EXPECT_LT(ErrorDb(decoded, 0, sourcePcm, at, Rate / 2), -40);
+    const size_t rest = decoded.size() / 2 - FrameSamples;
+    EXPECT_TRUE(SameSamples(decoded, FrameSamples, sourcePcm, at + FrameSamples, rest));
+  }
 }
 
 // A track shorter than a frame, between two frame starts, gets the frame that holds it,
