@@ -142,6 +142,8 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
     if (!wait) return false;
     apart.Pool.WaitForChange(StopPoll);
   }
+  // A cut done before it was waited for: a stop asked for meanwhile is noticed first.
+  if (S.StopRequested()) apart.Pool.Stop();
   PlaceCut(cut);
   apart.PlacedSamples += cut.End - cut.First;
   auto placed = std::move(apart.Waiting.front());

@@ -62,7 +62,7 @@ public:
   static constexpr std::u16string_view DefaultWebAddress = u"https://korvalin.example.org/";
   std::u16string WebAddress{DefaultWebAddress};
   // How many tracks of one FILE a format that decodes and encodes may cut at once, each on
-  // its own thread: 0 follows the machine's cores, 1 cuts them one after the other.
+  // its own thread: 0 follows the cores this process may run on, 1 cuts them one after the other.
   int TrackThreads = 0;
 
 protected:

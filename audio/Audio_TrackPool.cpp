@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "audio/Audio_TrackCut.h"
+#include "platform/UsableCores.h"
 
 int Audio_TrackPool::ThreadsFor(int requested) {
-  const int cores = static_cast<int>(std::min<unsigned>(std::thread::hardware_concurrency(), MaxThreads));
+  const int cores = static_cast<int>(std::min<unsigned>(UsableCores(), MaxThreads));
   return std::clamp(requested > 0 ? requested : cores, 1, MaxThreads);
 }
 

@@ -19,7 +19,7 @@ public:
   static constexpr int MaxThreads = 16;
 
   // The threads a split uses for `requested` (Audio_Splitter::TrackThreads): 0 or less
-  // follows the machine's cores; at least 1, at most MaxThreads.
+  // follows the cores this process may run on; at least 1, at most MaxThreads.
   static int ThreadsFor(int requested);
 
   explicit Audio_TrackPool(int threads);

@@ -21,8 +21,18 @@ std::unique_ptr<Audio_Splitter> MP3_Splitter::Create(FileIOMode readMode, int re
 void MP3_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sheet, addGaps); }
 
 SplitStatus MP3_Splitter::PrepareFile() {
+  // Runs only between descriptor files, which the kernel may copy between; from a stream
+  // file each run would be read twice.
+  const bool descriptorOut = OutputMode == FileIO_Posix || OutputMode == FileIO_PosixBuffered;
+  CopiesRuns = Input()->NativeDescriptor() >= 0 && descriptorOut;
   // A Xing, Info or VBRI frame of the source is never copied.
   return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
+}
+
+void MP3_Splitter::Close() {
+  if (RunLength > 0 && RunStatus == SplitStatus::Ok) RunStatus = CopyRun();
+  DropRun();
+  MP3_Reader::Close();
 }
 
 bool MP3_Splitter::WantsXing() const {
@@ -40,6 +50,8 @@ bool MP3_Splitter::StartTrack(const std::u16string& path) {
   XingPosition = -1;
   FrameCounter = 0;
   StreamBytes = 0;
+  DropRun();
+  RunStatus = SplitStatus::Ok;
 
   CBinFileWriter* out = Output();
   if (!out || path.empty() || !out->Open(path, false)) return false;
@@ -66,9 +78,17 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   MP3FrameInfo frame;
   const int64_t expected = Input()->Tell();
   if (!FindFrame(frame, true)) return CutFrameAt(expected) ? UnitStatus::Damaged : UnitStatus::End;
+  UnitPosition = Input()->Tell() - 4;
   // Bytes skipped to reach this frame are damage in the track the frame goes to.
-  SkippedBytes = std::max<int64_t>(Input()->Tell() - 4 - expected, 0);
+  SkippedBytes = std::max<int64_t>(UnitPosition - expected, 0);
   // The header is in hand; the rest of the frame follows it, and lies inside the audio.
+  if (CopiesRuns) {
+    if (frame.FrameSize > FrameBufferSize || !Input()->Seek(UnitPosition + frame.FrameSize, 0))
+      return UnitStatus::Damaged;
+    UnitSize = frame.FrameSize;
+    samples = frame.SamplesPerFrame;
+    return UnitStatus::Unit;
+  }
   const uint32_t h = frame.Header;
   FrameBuffer[0] = static_cast<uint8_t>(h >> 24);
   FrameBuffer[1] = static_cast<uint8_t>(h >> 16);
@@ -98,16 +118,58 @@ SplitStatus MP3_Splitter::WriteUnit() {
   CBinFileWriter* out = Output();
   if (!out || !out->IsOpen || UnitSize <= 0) return SplitStatus::OutputFailed;
   if (Xing && StreamBytes + static_cast<uint64_t>(UnitSize) > XingByteLimit) return SplitStatus::TooLarge;
-  if (out->Write(FrameBuffer.data(), UnitSize) != UnitSize) return SplitStatus::OutputFailed;
+  if (CopiesRuns) {
+    const SplitStatus added = AddToRun();
+    if (added != SplitStatus::Ok) return added;
+  } else if (out->Write(FrameBuffer.data(), UnitSize) != UnitSize) {
+    return SplitStatus::OutputFailed;
+  }
   if (SkippedBytes > 0) NoteUnitDamage(0, {}, SkippedBytes);
   ++FrameCounter;
   StreamBytes += static_cast<uint64_t>(UnitSize);
   return SplitStatus::Ok;
 }
 
+SplitStatus MP3_Splitter::AddToRun() {
+  if (RunStatus != SplitStatus::Ok) return RunStatus;
+  if (RunLength > 0 && RunStart + RunLength != UnitPosition) {
+    const SplitStatus copied = CopyRun();
+    if (copied != SplitStatus::Ok) return copied;
+  }
+  if (RunLength == 0) RunStart = UnitPosition;
+  RunLength += UnitSize;
+  return RunLength >= CopyRunSize ? CopyRun() : SplitStatus::Ok;
+}
+
+SplitStatus MP3_Splitter::CopyRun() {
+  CBinFileReader* in = Input();
+  CBinFileWriter* out = Output();
+  const int64_t length = RunLength;
+  RunLength = 0;
+  if (!in || !out || !out->IsOpen) return SplitStatus::OutputFailed;
+  const int64_t resume = in->Tell();
+  if (!in->Seek(RunStart, 0)) return SplitStatus::InputDamaged;
+  const int64_t moved = out->CopyFrom(*in, length);
+  // Short: the source changed since its frames were found, or the output could not take them.
+  if (moved < length) return in->Tell() >= in->GetSize() ? SplitStatus::InputDamaged : SplitStatus::OutputFailed;
+  return in->Seek(resume, 0) ? SplitStatus::Ok : SplitStatus::InputDamaged;
+}
+
+void MP3_Splitter::DropRun() {
+  RunStart = 0;
+  RunLength = 0;
+}
+
+SplitStatus MP3_Splitter::ContinueTrack() { return RunStatus; }
+
 SplitStatus MP3_Splitter::FinishTrack() {
   CBinFileWriter* out = Output();
   if (!out || !out->IsOpen) return SplitStatus::OutputFailed;
+  if (RunStatus != SplitStatus::Ok) return RunStatus;
+  if (RunLength > 0) {
+    const SplitStatus copied = CopyRun();
+    if (copied != SplitStatus::Ok) return copied;
+  }
   if (TrackTags.WriteID3v1 != 0) TrackID3v1.WritePrepared(out, nullptr);
   if (Xing) {
     // Decoders and validators read the count of audio frames after the Xing frame and the
@@ -123,6 +185,8 @@ SplitStatus MP3_Splitter::FinishTrack() {
 }
 
 void MP3_Splitter::AbandonTrack() {
+  DropRun();
+  RunStatus = SplitStatus::Ok;
   FreeXingFrame(Xing);
   XingPosition = -1;
   FrameCounter = 0;

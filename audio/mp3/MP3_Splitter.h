@@ -6,6 +6,10 @@
 //
 // Bytes skipped between frames are told as damage of the track the next frame goes to; a
 // file cut off inside a frame ends its track after the frame before.
+//
+// Frames pass unchanged. Between two files with descriptors the walk reads only their
+// headers to place them, and each run of frames that follow each other in the source is
+// copied in one go, inside the kernel where the files allow it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +23,8 @@ class MP3_Splitter : public virtual Audio_Splitter, public virtual MP3_Writer {
 public:
   // The Xing frame's byte count is 32-bit.
   static constexpr uint64_t XingByteLimit = 0xFFFFFFFFu;
+  // A run is copied once it is this long: a few MiB keep progress and stops prompt.
+  static constexpr int64_t CopyRunSize = 4 << 20;
 
   MP3_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize);
   ~MP3_Splitter() override;
@@ -27,6 +33,8 @@ public:
                                                 int writeBufferSize);
 
   void Split(const CUE_Sheet& sheet, bool addGaps) override;
+  // A run of frames still held back goes to the output first.
+  void Close() override;
 
   ID3v1_Tags TrackID3v1;
   ID3v2_Tags TrackID3v2;
@@ -42,12 +50,26 @@ protected:
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
+  SplitStatus ContinueTrack() override;
 
 private:
   bool WantsXing() const;
   // True when a frame of the stream begins at position and the file ends inside it.
   bool CutFrameAt(int64_t position);
 
-  int UnitSize = 0;          // bytes of the frame in FrameBuffer
+  // Adds the frame ReadUnit gave to the run, copying the run first when the frame does not
+  // follow it and afterwards when it is long enough.
+  SplitStatus AddToRun();
+  // Copies the run to the output and leaves the input where it stood.
+  SplitStatus CopyRun();
+  void DropRun();
+
+  int UnitSize = 0;          // bytes of the frame (in FrameBuffer, unless frames go by runs)
+  int64_t UnitPosition = 0;  // where the frame lies in the source
   int64_t SkippedBytes = 0;  // damage skipped before it
+  bool CopiesRuns = false;   // set for each FILE: frames go to the output by runs
+  int64_t RunStart = 0;      // the frames held back for the output: bytes of the source
+  int64_t RunLength = 0;
+  // A run that could not be copied when its FILE closed fails the track it belongs to.
+  SplitStatus RunStatus = SplitStatus::Ok;
 };

@@ -4,7 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+
+namespace {
+
+std::atomic<BackendBinFileWriter::KernelCopy> kernelCopy{&copy_file_range};
+
+}  // namespace
+
+BackendBinFileWriter::KernelCopy BackendBinFileWriter::ReplaceKernelCopy(KernelCopy copy) {
+  return kernelCopy.exchange(copy ? copy : &copy_file_range);
+}
 
 BackendBinFileWriter::BackendBinFileWriter(std::unique_ptr<FileBackend> backend, bool buffered, int windowSize)
     : BackendBinFile(std::move(backend), buffered) {
@@ -84,8 +95,9 @@ int64_t BackendBinFileWriter::CopyInKernel(CBinFileReader& source, int64_t lengt
   loff_t inAt = from;
   loff_t outAt = position_;
   int64_t done = 0;
+  const KernelCopy copy = kernelCopy.load();
   while (done < length) {
-    const ssize_t n = copy_file_range(in, &inAt, out, &outAt, static_cast<size_t>(length - done), 0);
+    const ssize_t n = copy(in, &inAt, out, &outAt, static_cast<size_t>(length - done), 0);
     if (n < 0 && done == 0 &&
         (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
       return -1;  // not between these files: the caller copies through a buffer

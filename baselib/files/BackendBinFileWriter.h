@@ -1,5 +1,7 @@
 #pragma once
 // A byte-file writer over a stdio or POSIX backend, with or without a window buffer.
+#include <sys/types.h>
+
 #include <memory>
 
 #include "baselib/files/BackendBinFile.h"
@@ -19,6 +21,12 @@ public:
   int Write(const void* buffer, int length) override;
   // Between two descriptors, with copy_file_range; else through the base's buffer.
   int64_t CopyFrom(CBinFileReader& source, int64_t length) override;
+
+  // The kernel's copy that CopyFrom calls, copy_file_range's own form. A test puts one in
+  // its place that refuses as some file systems do, so that the buffered copy it falls back
+  // to is tried on the same files. Gives the one it replaced; null puts copy_file_range back.
+  using KernelCopy = ssize_t (*)(int in, loff_t* inAt, int out, loff_t* outAt, size_t length, unsigned flags);
+  static KernelCopy ReplaceKernelCopy(KernelCopy copy);
 
 private:
   int WriteDirect(const uint8_t* data, int length);

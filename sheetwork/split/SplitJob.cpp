@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <exception>
-#include <thread>
 
 #include "audio/AudioSplitterFactory.h"
 #include "audio/Audio_SplitReport.h"
@@ -16,6 +15,7 @@
 #include "platform/Format.h"
 #include "platform/MessageBoxService.h"
 #include "platform/Unicode.h"
+#include "platform/UsableCores.h"
 #include "sheetwork/HostServices.h"
 #include "sheetwork/sheet/WarnApeLibraryMissing.h"
 #include "sheetwork/split/CueCommentHeader.h"
@@ -145,7 +145,7 @@ void SplitJob::Work() {
   if (!choices_.HomePage.empty()) splitter->WebAddress = choices_.HomePage;
   splitter->OutputFolder = output_;
   splitter->NoOverwrite = choices_.Config.Values.NoOverwrite;
-  splitter->TrackThreads = TrackThreadsOfPriority(choices_.Config.Values.ThreadLvl, std::thread::hardware_concurrency());
+  splitter->TrackThreads = TrackThreadsOfPriority(choices_.Config.Values.ThreadLvl, UsableCores());
   splitter->OnProgress = OnReaderProgress;
   splitter->OnFileProgress = OnTotalProgress;
   splitter->OnTrack = [this](const CUE_Sheet& sheet, const CUE_File& file, int overall, int index,

@@ -25,6 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using splitsheet::ExpectSameSplit;
+using splitsheet::FilesIn;
 using splitsheet::SplitOutcome;
 
 // 14 s of two different channels with noise in them, as ffmpeg's TTA encoder writes it.
@@ -100,37 +102,6 @@ std::vector<int> OverallOrder(const std::vector<Audio_SplitReport>& reports) {
   std::vector<int> order;
   for (const Audio_SplitReport& report : reports) order.push_back(report.OverallIndex);
   return order;
-}
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The split into folder `b` gave the reports and the bytes of the split into `a`.
-void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const fs::path& folderB, const fs::path& folderA) {
-  ASSERT_EQ(b.Reports.size(), a.Reports.size());
-  for (size_t r = 0; r < a.Reports.size(); ++r) {
-    const Audio_SplitReport& x = a.Reports[r];
-    const Audio_SplitReport& y = b.Reports[r];
-    EXPECT_EQ(y.Status, x.Status) << r;
-    EXPECT_EQ(y.FileIndex, x.FileIndex) << r;
-    EXPECT_EQ(y.TrackIndex, x.TrackIndex) << r;
-    EXPECT_EQ(y.OverallIndex, x.OverallIndex) << r;
-    EXPECT_EQ(ToFsPath(y.OutputPath).filename(), ToFsPath(x.OutputPath).filename()) << r;
-    EXPECT_EQ(testsupport::U8(y.Detail), testsupport::U8(x.Detail)) << r;
-    EXPECT_EQ(y.StartMs, x.StartMs) << r;
-    EXPECT_EQ(y.EndMs, x.EndMs) << r;
-  }
-  ASSERT_EQ(b.ByTrack.size(), a.ByTrack.size());
-  for (size_t t = 0; t < a.ByTrack.size(); ++t) {
-    ASSERT_EQ(b.ByTrack[t].empty(), a.ByTrack[t].empty()) << t;
-    if (a.ByTrack[t].empty()) continue;
-    EXPECT_TRUE(testsupport::ReadBytes(b.ByTrack[t]) == testsupport::ReadBytes(a.ByTrack[t])) << "track " << t + 1;
-  }
-  EXPECT_EQ(FilesIn(folderB), FilesIn(folderA));
 }
 
 class ParallelSplit : public ::testing::Test {

@@ -121,4 +121,35 @@ SplitOutcome SplitSheetFile(const std::filesystem::path& cue, const std::filesys
   return Split(sheet, folder, options);
 }
 
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const std::filesystem::path& folderB,
+                     const std::filesystem::path& folderA) {
+  ASSERT_EQ(b.Reports.size(), a.Reports.size());
+  for (size_t r = 0; r < a.Reports.size(); ++r) {
+    const Audio_SplitReport& x = a.Reports[r];
+    const Audio_SplitReport& y = b.Reports[r];
+    EXPECT_EQ(y.Status, x.Status) << r;
+    EXPECT_EQ(y.FileIndex, x.FileIndex) << r;
+    EXPECT_EQ(y.TrackIndex, x.TrackIndex) << r;
+    EXPECT_EQ(y.OverallIndex, x.OverallIndex) << r;
+    EXPECT_EQ(ToFsPath(y.OutputPath).filename(), ToFsPath(x.OutputPath).filename()) << r;
+    EXPECT_EQ(testsupport::U8(y.Detail), testsupport::U8(x.Detail)) << r;
+    EXPECT_EQ(y.StartMs, x.StartMs) << r;
+    EXPECT_EQ(y.EndMs, x.EndMs) << r;
+  }
+  ASSERT_EQ(b.ByTrack.size(), a.ByTrack.size());
+  for (size_t t = 0; t < a.ByTrack.size(); ++t) {
+    ASSERT_EQ(b.ByTrack[t].empty(), a.ByTrack[t].empty()) << t;
+    if (a.ByTrack[t].empty()) continue;
+    EXPECT_TRUE(testsupport::ReadBytes(b.ByTrack[t]) == testsupport::ReadBytes(a.ByTrack[t])) << "track " << t + 1;
+  }
+  EXPECT_EQ(FilesIn(folderB), FilesIn(folderA));
+}
+
 }  // namespace splitsheet

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -68,5 +69,11 @@ SplitOutcome SplitFiles(const std::vector<SheetFile>& files, const std::filesyst
 // MeasureFiles) and splits it.
 SplitOutcome SplitSheetFile(const std::filesystem::path& cue, const std::filesystem::path& folder,
                             const SplitOptions& options, bool scan = true);
+
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+// The split into folder `b` gave the reports, the bytes and the folder's names of the split into `a`.
+void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const std::filesystem::path& folderB,
+                     const std::filesystem::path& folderA);
 
 }  // namespace splitsheet

@@ -1,13 +1,17 @@
 // The four byte-file modes cut a WAVE file into the same bytes: the descriptor modes copy a
-// track's data inside the kernel in long runs, the stream modes through a buffer.
+// track's data inside the kernel, run by run, or through a buffer when the kernel refuses;
+// the stream modes through a buffer.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/audio/KernelCopyProbe.h"
 #include "tests/audio/wave/WaveTestSupport.h"
 #include "tests/common/TestSupport.h"
 
+using testsupport::KernelCopyProbe;
 using testsupport::TempDir;
 using namespace wavetest;
 
@@ -20,14 +24,29 @@ TEST(WaveCopyModes, KernelCopyAndBufferedCopyGiveTheSameTracks) {
   testsupport::WriteBytes(dir / "src.wav", MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}, {"data", data}}));
   testsupport::WriteText(dir / "sheet.cue", CueText(dir / "src.wav", {0, 75 * 47 + 13, 75 * 101 + 61}));
 
+  enum class Kernel { Untouched, Counted, Refused };
+  struct Way {
+    FileIOMode Mode;
+    Kernel Copy;
+  };
+  const Way ways[] = {{FileIO_PosixBuffered, Kernel::Counted}, {FileIO_Posix, Kernel::Counted},
+                      {FileIO_PosixBuffered, Kernel::Refused}, {FileIO_Posix, Kernel::Refused},
+                      {FileIO_StdioBuffered, Kernel::Untouched}, {FileIO_Stdio, Kernel::Untouched}};
   std::vector<std::vector<uint8_t>> reference;
-  for (const FileIOMode mode : {FileIO_PosixBuffered, FileIO_Posix, FileIO_StdioBuffered, FileIO_Stdio}) {
-    SCOPED_TRACE(mode);
+  for (const Way& way : ways) {
+    const bool refused = way.Copy == Kernel::Refused;
+    SCOPED_TRACE(std::to_string(way.Mode) + (refused ? " refused" : ""));
     splitsheet::SplitOptions options;
-    options.Mode = mode;
+    options.Mode = way.Mode;
     options.MakeFolder = true;
-    const fs::path out = dir / ("out" + std::to_string(mode));
+    const fs::path out = dir / ("out" + std::to_string(way.Mode) + (refused ? "r" : ""));
+    std::optional<KernelCopyProbe> probe;
+    if (way.Copy != Kernel::Untouched) probe.emplace(refused);
     const SplitOutcome outcome = splitsheet::SplitSheetFile(dir / "sheet.cue", out, options);
+    // Every run asks the kernel first; a refused one goes through the buffer.
+    if (probe) {
+      EXPECT_GE(probe->Calls(), 3);
+    }
     ASSERT_EQ(outcome.Written.size(), 3u);
     std::vector<std::vector<uint8_t>> tracks;
     for (const fs::path& track : outcome.Written) tracks.push_back(testsupport::ReadBytes(track));
