@@ -171,10 +171,9 @@ void Audio_SplitLoop::EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut)
 void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
   // What a cutter threw ends the split as it would have ended a sequential one.
   if (cut.Error) std::rethrow_exception(cut.Error);
-  // Once a stop is asked for no track is placed any more, as none would have been begun:
-  // asked here too, since a cut that finished early is placed without waiting for it.
+  // Once a stop is noticed no track is placed any more, as none would have been begun.
   SplitStatus status = cut.Status;
-  if (S.StopRequested() && (IsWritten(status) || status == SplitStatus::AudioEndsEarly)) status = SplitStatus::Stopped;
+  if (S.Stopped && (IsWritten(status) || status == SplitStatus::AudioEndsEarly)) status = SplitStatus::Stopped;
   if (IsWritten(status)) {
     // As CompleteTrack: the name may have been taken meanwhile, or now hold a FILE.
     const auto outcome = cut.Output.Commit(S.NoOverwrite, cut.Path,
