@@ -76,34 +76,51 @@ void OGG_Reader::Close() {
 
 bool OGG_Reader::ReadPage() {
   OggReadState& s = *State;
-  if (!InputFile) return false;
   for (;;) {
-    // A negative answer means bytes were skipped to find the next page; the stream layer
-    // then sees the page sequence break and reports the hole. The bytes held are searched
-    // on before more are read, so that a hole in the file's last bytes does not end it.
-    const int found = ogg_sync_pageout(&s.Sync, &s.Page);
-    if (found < 0) continue;
-    if (found == 1) {
-      s.PageNo = ogg_page_pageno(&s.Page);
-      const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
-      if (!s.StreamReady) {
-        // A file that multiplexes another stream (a video) begins that one too: the audio
-        // is the stream whose first page starts a Vorbis identification header.
-        const bool otherStart = ogg_page_bos(&s.Page) != 0 &&
-                                (s.Page.body_len < 7 || s.Page.body[0] != 1 ||
-                                 std::memcmp(s.Page.body + 1, "vorbis", 6) != 0);
-        if (otherStart) continue;
-        if (ogg_stream_init(&s.Stream, static_cast<int>(serial)) != 0) return false;
-        s.StreamReady = true;
-        Serial = serial;
-      }
-      if (serial == Serial && ogg_stream_pagein(&s.Stream, &s.Page) == 0) {
-        s.HasPage = true;
-        return true;
-      }
-      continue;  // a page of another logical stream
+    // Bytes skipped to find the next page make the stream layer see the page sequence
+    // break, and it reports the hole.
+    if (!TakePage(PageReadSize)) return false;
+    const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
+    if (!s.StreamReady) {
+      // A file that multiplexes another stream (a video) begins that one too: the audio
+      // is the stream whose first page starts a Vorbis identification header.
+      const bool otherStart = ogg_page_bos(&s.Page) != 0 && (s.Page.body_len < 7 || s.Page.body[0] != 1 ||
+                                                             std::memcmp(s.Page.body + 1, "vorbis", 6) != 0);
+      if (otherStart) continue;
+      if (ogg_stream_init(&s.Stream, static_cast<int>(serial)) != 0) return false;
+      s.StreamReady = true;
+      Serial = serial;
     }
-    if (!FeedSync()) return false;
+    if (serial == Serial && ogg_stream_pagein(&s.Stream, &s.Page) == 0) {
+      s.HasPage = true;
+      return true;
+    }
+    // a page of another logical stream
+  }
+}
+
+bool OGG_Reader::TakePage(int readSize) {
+  OggReadState& s = *State;
+  if (!InputFile) return false;
+  // Pages are found in the page layer's buffer, as libogg finds them, with our checksum.
+  ogg_sync_state& sync = s.Sync;
+  for (;;) {
+    unsigned char* at = sync.data + sync.returned;
+    const int64_t found = sync.data ? OggPageSeek(at, sync.fill - sync.returned) : 0;
+    if (found == 0) {
+      if (!FeedSync(readSize)) return false;
+      continue;
+    }
+    // Bytes that are no page are passed over; the bytes held are searched on before more
+    // are read, so that a hole in the file's last bytes does not end it.
+    sync.returned += static_cast<int>(found < 0 ? -found : found);
+    if (found < 0) continue;
+    s.Page.header = at;
+    s.Page.header_len = 27 + at[26];
+    s.Page.body = at + s.Page.header_len;
+    s.Page.body_len = static_cast<long>(found) - s.Page.header_len;
+    s.PageNo = ogg_page_pageno(&s.Page);
+    return true;
   }
 }
 
@@ -122,27 +139,8 @@ bool OGG_Reader::FeedSync(int bytes) {
 
 bool OGG_Reader::NextScanPage() {
   OggReadState& s = *State;
-  if (!InputFile) return false;
-  // Pages are found in the page layer's own buffer, so that it goes on from the byte after
-  // the last one when a next link's headers are read through it. Its notes on a page it was
-  // waiting for are dropped: it finds the page again from its bytes.
-  ogg_sync_state& sync = s.Sync;
-  sync.headerbytes = sync.bodybytes = 0;
   for (;;) {
-    unsigned char* at = sync.data + sync.returned;
-    const int64_t found = sync.data ? OggPageSeek(at, sync.fill - sync.returned) : 0;
-    if (found == 0) {
-      if (!FeedSync(ScanReadSize)) return false;
-      continue;
-    }
-    sync.returned += static_cast<int>(found < 0 ? -found : found);
-    if (found < 0) continue;
-    sync.unsynced = 0;
-    s.Page.header = at;
-    s.Page.header_len = 27 + at[26];
-    s.Page.body = at + s.Page.header_len;
-    s.Page.body_len = static_cast<long>(found) - s.Page.header_len;
-    s.PageNo = ogg_page_pageno(&s.Page);
+    if (!TakePage(ScanReadSize)) return false;
     // The pages ReadPage would give the stream layer: of this stream, version 0.
     if (static_cast<uint32_t>(ogg_page_serialno(&s.Page)) == Serial && ogg_page_version(&s.Page) == 0) {
       s.HasPage = true;
@@ -213,14 +211,8 @@ bool OGG_Reader::NextLink() {
   // The page that begins the next logical stream; pages of other streams before it (what
   // is left of a multiplexed file) are passed over.
   for (;;) {
-    const int found = ogg_sync_pageout(&s.Sync, &s.Page);
-    if (found < 0) continue;
-    if (found == 1) {
-      s.PageNo = ogg_page_pageno(&s.Page);
-      if (ogg_page_bos(&s.Page)) break;
-      continue;
-    }
-    if (!FeedSync()) return false;
+    if (!TakePage(PageReadSize)) return false;
+    if (ogg_page_bos(&s.Page)) break;
   }
   const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
   if (ogg_stream_reset_serialno(&s.Stream, static_cast<int>(serial)) != 0) return false;
@@ -323,7 +315,8 @@ bool OGG_Reader::Scan(bool) {
   int64_t lastSamples = 0;
   int64_t linkSamples = 0;    // of the link being read, until its end
   int64_t playedSamples = 0;  // of the links ended, as players play them
-  int64_t packetNo = HeaderPackets[SetupHeader].PacketNo;  // of the packet read last
+  // The number of the packet read last.
+  int64_t packetNo = HeaderPackets[SetupHeader].PacketNo;
   OggCountedPacket packet;
   for (;;) {
     const bool got = NextCounted(packet);

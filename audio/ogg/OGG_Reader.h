@@ -4,7 +4,8 @@
 // header becomes a Vorbis_Tags. A scan walks the audio packets, counts their samples from
 // their block sizes and records every hole in the stream; the report prints the results.
 // The scan walks pages: their checksums are checked, and the packets' first bytes and the
-// granule positions are read from them in place, as the packets would give them.
+// granule positions are read from them in place, as the packets would give them. Pages are
+// found as libogg's page layer finds them, with our faster checksum.
 //
 // Only the logical stream of the first page is read; pages of other streams (a second
 // stream of a multiplexed file) are passed over. After the packet that carries the
@@ -108,6 +109,9 @@ protected:
   bool NextCounted(OggCountedPacket& packet);
   // The next page of this stream into the page layer's current page, for the scan.
   bool NextScanPage();
+  // The next whole page with a right checksum, of any stream, into the current page, reading
+  // readSize bytes at a time; false at the end of the file.
+  bool TakePage(int readSize);
   // The next packet, when it is header i (0 identification, 1 comment, 2 setup) in place.
   bool NextHeader(int i, OggPacket& packet);
   bool ReadHeaders();

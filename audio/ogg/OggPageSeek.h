@@ -1,6 +1,7 @@
 #pragma once
 // Finds the page at the start of a run of bytes as libogg's page layer does
-// (ogg_sync_pageseek), with our faster checksum: the scan reads every page of a file.
+// (ogg_sync_pageseek), with our faster checksum: every page of a file is checked as the file
+// is measured and again as it is cut.
 #include <cstdint>
 
 // n > 0: a page of n bytes, whole and with its checksum right, begins at data; 0: more bytes
