@@ -254,30 +254,6 @@ bench_ogg() {
   "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"  # memory and track count
   with_job "$dir/sheet.cue"
   compare copy mp3splt
-  bench_mp3_zeros "$dir"
-}
-
-# Opening an MP3 whose frames are followed by 1 GiB of zeros (the search for the next frame
-# runs through them) against reading the file once; then a stop 200 ms into the opening,
-# which must return at once.
-bench_mp3_zeros() {  # dir
-  local dir=$1
-  local zeros="$dir/zeros-1gib.mp3"
-  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_open >/dev/null
-  if [ ! -s "$zeros" ]; then
-    echo "generating $zeros (once)"
-    sox -R -n -r 44100 -b 16 -c 2 -t wav - synth 10 pinknoise vol 0.5 | lame --quiet -b 128 - "$zeros.part"
-    head -c 1073741824 /dev/zero >>"$zeros.part"
-    mv "$zeros.part" "$zeros"
-  fi
-  cat "$zeros" >/dev/null  # every run reads from the page cache
-
-  bench_ours() { "$build/bench/korvalin_bench_open" "$zeros"; }
-  bench_cat() { cat "$zeros" >/dev/null; }
-  clean_outputs() { :; }
-  "$build/bench/korvalin_bench_open" "$zeros"  # the length found
-  compare cat
-  "$build/bench/korvalin_bench_open" "$zeros" 200
 }
 
 bench_wma() {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "audio/flac/FlacCrcFolded.h"
+#include "audio/Audio_CrcFolding.h"
 
 namespace {
 
@@ -67,9 +67,10 @@ uint16_t TableCrc16(const uint8_t* data, size_t length, uint16_t start) {
 }  // namespace
 
 uint16_t FlacCrc16(const uint8_t* data, size_t length, uint16_t start) {
-  if (length < FoldedCrc16MinLength || !HasCarrylessMultiply()) return TableCrc16(data, length, start);
+  if (length < FoldedCrcMinLength || !HasCarrylessMultiply()) return TableCrc16(data, length, start);
+  static const CrcFolding folding = MakeCrcFolding(16, 0x8005);
   uint8_t folded[16];
-  const size_t done = FoldCrc16(data, length, start, folded);
+  const size_t done = FoldCrc(folding, data, length, start, folded);
   return TableCrc16(data + done, length - done, TableCrc16(folded, sizeof folded, 0));
 }
 

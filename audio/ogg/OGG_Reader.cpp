@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/ogg/OggPageSeek.h"
 #include "audio/ogg/OggState.h"
 #include "baselib/StringHelpers.h"
 
@@ -30,10 +31,12 @@ void OGG_Reader::Reset() {
   s.StreamReady = false;
   s.HasPage = false;
   s.Page = ogg_page{};
+  s.PageNo = -1;
   vorbis_info_init(&s.Info);
   vorbis_comment_init(&s.Comment);
   Serial = 0;
   PreviousBlockSize = 0;
+  counting_ = false;
   HeadersRead = false;
   Scanned = false;
   TotalSamples = 0;
@@ -73,39 +76,113 @@ void OGG_Reader::Close() {
 
 bool OGG_Reader::ReadPage() {
   OggReadState& s = *State;
-  if (!InputFile) return false;
   for (;;) {
-    // A negative answer means bytes were skipped to find the next page; the stream layer
-    // then sees the page sequence break and reports the hole.
-    if (ogg_sync_pageout(&s.Sync, &s.Page) == 1) {
-      const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
-      if (!s.StreamReady) {
-        // A file that multiplexes another stream (a video) begins that one too: the audio
-        // is the stream whose first page starts a Vorbis identification header.
-        const bool otherStart = ogg_page_bos(&s.Page) != 0 &&
-                                (s.Page.body_len < 7 || s.Page.body[0] != 1 ||
-                                 std::memcmp(s.Page.body + 1, "vorbis", 6) != 0);
-        if (otherStart) continue;
-        if (ogg_stream_init(&s.Stream, static_cast<int>(serial)) != 0) return false;
-        s.StreamReady = true;
-        Serial = serial;
-      }
-      if (serial == Serial && ogg_stream_pagein(&s.Stream, &s.Page) == 0) {
-        s.HasPage = true;
-        return true;
-      }
-      continue;  // a page of another logical stream
+    // Bytes skipped to find the next page make the stream layer see the page sequence
+    // break, and it reports the hole.
+    if (!TakePage(PageReadSize)) return false;
+    const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
+    if (!s.StreamReady) {
+      // A file that multiplexes another stream (a video) begins that one too: the audio
+      // is the stream whose first page starts a Vorbis identification header.
+      const bool otherStart = ogg_page_bos(&s.Page) != 0 && (s.Page.body_len < 7 || s.Page.body[0] != 1 ||
+                                                             std::memcmp(s.Page.body + 1, "vorbis", 6) != 0);
+      if (otherStart) continue;
+      if (ogg_stream_init(&s.Stream, static_cast<int>(serial)) != 0) return false;
+      s.StreamReady = true;
+      Serial = serial;
     }
-    if (!FeedSync()) return false;
+    if (serial == Serial && ogg_stream_pagein(&s.Stream, &s.Page) == 0) {
+      s.HasPage = true;
+      return true;
+    }
+    // a page of another logical stream
   }
 }
 
-bool OGG_Reader::FeedSync() {
+bool OGG_Reader::TakePage(int readSize) {
   OggReadState& s = *State;
-  char* buffer = ogg_sync_buffer(&s.Sync, PageReadSize);
+  if (!InputFile) return false;
+  // Pages are found in the page layer's buffer, as libogg finds them, with our checksum.
+  ogg_sync_state& sync = s.Sync;
+  for (;;) {
+    unsigned char* at = sync.data + sync.returned;
+    const int64_t found = sync.data ? OggPageSeek(at, sync.fill - sync.returned) : 0;
+    if (found == 0) {
+      if (!FeedSync(readSize)) return false;
+      continue;
+    }
+    // Bytes that are no page are passed over; the bytes held are searched on before more
+    // are read, so that a hole in the file's last bytes does not end it.
+    sync.returned += static_cast<int>(found < 0 ? -found : found);
+    if (found < 0) continue;
+    s.Page.header = at;
+    s.Page.header_len = 27 + at[26];
+    s.Page.body = at + s.Page.header_len;
+    s.Page.body_len = static_cast<long>(found) - s.Page.header_len;
+    s.PageNo = ogg_page_pageno(&s.Page);
+    return true;
+  }
+}
+
+bool OGG_Reader::FeedSync(int bytes) {
+  OggReadState& s = *State;
+  char* buffer = ogg_sync_buffer(&s.Sync, bytes);
   if (!buffer) return false;
-  const int n = InputFile->Read(buffer, PageReadSize);
-  return n > 0 && ogg_sync_wrote(&s.Sync, n) == 0;
+  const int n = InputFile->Read(buffer, bytes);
+  if (n > 0) return ogg_sync_wrote(&s.Sync, n) == 0;
+  // A file cut off in a page: that page is where reading stopped.
+  const unsigned char* rest = s.Sync.data + s.Sync.returned;
+  if (s.Sync.fill - s.Sync.returned >= 22 && std::memcmp(rest, "OggS", 4) == 0)
+    s.PageNo = static_cast<int64_t>(rest[18] | rest[19] << 8 | rest[20] << 16 | static_cast<uint32_t>(rest[21]) << 24);
+  return false;
+}
+
+bool OGG_Reader::NextScanPage() {
+  OggReadState& s = *State;
+  for (;;) {
+    if (!TakePage(ScanReadSize)) return false;
+    // The pages ReadPage would give the stream layer: of this stream, version 0.
+    if (static_cast<uint32_t>(ogg_page_serialno(&s.Page)) == Serial && ogg_page_version(&s.Page) == 0) {
+      s.HasPage = true;
+      return true;
+    }
+  }
+}
+
+bool OGG_Reader::NextCounted(OggCountedPacket& packet) {
+  OggReadState& s = *State;
+  if (!s.StreamReady) return false;
+  if (!counting_) {
+    // What the header reads left in libogg (packets after the setup header on its page, a
+    // packet begun on it) comes first; the walk over the pages goes on from there.
+    ogg_packet op{};
+    const int answer = ogg_stream_packetout(&s.Stream, &op);
+    if (answer < 0) {
+      packet = OggCountedPacket{true, -1, false, -1, s.Stream.packetno - 1};
+      return true;
+    }
+    if (answer > 0) {
+      packet = OggCountedPacket{false, op.bytes > 0 ? op.packet[0] : -1, op.e_o_s != 0, op.granulepos, op.packetno};
+      return true;
+    }
+    const ogg_stream_state& st = s.Stream;
+    const int64_t partial = st.body_fill - st.body_returned;
+    bool partialEnds = false;
+    for (long i = st.lacing_packet; i < st.lacing_fill; ++i) partialEnds |= (st.lacing_vals[i] & 0x200) != 0;
+    pageCount_.Resume(st.pageno, st.packetno, partial, partial > 0 ? st.body_data[st.body_returned] : -1, partialEnds);
+    counting_ = true;
+    countedNext_ = 0;
+  }
+  for (;;) {
+    if (countedNext_ < pageCount_.Packets().size()) {
+      packet = pageCount_.Packets()[countedNext_++];
+      return true;
+    }
+    // As NextPacket: a packet that never ends would gather the rest of the file.
+    if (pageCount_.PartialBytes() > MaxPacketBytes || !NextScanPage()) return false;
+    pageCount_.Add(s.Page.header, s.Page.body);
+    countedNext_ = 0;
+  }
 }
 
 bool OGG_Reader::NextPacket(OggPacket& packet, bool* hole) {
@@ -134,11 +211,8 @@ bool OGG_Reader::NextLink() {
   // The page that begins the next logical stream; pages of other streams before it (what
   // is left of a multiplexed file) are passed over.
   for (;;) {
-    if (ogg_sync_pageout(&s.Sync, &s.Page) == 1) {
-      if (ogg_page_bos(&s.Page)) break;
-      continue;
-    }
-    if (!FeedSync()) return false;
+    if (!TakePage(PageReadSize)) return false;
+    if (ogg_page_bos(&s.Page)) break;
   }
   const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
   if (ogg_stream_reset_serialno(&s.Stream, static_cast<int>(serial)) != 0) return false;
@@ -229,23 +303,33 @@ bool OGG_Reader::Scan(bool) {
   if (!IsOpen || Scanned) return !SyncErrors.empty();
   ResetProgress();
   TotalSamples = 0;
+  // An audio packet's block size follows from its first byte (its type bit and mode number,
+  // at most seven bits); every link has the same setup header.
+  std::array<int, 256> blockOfFirstByte{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const uint8_t one = static_cast<uint8_t>(byte);
+    blockOfFirstByte[static_cast<size_t>(byte)] = BlockSize(OggPacket{&one, 1, false, false, -1, 0});
+  }
+  counting_ = false;
   int64_t lastPacket = -1;
   int64_t lastSamples = 0;
   int64_t linkSamples = 0;    // of the link being read, until its end
   int64_t playedSamples = 0;  // of the links ended, as players play them
-  OggPacket packet;
-  packet.PacketNo = HeaderPackets[SetupHeader].PacketNo;
+  // The number of the packet read last.
+  int64_t packetNo = HeaderPackets[SetupHeader].PacketNo;
+  OggCountedPacket packet;
   for (;;) {
-    bool hole = false;
-    const bool got = NextPacket(packet, &hole);
+    const bool got = NextCounted(packet);
     StepProgress(false);
-    if (hole || !got) {
-      SyncErrors.push_back(OggSyncError{!got, PageNumber(), packet.PacketNo, TotalSamples});
+    if (packet.Hole || !got) {
+      SyncErrors.push_back(OggSyncError{!got, PageNumber(), packetNo, TotalSamples});
       if (!got) break;
       continue;
     }
+    packetNo = packet.PacketNo;
     if (lastPacket < packet.PacketNo) {
-      lastSamples = PacketSamples(packet);
+      const int block = packet.FirstByte < 0 ? 0 : blockOfFirstByte[static_cast<size_t>(packet.FirstByte)];
+      lastSamples = block == 0 ? 0 : OverlapSamples(block, PreviousBlockSize);
       TotalSamples += lastSamples;
       linkSamples += lastSamples;
       lastPacket = packet.PacketNo;
@@ -254,10 +338,13 @@ bool OGG_Reader::Scan(bool) {
     if (packet.EndOfStream) {
       // The last granule position cuts the end of the last packet's decode: players stop
       // there, and so does the last track cut from the link.
-      playedSamples += linkSamples - EndTrim(packet, linkSamples, lastSamples);
+      OggPacket last;
+      last.GranulePos = packet.GranulePos;
+      playedSamples += linkSamples - EndTrim(last, linkSamples, lastSamples);
       linkSamples = 0;
       // A chained file goes on with the next link when it is this stream again.
       if (!NextLink()) break;
+      counting_ = false;
       lastPacket = -1;
     }
   }
@@ -292,4 +379,4 @@ long OGG_Reader::BitrateLower() const { return State->Info.bitrate_lower; }
 long OGG_Reader::BitrateNominal() const { return State->Info.bitrate_nominal; }
 long OGG_Reader::BitrateUpper() const { return State->Info.bitrate_upper; }
 
-int64_t OGG_Reader::PageNumber() const { return State->HasPage ? ogg_page_pageno(&State->Page) : -1; }
+int64_t OGG_Reader::PageNumber() const { return State->HasPage ? State->PageNo : -1; }

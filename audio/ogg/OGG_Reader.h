@@ -3,6 +3,9 @@
 // three header packets are checked by libvorbis and kept for the writer, the comment
 // header becomes a Vorbis_Tags. A scan walks the audio packets, counts their samples from
 // their block sizes and records every hole in the stream; the report prints the results.
+// The scan walks pages: their checksums are checked, and the packets' first bytes and the
+// granule positions are read from them in place, as the packets would give them. Pages are
+// found as libogg's page layer finds them, with our faster checksum.
 //
 // Only the logical stream of the first page is read; pages of other streams (a second
 // stream of a multiplexed file) are passed over. After the packet that carries the
@@ -17,6 +20,7 @@
 
 #include "audio/Audio_Reader.h"
 #include "audio/ogg/OggPacket.h"
+#include "audio/ogg/OggPageCount.h"
 #include "audio/ogg/OggSyncError.h"
 #include "baselib/tags/Vorbis_Tags.h"
 
@@ -26,8 +30,9 @@ class OGG_Reader : public virtual Audio_Reader {
 public:
   static constexpr int BufferSize = 65536;
   static constexpr uint32_t ProgressEveryPackets = 100;
-  // Bytes handed to the page layer at a time.
+  // Bytes handed to the page layer at a time, and by the scan, which reads the whole file.
   static constexpr int PageReadSize = 8192;
+  static constexpr int ScanReadSize = 1 << 20;
   // Bytes a packet may gather before it is taken as damage; Vorbis packets, the setup
   // header included, stay far below it.
   static constexpr long MaxPacketBytes = 16L << 20;
@@ -41,8 +46,8 @@ public:
   bool Open(const std::u16string& path) override;
   void Close() override;
   double GetDuration() override { return Duration; }
-  // The packet walk, once per Open (quick changes nothing): true when a hole or an early
-  // end was met.
+  // The walk over the pages, once per Open (quick changes nothing): true when a hole or an
+  // early end was met. It counts what a walk over the packets would.
   bool Scan(bool quick) override;
   bool PrintInfo(TextLine* out, bool checkErrors) override;
   // Rate and channels; the identification and setup headers as the details, so that a
@@ -80,7 +85,8 @@ public:
   long BitrateNominal() const;
   long BitrateUpper() const;
   uint32_t SourceSerial() const { return Serial; }
-  // Page number of the page read last, -1 before the first.
+  // Page number of the page read last, -1 before the first; at the end of a file cut off in
+  // a page, that page's.
   int64_t PageNumber() const;
 
   bool HeadersRead = false;
@@ -97,7 +103,15 @@ protected:
   void Release();
   bool ReadPage();
   // Hands the next bytes of the file to the page layer; false at the end or on failure.
-  bool FeedSync();
+  bool FeedSync(int bytes = PageReadSize);
+  // The scan's next packet or hole, first those libogg holds, then from the pages; false at
+  // the end of the file or at a packet that would gather more than MaxPacketBytes.
+  bool NextCounted(OggCountedPacket& packet);
+  // The next page of this stream into the page layer's current page, for the scan.
+  bool NextScanPage();
+  // The next whole page with a right checksum, of any stream, into the current page, reading
+  // readSize bytes at a time; false at the end of the file.
+  bool TakePage(int readSize);
   // The next packet, when it is header i (0 identification, 1 comment, 2 setup) in place.
   bool NextHeader(int i, OggPacket& packet);
   bool ReadHeaders();
@@ -107,4 +121,8 @@ private:
   std::unique_ptr<OggReadState> State;
   uint32_t Serial = 0;
   int PreviousBlockSize = 0;
+  // The scan's pages: counting_ once libogg's packets are taken, countedNext_ in the list.
+  OggPageCount pageCount_;
+  bool counting_ = false;
+  size_t countedNext_ = 0;
 };

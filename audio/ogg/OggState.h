@@ -12,6 +12,9 @@ struct OggReadState {
   bool StreamReady = false;  // the stream has taken the serial number of the first page
   ogg_page Page{};
   bool HasPage = false;
+  // The number of the page read last, of any stream; kept apart from Page, whose bytes
+  // move when the page layer takes in more.
+  int64_t PageNo = -1;
   vorbis_info Info{};
   vorbis_comment Comment{};
 };

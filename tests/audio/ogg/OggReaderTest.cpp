@@ -261,12 +261,10 @@ TEST(OggReader, FilesThatAreNotOggVorbisDoNotOpen) {
 // and reports its damage, unless its headers are damaged; one whose Vorbis stream comes
 // after another (a video) opens on its Vorbis stream; one without Vorbis does not open.
 TEST_F(OggReaderTools, RealWorldFiles) {
-  std::vector<std::string> names = testsupport::SharedFixtureNames(".ogg");
-  for (const std::string& name : testsupport::SharedFixtureNames(".oga")) names.push_back(name);
-  if (names.empty()) GTEST_SKIP() << "no shared fixtures";
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    const fs::path file = testsupport::SharedFixtures() / name;
+  const std::vector<fs::path> files = oggtest::RealWorldFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared fixtures";
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
     const std::string info = oggtools::OggInfo({file});
     auto reader = OpenOgg(file);
     const size_t first = info.find("(#1, serial: ");

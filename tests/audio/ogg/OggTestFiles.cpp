@@ -52,6 +52,15 @@ std::unique_ptr<OGG_Splitter> OpenOgg(const fs::path& path) {
   return splitter;
 }
 
+std::vector<fs::path> RealWorldFiles() {
+  std::vector<fs::path> files;
+  for (const char* extension : {".ogg", ".oga"}) {
+    for (const std::string& name : testsupport::SharedFixtureNames(extension))
+      files.push_back(testsupport::SharedFixtures() / name);
+  }
+  return files;
+}
+
 std::string ReportText(OGG_Reader& reader, bool checkErrors) {
   TextLine out;
   reader.PrintInfo(&out, checkErrors);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/ogg/OGG_Splitter.h"
 
@@ -29,6 +30,9 @@ fs::path Encoded(const SourceKind& kind);
 fs::path SameSettingsOther();
 // The same as SameSettingsOther() at another quality: its setup header differs.
 fs::path OtherSettings();
+
+// The shared real-world .ogg and .oga files (none when the shared fixtures are absent).
+std::vector<fs::path> RealWorldFiles();
 
 // An Ogg splitter opened on path (null when it does not open).
 std::unique_ptr<OGG_Splitter> OpenOgg(const fs::path& path);

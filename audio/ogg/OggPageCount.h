@@ -1,0 +1,45 @@
+#pragma once
+// The packets of one logical stream as libogg's stream layer would hand them out, told from
+// the pages' segment tables alone: each packet's number, first byte, granule position and
+// end-of-stream mark, and a hole where a page is missing. A length walk needs no more, so
+// the packets' bytes are never gathered.
+//
+// It keeps libogg's rules, for the two walks to count alike: a page out of sequence drops
+// the packet begun before it and makes one hole (none before the first page); a page
+// marked continued gives up its first packet's segments when no packet is begun; the page's
+// granule position goes to the last packet that ends on it, and its end-of-stream mark to
+// the packet of its last segment.
+#include <cstdint>
+#include <vector>
+
+struct OggCountedPacket {
+  bool Hole = false;
+  int FirstByte = -1;  // -1 for an empty packet or a hole
+  bool EndOfStream = false;
+  int64_t GranulePos = -1;
+  int64_t PacketNo = -1;
+};
+
+class OggPageCount {
+public:
+  // Goes on where libogg's stream state stopped, once it holds no whole packet: the page it
+  // expects next (-1 before any), the number of its next packet, and the packet it has begun
+  // (partialBytes 0 when none), with its first byte and whether a page ended the stream in it.
+  void Resume(int64_t expectedPage, int64_t nextPacketNo, int64_t partialBytes, int partialFirstByte, bool partialEnds);
+  // Takes a page of this stream whose checksum, serial number and version were checked:
+  // header is its 27 bytes and segment table, body its header[26] segments' bytes.
+  // Packets() then lists what it ends, in order.
+  void Add(const uint8_t* header, const uint8_t* body);
+  const std::vector<OggCountedPacket>& Packets() const { return packets_; }
+  // Bytes of the packet begun and not ended, 0 when none.
+  int64_t PartialBytes() const { return begun_ ? partialBytes_ : 0; }
+
+private:
+  std::vector<OggCountedPacket> packets_;
+  int64_t expected_ = -1;
+  int64_t nextPacketNo_ = 0;
+  bool begun_ = false;
+  int64_t partialBytes_ = 0;
+  int partialFirst_ = -1;
+  bool partialEnds_ = false;
+};
