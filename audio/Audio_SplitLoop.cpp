@@ -363,6 +363,10 @@ void Audio_SplitLoop::NoteDamageText(std::u16string detail) {
   if (Current && Current->Writing) Current->Damage.AddText(std::move(detail));
 }
 
+void Audio_SplitLoop::NoteTrackFailure(std::u16string why) {
+  if (Current) Current->Failure = std::move(why);
+}
+
 void Audio_SplitLoop::NoteEndsEarly(int64_t at) {
   at = std::max<int64_t>(at, 0);
   if (EndsAt >= 0 && EndsAt <= at) return;
@@ -420,6 +424,7 @@ void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
     report.EndMs = track.EndMs;
   }
   if (status == SplitStatus::Damaged) report.Detail = track.Damage.Text();
+  else if (!IsWritten(status)) report.Detail = track.Failure;
   S.OnSplitReport(report);
 }
 

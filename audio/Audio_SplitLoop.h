@@ -47,6 +47,7 @@ public:
   void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
   void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading);
   void NoteDamageText(std::u16string detail);
+  void NoteTrackFailure(std::u16string why);
   void NoteEndsEarly(int64_t at);
 
 private:
@@ -71,6 +72,7 @@ private:
     double StartMs = -1;   // what has been written of it (see Audio_SplitReport)
     double EndMs = -1;
     Audio_TrackDamage Damage;
+    std::u16string Failure;  // why it could not be written, when its format said
   };
 
   bool OpenFile(int f);

@@ -26,8 +26,6 @@ constexpr size_t CutsPerThread = 2;
 // How often the loop asks for a stop while no cut reports.
 constexpr std::chrono::milliseconds StopPoll{50};
 
-bool IsWritten(SplitStatus status) { return status == SplitStatus::Ok || status == SplitStatus::Damaged; }
-
 }  // namespace
 
 struct Audio_SplitLoop::Apart {
@@ -185,7 +183,7 @@ void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
   // A track the audio does not reach is told in the AudioEndsEarly row.
   if (status == SplitStatus::AudioEndsEarly || !S.OnSplitReport) return;
   Audio_SplitReport report{status, cut.FileIndex, cut.TrackIndex, cut.OverallIndex,
-                           cut.Path, IsWritten(status) ? cut.Detail : std::u16string()};
+                           cut.Path, IsWritten(status) ? cut.Detail : cut.Failure};
   if (IsWritten(status) && cut.WroteAny() && Params.SampleRate != 0) {
     const double rate = static_cast<double>(Params.SampleRate);
     report.StartMs = static_cast<double>(cut.First) * 1000.0 / rate;

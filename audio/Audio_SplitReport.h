@@ -20,6 +20,9 @@ enum class SplitStatus : int {
                    // correction file beside it is not read), so its tracks are lossy
 };
 
+// A track of this outcome has its file under its output path.
+inline bool IsWritten(SplitStatus status) { return status == SplitStatus::Ok || status == SplitStatus::Damaged; }
+
 struct Audio_SplitReport {
   SplitStatus Status = SplitStatus::Ok;
   int FileIndex = -1;     // position of the FILE in the sheet

@@ -64,6 +64,11 @@ void Audio_Splitter::NoteDamageText(std::u16string detail) {
   else if (TrackCut) TrackCut->NoteDamageText(std::move(detail));
 }
 
+void Audio_Splitter::NoteTrackFailure(std::u16string why) {
+  if (Loop) Loop->NoteTrackFailure(std::move(why));
+  else if (TrackCut) TrackCut->Failure = std::move(why);
+}
+
 void Audio_Splitter::NoteEndsEarly(int64_t at) {
   if (Loop) Loop->NoteEndsEarly(at);
   else if (TrackCut) TrackCut->NoteEndsEarly(at);

@@ -88,6 +88,9 @@ protected:
   void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading = -1);
   // Damage of the current track in the format's own words (how much and where).
   void NoteDamageText(std::u16string detail);
+  // Why the current track cannot be written, in the format's own words, for its row; said
+  // before the step that fails it returns.
+  void NoteTrackFailure(std::u16string why);
   // The open FILE's audio ends at sample `at`, before where its headers or the sheet put
   // its end: the current track is written up to there, the later ones are not.
   void NoteEndsEarly(int64_t at);

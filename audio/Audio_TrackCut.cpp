@@ -5,12 +5,6 @@
 
 #include "audio/Audio_Splitter.h"
 
-namespace {
-
-bool IsWritten(SplitStatus status) { return status == SplitStatus::Ok || status == SplitStatus::Damaged; }
-
-}  // namespace
-
 Audio_TrackCut::Audio_TrackCut() = default;
 
 Audio_TrackCut::~Audio_TrackCut() = default;

@@ -61,7 +61,8 @@ public:
   // Ok, Damaged or a failure; AudioEndsEarly when the audio ended before the track began
   // (no output is left then).
   SplitStatus Status = SplitStatus::Ok;
-  std::u16string Detail;  // Damage's text for a track written with damage
+  std::u16string Detail;   // Damage's text for a track written with damage
+  std::u16string Failure;  // why it could not be written, when its format said
   Audio_TrackDamage Damage;
   int64_t EndsAt = -1;  // where the FILE's audio ended early; -1 when it did not
 

@@ -57,8 +57,12 @@ SplitStatus WMA_Splitter::WriteUnit() {
 
 SplitStatus WMA_Splitter::FinishTrack() {
   // A track that holds no packet's start, or that the end of a FILE cut short leaves
-  // empty, has nothing to copy; a data object of no packets is no file.
-  if (PacketsWritten == 0) return SplitStatus::InputDamaged;
+  // empty, has nothing to copy; a data object of no packets is no file. Its audio lies in
+  // a packet that a track beside it holds.
+  if (PacketsWritten == 0) {
+    NoteTrackFailure(u"it lies inside one packet of its file, which the track before holds");
+    return SplitStatus::InputDamaged;
+  }
   return WMA_Writer::FinishTrack() ? SplitStatus::Ok : SplitStatus::OutputFailed;
 }
 

@@ -56,6 +56,10 @@ std::u16string SplitFailureRow(const Audio_SplitReport& report, const CUE_Sheet&
   const std::u16string_view text = TextOf(report.Status);
   if (text.empty()) return {};
   const CUE_File* file = sheet.GetFile(report.FileIndex);
+  // A format that said why a track could not be written is taken at its word.
+  if (report.IsTrack() && !report.Detail.empty())
+    return Format(u"Track %s was not written (%s): \"%s\"", TrackNumberText(file, report.TrackIndex), report.Detail,
+                  report.OutputPath);
   if (report.IsTrack()) return Format(text, TrackNumberText(file, report.TrackIndex), report.OutputPath);
   const std::u16string path = file ? file->Name.Path : std::u16string();
   if (report.Status == SplitStatus::AudioEndsEarly) return Format(text, TrackNumberText(file, report.TrackIndex), path);

@@ -184,6 +184,7 @@ TEST(SplitFailureRows, EveryOutcome) {
     SplitStatus Status;
     int TrackIndex;
     const char16_t* Expected;
+    const char16_t* Detail = u"";  // why the track was not written, when its format said
   };
   const std::vector<Case> cases = {
       {SplitStatus::Ok, 0, u""},
@@ -195,6 +196,8 @@ TEST(SplitFailureRows, EveryOutcome) {
       {SplitStatus::OutputIsSource, 0,
        u"Track 07 was not written (its path names an audio file of the sheet): \"/out/8.flac\""},
       {SplitStatus::InputDamaged, 0, u"Track 07 was not written (its audio could not be read to its end): \"/out/8.flac\""},
+      {SplitStatus::InputDamaged, 0, u"Track 07 was not written (it lies inside one packet): \"/out/8.flac\"",
+       u"it lies inside one packet"},
       {SplitStatus::TooLarge, 0, u"Track 07 was not written (it would pass the size limit of its format): \"/out/8.flac\""},
       {SplitStatus::FileNotOpened, -1,
        u"An audio file could not be opened, so none of its tracks were written: \"/music/a b.flac\""},
@@ -213,7 +216,7 @@ TEST(SplitFailureRows, EveryOutcome) {
     report.TrackIndex = c.TrackIndex;
     report.OverallIndex = c.TrackIndex;
     if (report.IsTrack()) report.OutputPath = u"/out/8.flac";
-    if (c.Status == SplitStatus::Damaged) report.Detail = u"3 frames (8204 bytes) damaged at 1.00-2.50 s";
+    report.Detail = c.Status == SplitStatus::Damaged ? u"3 frames (8204 bytes) damaged at 1.00-2.50 s" : c.Detail;
     EXPECT_EQ(U8(SplitFailureRow(report, sheet)), U8(c.Expected));
     TextLineLog log;
     AddSplitFailure(log, report, sheet);

@@ -256,6 +256,11 @@ TEST(WmaSplitter, ATrackThatHoldsNoPacketStartIsNotWritten) {
   const auto source = WriteSynth(dir, "s.wma", o);
   const SplitOutcome r = SplitSheet({{source, {{{1, 0}}, {{1, 76}}, {{1, 79}}}}}, dir.path(), false);
   EXPECT_EQ(splitsheet::StatusOf(r.Reports, 1), static_cast<int>(SplitStatus::InputDamaged));
+  // Its row says why: nothing of a sound file is damaged.
+  const auto report = std::find_if(r.Reports.begin(), r.Reports.end(),
+                                   [](const Audio_SplitReport& each) { return each.OverallIndex == 1; });
+  ASSERT_NE(report, r.Reports.end());
+  EXPECT_EQ(report->Detail, u"it lies inside one packet of its file, which the track before holds");
   EXPECT_TRUE(r.ByTrack[1].empty());
   ASSERT_FALSE(r.ByTrack[0].empty());
   ASSERT_FALSE(r.ByTrack[2].empty());
