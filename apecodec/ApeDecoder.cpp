@@ -36,7 +36,9 @@ std::unique_ptr<ApeDecoder> ApeDecoder::Open(const std::string& path, int& error
 // before it then runs to the next entry that does.
 void ApeDecoder::MapFrames() {
   const ApeFileInfo& info = FileInfo;
-  DataEnd = info.FrameDataStart + std::max<int64_t>(0, info.FrameDataBytes);
+  // The size comes from two 32-bit fields of the file: held to the file's own size, which
+  // keeps a file cut short (the data ends past the file) and cannot overflow.
+  DataEnd = info.FrameDataStart + std::clamp<int64_t>(info.FrameDataBytes, 0, info.FileBytes);
   const uint32_t count = info.TotalFrames;
   FrameStart.assign(count, -1);
   int64_t last = info.FrameDataStart - 1;

@@ -200,4 +200,21 @@ TEST_F(ApeDecoder, ASeekEntryBeyondTheFileIsDamageOfItsFrameAndSizesNothing) {
   }
 }
 
+// The descriptor's size of the frame data is two 32-bit fields of the file: the largest
+// value there neither overflows nor costs the audio the file holds.
+TEST_F(ApeDecoder, AHugeFrameDataSizeInTheDescriptorCostsNoAudio) {
+  const fs::path dir = JmacCellsFolder();
+  ASSERT_FALSE(dir.empty());
+  std::vector<uint8_t> bytes = testsupport::ReadBytes(dir / "s16st_c1_white.ape");
+  const Decoded whole = Decode(dir / "s16st_c1_white.ape");
+  ASSERT_EQ(whole.Status, 0);
+  for (int b = 0; b < 8; ++b) bytes[24 + b] = b == 7 ? 0x7F : 0xFF;
+  testsupport::TempDir temp;
+  const fs::path file = temp.path() / "huge.ape";
+  testsupport::WriteBytes(file, bytes);
+  const Decoded decoded = Decode(file);
+  ASSERT_TRUE(decoded.Opened);
+  EXPECT_EQ(decoded.Pcm, whole.Pcm);
+}
+
 }  // namespace
