@@ -29,13 +29,6 @@ void ApeNeuralFilter::Reset() {
   Average = 0;
 }
 
-int32_t ApeNeuralFilter::Predict(int32_t residual) {
-  // The decoder adapts with the sign of what it reads, the residual.
-  const int32_t dot = ApeDotAdapt(Coefficients.data(), Delay.data() + Position - Order, Adapt.data() + Position - Order,
-                                  Order, InverseSign(residual));
-  return static_cast<int32_t>(static_cast<uint32_t>(dot) + (1u << (FractionBits - 1))) >> FractionBits;
-}
-
 __attribute__((always_inline)) inline void ApeNeuralFilter::Remember(int32_t value) {
   Delay[Position] = Saturate16(value);
   if (OldSteps) {

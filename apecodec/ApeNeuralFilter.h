@@ -23,8 +23,6 @@ public:
 private:
   static constexpr int Window = 512;  // values kept before the histories slide back
 
-  // The prediction for the next value; the coefficients move by the residual's sign.
-  int32_t Predict(int32_t residual);
   // Takes `value` into the histories.
   void Remember(int32_t value);
   // Decompress's loop, and its build for processors with AVX2.

@@ -48,7 +48,7 @@ public:
     Low -= Step * start;
     Range = Step * width;
   }
-  // `bits` raw bits (at most 16).
+  // `bits` raw bits (at most 16; files before 3.91 ask for up to 23).
   uint32_t Bits(int bits) {
     const uint32_t value = FrequencyShift(bits);
     Update(1, value);

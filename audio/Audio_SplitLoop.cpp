@@ -302,7 +302,7 @@ void Audio_SplitLoop::CopyStretch(int64_t first, int64_t end, int64_t total) {
   if (!Current || !Current->Writing || end <= first) return;
   const SplitStatus status = S.CopyRange(first, end);
   if (status == SplitStatus::Damaged) Current->Damage.MarkDamaged();
-  if (status != SplitStatus::Ok && status != SplitStatus::Damaged) FailTrack(status);
+  if (!IsWritten(status)) FailTrack(status);
   else if (EndsAt < 0 || EndsAt > first) NoteWritten(first, EndsAt >= 0 ? std::min(end, EndsAt) : end);
 }
 

@@ -16,8 +16,6 @@ std::u16string Count(int64_t n, std::u16string_view unit) {
 
 }  // namespace
 
-void Audio_TrackDamage::Clear() { *this = Audio_TrackDamage(); }
-
 void Audio_TrackDamage::Add(double startMs, double endMs, int64_t units, std::u16string_view unit, int64_t bytes) {
   startMs = std::max(0.0, startMs);
   endMs = std::max(startMs, endMs);

@@ -9,7 +9,6 @@
 
 class Audio_TrackDamage {
 public:
-  void Clear();
   // A stretch [startMs, endMs) of the track: `units` units named `unit` ("frame"; 0 when
   // not known) and `bytes` of the source (0 when not known).
   void Add(double startMs, double endMs, int64_t units, std::u16string_view unit, int64_t bytes);

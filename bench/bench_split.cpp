@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   int written = 0;
   int failed = 0;
   splitter->OnSplitReport = [&](const Audio_SplitReport& report) {
-    if (report.Status == SplitStatus::Ok || report.Status == SplitStatus::Damaged) {
+    if (IsWritten(report.Status)) {
       ++written;
     } else {
       ++failed;

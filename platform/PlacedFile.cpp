@@ -65,7 +65,8 @@ bool PlacedFile::Begin(const OutputDirectory* root, std::u16string_view finalPat
       return false;
     }
   }
-  const int file = part_ >= 0 ? openat(part_, PartInnerName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
+  const int file =
+      part_ >= 0 ? openat(part_, PartInnerName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666) : -1;
   if (file < 0) {
     Discard();
     return false;

@@ -106,12 +106,10 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
 bool MP3_Splitter::CutFrameAt(int64_t position) {
   // A frame header of the stream's kind whose frame runs past the audio's end: the file was
   // cut off inside that frame. Other bytes there are no frame (trailing junk).
-  uint8_t bytes[4];
+  uint32_t header = 0;
   MP3FrameInfo info;
-  CBinFileReader* in = Input();
-  return in && position >= 0 && position <= AudioEnd - 4 && in->Seek(position, 0) && in->Read(bytes, 4) == 4 &&
-         (FrameHeaderValue(bytes) & 0xFFE00000u) == 0xFFE00000u && DecodeFrameHeader(FrameHeaderValue(bytes), info) &&
-         info.SameKind(FirstFrame) && info.FrameSize > AudioEnd - position;
+  return Input() && PeekHeader(position, header) && (header & 0xFFE00000u) == 0xFFE00000u &&
+         DecodeFrameHeader(header, info) && info.SameKind(FirstFrame) && info.FrameSize > AudioEnd - position;
 }
 
 SplitStatus MP3_Splitter::WriteUnit() {

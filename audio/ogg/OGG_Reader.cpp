@@ -5,6 +5,7 @@
 
 #include "audio/ogg/OggPageSeek.h"
 #include "audio/ogg/OggState.h"
+#include "baselib/ByteOrder.h"
 #include "baselib/StringHelpers.h"
 
 namespace {
@@ -133,7 +134,7 @@ bool OGG_Reader::FeedSync(int bytes) {
   // A file cut off in a page: that page is where reading stopped.
   const unsigned char* rest = s.Sync.data + s.Sync.returned;
   if (s.Sync.fill - s.Sync.returned >= 22 && std::memcmp(rest, "OggS", 4) == 0)
-    s.PageNo = static_cast<int64_t>(rest[18] | rest[19] << 8 | rest[20] << 16 | static_cast<uint32_t>(rest[21]) << 24);
+    s.PageNo = ReadLE32(rest + 18);
   return false;
 }
 

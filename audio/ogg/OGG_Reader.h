@@ -92,7 +92,7 @@ public:
   bool HeadersRead = false;
   bool Scanned = false;
   int64_t TotalSamples = 0;     // counted by the scan: all that the packets decode to
-  int64_t FinalGranule = -1;    // the last granule position met: the samples players play
+  int64_t FinalGranule = -1;    // the last granule position met (of the last link read)
   double Duration = 0.0;        // milliseconds that players play: TotalSamples less the end trim
   Vorbis_Tags Tags;
   std::array<OggPacketCopy, 3> HeaderPackets;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "audio/Audio_CrcFolding.h"
+#include "baselib/ByteOrder.h"
 
 namespace {
 
@@ -42,7 +43,5 @@ bool OggPageChecksumHolds(const uint8_t* header, size_t headerBytes, const uint8
   crc = OggCrc(Zeros, 4, crc);
   crc = OggCrc(header + 26, headerBytes - 26, crc);
   crc = OggCrc(body, bodyBytes, crc);
-  const uint32_t stored = static_cast<uint32_t>(header[22]) | static_cast<uint32_t>(header[23]) << 8 |
-                          static_cast<uint32_t>(header[24]) << 16 | static_cast<uint32_t>(header[25]) << 24;
-  return crc == stored;
+  return crc == ReadLE32(header + 22);
 }

@@ -2,15 +2,7 @@
 
 #include <cstddef>
 
-namespace {
-
-int64_t LittleEndian(const uint8_t* p, int bytes) {
-  uint64_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
-  return static_cast<int64_t>(value);
-}
-
-}  // namespace
+#include "baselib/ByteOrder.h"
 
 void OggPageCount::Resume(int64_t expectedPage, int64_t nextPacketNo, int64_t partialBytes, int partialFirstByte,
                           bool partialEnds) {
@@ -27,8 +19,8 @@ void OggPageCount::Add(const uint8_t* header, const uint8_t* body) {
   packets_.clear();
   const bool continued = (header[5] & 1) != 0;
   const bool ends = (header[5] & 4) != 0;
-  const int64_t granule = LittleEndian(header + 6, 8);
-  const int64_t number = LittleEndian(header + 18, 4);
+  const auto granule = static_cast<int64_t>(ReadLE32(header + 6) | uint64_t{ReadLE32(header + 10)} << 32);
+  const int64_t number = ReadLE32(header + 18);
   const int segments = header[26];
   const uint8_t* lacing = header + 27;
   bool holeHere = false;

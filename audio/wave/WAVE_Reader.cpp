@@ -120,8 +120,7 @@ bool WAVE_Reader::Open(const std::u16string& path) {
       // chunk the count of compressed data: those still refuse. PCM and float data are as
       // long as their data chunk, so a broken fact chunk beside them is dropped.
       const bool brokenFact = IdIs(header.data(), "fact");
-      const uint32_t code = FormatField16(0);
-      const uint32_t format = code == FormatExtensible ? FormatField16(24) : code;
+      const uint32_t format = EffectiveFormat();
       const bool factCounts = brokenFact && format != FormatPcm && format != FormatFloat;
       if (HasFormat && HasData && !IdIs(header.data(), "fmt ") && !factCounts) {
         if (brokenFact) {
@@ -183,9 +182,10 @@ uint32_t WAVE_Reader::FormatField32(int offset) const {
 uint32_t WAVE_Reader::DataSize() const { return std::min(ReadLE32(DataHeader.data() + 4), DataAvailable); }
 
 uint32_t WAVE_Reader::EffectiveFormat() const {
-  // The first 16 bits of an extensible fmt's sub-format name its encoding.
-  if (FormatCode == FormatExtensible) return FormatField16(24);
-  return FormatCode;
+  // The first 16 bits of an extensible fmt's sub-format name its encoding. Read from the
+  // chunk itself, so that Open can ask before Scan has set FormatCode.
+  const uint32_t code = FormatField16(0);
+  return code == FormatExtensible ? FormatField16(24) : code;
 }
 
 bool WAVE_Reader::IsCuttable() const {

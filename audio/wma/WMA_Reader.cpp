@@ -156,7 +156,7 @@ bool WMA_Reader::ReadHeader() {
   const uint8_t* s = StreamProperties.data();
   const uint64_t typeData = GetLE32(s + TypeDataLengthAt);
   const uint64_t errorData = GetLE32(s + ErrorDataLengthAt);
-  if (!IsGuid(s + StreamTypeAt, WMA_Guids::AudioMedia) || (GetLE16(s + StreamFlagsAt) & 0x7F) != 1) return false;
+  if (!IsGuid(s + StreamTypeAt, WMA_Guids::AudioMedia) || (GetLE16(s + StreamFlagsAt) & 0x7F) != AudioStream) return false;
   return typeData >= WaveFormatMinSize && WaveFormatAt + typeData + errorData <= StreamProperties.size();
 }
 

@@ -19,7 +19,7 @@ bool ReadWindow::Load(FileBackend& file, int64_t position, int64_t size) {
   // A short step back to before the window (a frame reader giving back what it fetched
   // past a frame's end) keeps the bytes already held and reads only those in front of them.
   const int64_t gap = start_ - start;
-  if (wasLoaded && gap > 0 && gap <= capacity_ / 4 && start_ < start + length) {
+  if (wasLoaded && gap > 0 && gap <= capacity_ / 4) {
     const int64_t kept = std::min(start + length, start_ + length_) - start_;
     std::memmove(buffer_.get() + gap, buffer_.get(), static_cast<size_t>(kept));
     if (!file.SeekTo(start) || file.Read(buffer_.get(), static_cast<size_t>(gap)) != static_cast<size_t>(gap))

@@ -205,7 +205,7 @@ void SplitJob::OnSplitReport(const Audio_SplitReport& report) {
   const Pending done = it->second;
   pending_.erase(it);
   // A track written from a damaged source is a written track; its row tells the damage.
-  if (report.Status != SplitStatus::Ok && report.Status != SplitStatus::Damaged) return;
+  if (!IsWritten(report.Status)) return;
   if (report.Status == SplitStatus::Damaged) ++damaged_;
   // The report names the file as it was placed (another name when the chosen one was taken).
   written_.push_back(report.OutputPath);
