@@ -64,8 +64,10 @@ void OggPageAssembler::Commit(int64_t granule, bool endOfStream) {
   // The segments before a packet's last carry the granule position of the packet before,
   // as in libogg; only the last segment's is ever written.
   const size_t first = lacing_.size();
-  lacing_.insert(lacing_.end(), segments - 1, 255);
-  granules_.insert(granules_.end(), segments - 1, lastGranule_);
+  if (segments > 1) {
+    lacing_.insert(lacing_.end(), segments - 1, 255);
+    granules_.insert(granules_.end(), segments - 1, lastGranule_);
+  }
   lacing_.push_back(static_cast<uint16_t>(bytes % 255));
   granules_.push_back(granule);
   lacing_[first] |= PacketBegins;
