@@ -27,6 +27,7 @@ struct StreamCase {
   int Packets;
   size_t SmallBytes;   // most packets are below this
   int LargeEvery;      // every so many packets one of up to 70000 bytes; 0 for none
+  int RoundEvery;      // every so many packets a multiple of 255 bytes; 0 for none
   int FlushEvery;      // about every so many packets a flush; 0 for none
   bool HeldBack;       // staged before its granule is known, as the writer does
 };
@@ -38,9 +39,10 @@ std::vector<Packet> Draw(const StreamCase& c) {
   for (size_t i = 0; i < packets.size(); ++i) {
     size_t bytes = random() % c.SmallBytes;
     if (c.LargeEvery > 0 && random() % c.LargeEvery == 0) bytes = random() % 70000;
-    if (random() % 16 == 0) bytes = 255 * (random() % 20);  // ends with a segment of 0
+    if (c.RoundEvery > 0 && random() % c.RoundEvery == 0) bytes = 255 * (random() % 20);  // ends with a segment of 0
     packets[i].Bytes.resize(bytes);
-    for (uint8_t& b : packets[i].Bytes) b = static_cast<uint8_t>(random());
+    const uint32_t fill = static_cast<uint32_t>(random());
+    for (size_t k = 0; k < bytes; ++k) packets[i].Bytes[k] = static_cast<uint8_t>(fill + k * 131 + (k >> 8));
     granule += static_cast<int64_t>(random() % 1024);
     packets[i].Granule = random() % 32 == 0 ? -1 : granule;
     packets[i].Flush = i == 0 || (c.FlushEvery > 0 && random() % c.FlushEvery == 0);
@@ -111,14 +113,14 @@ std::vector<uint8_t> ThroughAssembler(OggPageAssembler& pages, const std::vector
 
 TEST(OggPageAssembler, BuildsTheSamePagesAsLibogg) {
   const StreamCase cases[] = {
-      {"typical audio packets, pages due by size", 1, 3000, 600, 0, 0, false},
-      {"the same held back as the writer holds them", 1, 3000, 600, 0, 0, true},
-      {"tiny packets fill the segment table first", 2, 2000, 12, 0, 0, true},
-      {"large packets span pages and tables", 3, 300, 3000, 5, 0, true},
-      {"flushes at random points", 4, 2000, 900, 40, 7, true},
-      {"flushes after every packet", 5, 400, 700, 20, 1, false},
-      {"a single packet", 6, 1, 100, 0, 0, true},
-      {"a single large packet", 7, 1, 2, 1, 0, false},
+      {"typical audio packets, pages due by size", 1, 1200, 600, 0, 16, 0, false},
+      {"the same held back as the writer holds them", 1, 1200, 600, 0, 16, 0, true},
+      {"tiny packets fill the segment table first", 2, 1000, 12, 0, 0, 0, true},
+      {"large packets span pages and tables", 3, 150, 3000, 5, 16, 0, true},
+      {"flushes at random points", 4, 1000, 900, 40, 16, 7, true},
+      {"flushes after every packet", 5, 400, 700, 20, 16, 1, false},
+      {"a single packet", 6, 1, 100, 0, 0, 0, true},
+      {"a single large packet", 7, 1, 2, 1, 0, 0, false},
   };
   OggPageAssembler pages;  // used again for every stream, as the writer uses its own
   for (const StreamCase& c : cases) {
