@@ -22,9 +22,17 @@ struct CrcFolding {
 // `polynomial` (0x8005 for FLAC's CRC-16, 0x04C11DB7 for Ogg's CRC-32).
 CrcFolding MakeCrcFolding(int width, uint32_t polynomial);
 
-// True when this processor has the instructions FoldCrc needs.
-bool HasCarrylessMultiply();
+// The multiplies a fold goes through: 128-bit ones, or 256-bit ones that fold two of the
+// four remainders at once (twice as fast where the processor has them).
+enum class CrcFoldingKind { Narrow, Wide };
+
+// True when this processor has the instructions FoldCrc needs (of that kind).
+bool HasCarrylessMultiply(CrcFoldingKind kind = CrcFoldingKind::Narrow);
 // Folds the first whole 16-byte blocks of the run (length >= FoldedCrcMinLength) into
 // `folded`, whose CRC from 0 equals the CRC of those blocks continued from `start`.
-// Returns the bytes folded; the caller continues over the rest with the tables.
+// Returns the bytes folded; the caller continues over the rest with the tables. Goes the
+// widest way this processor has.
 size_t FoldCrc(const CrcFolding& crc, const uint8_t* data, size_t length, uint32_t start, uint8_t folded[16]);
+// The same through the given kind, which the processor must have; both give the same.
+size_t FoldCrcAs(CrcFoldingKind kind, const CrcFolding& crc, const uint8_t* data, size_t length, uint32_t start,
+                 uint8_t folded[16]);

@@ -308,10 +308,11 @@ void Audio_SplitLoop::CopyStretch(int64_t first, int64_t end, int64_t total) {
 
 void Audio_SplitLoop::NoteWritten(int64_t first, int64_t end) {
   if (!Current) return;
-  const auto firstMs = OwnFileMs(first);
+  // Whether a position can be told in milliseconds does not depend on the position, so
+  // the start is worked out only for a track's first note; units note their end one by one.
   const auto endMs = OwnFileMs(end);
-  if (!firstMs || !endMs) return;
-  if (Current->StartMs < 0) Current->StartMs = *firstMs;
+  if (!endMs) return;
+  if (Current->StartMs < 0) Current->StartMs = *OwnFileMs(first);
   Current->EndMs = *endMs;
 }
 

@@ -36,6 +36,7 @@ void OGG_Reader::Reset() {
   vorbis_info_init(&s.Info);
   vorbis_comment_init(&s.Comment);
   Serial = 0;
+  blockOfFirstByte_.fill(0);
   PreviousBlockSize = 0;
   counting_ = false;
   HeadersRead = false;
@@ -256,6 +257,14 @@ bool OGG_Reader::ReadHeaders() {
     HeaderPackets[static_cast<size_t>(i)] = OggPacketCopy::Of(packet);
   }
   if (s.Info.rate <= 0 || s.Info.channels <= 0) return false;
+  for (int byte = 0; byte < 256; ++byte) {
+    unsigned char first = static_cast<unsigned char>(byte);
+    ogg_packet op{};
+    op.packet = &first;
+    op.bytes = 1;
+    const long size = vorbis_packet_blocksize(&s.Info, &op);
+    blockOfFirstByte_[static_cast<size_t>(byte)] = size > 0 && size <= 8192 ? static_cast<int>(size) : 0;
+  }
   CommentsToTags();
   HeadersRead = true;
   return true;
@@ -279,9 +288,7 @@ void OGG_Reader::CommentsToTags() {
 
 int OGG_Reader::BlockSize(const OggPacket& packet) const {
   if (!HeadersRead || !packet.Data || packet.Bytes <= 0) return 0;
-  ogg_packet op = ToOggPacket(packet);
-  const long size = vorbis_packet_blocksize(&State->Info, &op);
-  return size > 0 && size <= 8192 ? static_cast<int>(size) : 0;
+  return blockOfFirstByte_[packet.Data[0]];
 }
 
 int OGG_Reader::OverlapSamples(int block, int& previous) {
@@ -304,13 +311,6 @@ bool OGG_Reader::Scan(bool) {
   if (!IsOpen || Scanned) return !SyncErrors.empty();
   ResetProgress();
   TotalSamples = 0;
-  // An audio packet's block size follows from its first byte (its type bit and mode number,
-  // at most seven bits); every link has the same setup header.
-  std::array<int, 256> blockOfFirstByte{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const uint8_t one = static_cast<uint8_t>(byte);
-    blockOfFirstByte[static_cast<size_t>(byte)] = BlockSize(OggPacket{&one, 1, false, false, -1, 0});
-  }
   counting_ = false;
   int64_t lastPacket = -1;
   int64_t lastSamples = 0;
@@ -329,7 +329,7 @@ bool OGG_Reader::Scan(bool) {
     }
     packetNo = packet.PacketNo;
     if (lastPacket < packet.PacketNo) {
-      const int block = packet.FirstByte < 0 ? 0 : blockOfFirstByte[static_cast<size_t>(packet.FirstByte)];
+      const int block = packet.FirstByte < 0 ? 0 : blockOfFirstByte_[static_cast<size_t>(packet.FirstByte)];
       lastSamples = block == 0 ? 0 : OverlapSamples(block, PreviousBlockSize);
       TotalSamples += lastSamples;
       linkSamples += lastSamples;

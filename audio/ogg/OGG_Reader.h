@@ -30,8 +30,10 @@ class OGG_Reader : public virtual Audio_Reader {
 public:
   static constexpr int BufferSize = 65536;
   static constexpr uint32_t ProgressEveryPackets = 100;
-  // Bytes handed to the page layer at a time, and by the scan, which reads the whole file.
-  static constexpr int PageReadSize = 8192;
+  // Bytes handed to the page layer at a time, and by the scan, which reads the whole file;
+  // both are larger than the file's window, so that they are read straight into the page
+  // layer's buffer.
+  static constexpr int PageReadSize = 1 << 18;
   static constexpr int ScanReadSize = 1 << 20;
   // Bytes a packet may gather before it is taken as damage; Vorbis packets, the setup
   // header included, stay far below it.
@@ -119,6 +121,10 @@ protected:
 
 private:
   std::unique_ptr<OggReadState> State;
+  // An audio packet's block size follows from its first byte alone (its type bit and mode
+  // number, at most seven bits); every link read has the same setup header. Filled once
+  // the headers are read.
+  std::array<int, 256> blockOfFirstByte_{};
   uint32_t Serial = 0;
   int PreviousBlockSize = 0;
   // The scan's pages: counting_ once libogg's packets are taken, countedNext_ in the list.

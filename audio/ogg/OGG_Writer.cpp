@@ -4,14 +4,12 @@
 #include <cstring>
 #include <random>
 
-#include "audio/ogg/OggState.h"
 #include "baselib/tags/Vorbis_Tags.h"
 
 OGG_Writer::OGG_Writer(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
-      OGG_Reader(readMode, readBufferSize),
-      Out(std::make_unique<OggWriteState>()) {}
+      OGG_Reader(readMode, readBufferSize) {}
 
 OGG_Writer::~OGG_Writer() { DropStream(); }
 
@@ -40,28 +38,29 @@ std::vector<uint8_t> OGG_Writer::CommentHeader(const ANY_Tags& tags) {
   return packet;
 }
 
-bool OGG_Writer::WritePage(const void* header, long headerBytes, const void* body, long bodyBytes) {
+bool OGG_Writer::WritePage(const OggPageView& page) {
   CBinFileWriter* out = Output();
-  if (!out || !out->IsOpen || headerBytes < 0 || bodyBytes < 0) return false;
-  return out->Write(header, static_cast<int>(headerBytes)) == headerBytes &&
-         (bodyBytes == 0 || out->Write(body, static_cast<int>(bodyBytes)) == bodyBytes);
+  if (!out || !out->IsOpen) return false;
+  const int header = static_cast<int>(page.HeaderBytes);
+  const int body = static_cast<int>(page.BodyBytes);
+  return out->Write(page.Header, header) == header && (body == 0 || out->Write(page.Body, body) == body);
+}
+
+bool OGG_Writer::WritePages(bool flush) {
+  bool written = true;
+  OggPageView page;
+  while (Pages.NextPage(flush, page)) written = WritePage(page) && written;
+  return written;
 }
 
 bool OGG_Writer::WritePacket(const OggPacket* packet, bool flush) {
-  if (!Out->StreamReady) return false;
+  if (!StreamReady) return false;
   if (packet) {
     ++PacketCounter;
-    ogg_packet op = ToOggPacket(*packet);
-    op.packetno = PacketCounter;
-    op.b_o_s = PacketCounter == 0 ? 1 : 0;
-    if (ogg_stream_packetin(&Out->Stream, &op) != 0) return false;
+    Pages.Add(packet->Data, packet->Data && packet->Bytes > 0 ? static_cast<size_t>(packet->Bytes) : 0,
+              packet->GranulePos, packet->EndOfStream);
   }
-  bool written = true;
-  ogg_page page{};
-  while (flush ? ogg_stream_flush(&Out->Stream, &page) : ogg_stream_pageout(&Out->Stream, &page)) {
-    written = WritePage(page.header, page.header_len, page.body, page.body_len) && written;
-  }
-  return written;
+  return WritePages(flush);
 }
 
 bool OGG_Writer::StartStream(const std::u16string& path, const ANY_Tags& tags) {
@@ -76,7 +75,7 @@ bool OGG_Writer::StartStream(const std::u16string& path, const ANY_Tags& tags) {
 
 bool OGG_Writer::ChainStream(const ANY_Tags& tags) {
   // A link that holds no audio yet goes on as it is: its headers are the same.
-  if (!Out->StreamReady) return false;
+  if (!StreamReady) return false;
   if (!HasHeld) return true;
   const uint32_t previous = OutputSerial;
   if (!FinishStream()) return false;
@@ -88,8 +87,8 @@ bool OGG_Writer::BeginLink(const ANY_Tags& tags, uint32_t serial) {
   const OggPacketCopy& setup = HeaderPackets[SetupHeader];
   if (!HeadersRead || identification.Bytes.empty() || setup.Bytes.empty()) return false;
   OutputSerial = serial;
-  if (ogg_stream_init(&Out->Stream, static_cast<int>(OutputSerial)) != 0) return false;
-  Out->StreamReady = true;
+  Pages.Begin(OutputSerial);
+  StreamReady = true;
   PacketCounter = -1;
   WrittenSamples = 0;
   PreviousOutputBlock = 0;
@@ -114,48 +113,40 @@ bool OGG_Writer::BeginLink(const ANY_Tags& tags, uint32_t serial) {
 }
 
 bool OGG_Writer::AddAudioPacket(const OggPacket& packet, int64_t endTrim) {
-  if (!Out->StreamReady) return false;
+  if (!StreamReady) return false;
   // The samples this packet adds to the output's decode, which begins with it: the first
   // audio packet adds none, a packet that is not audio adds none and is skipped by decoders.
   const int block = BlockSize(packet);
   const int64_t samples = block > 0 ? OverlapSamples(block, PreviousOutputBlock) : 0;
   if (HasHeld) {
-    const OggPacket held = Held.View();
-    if (!WritePacket(&held, false)) Failed = true;
+    // A source's end met inside a track is not the output's end.
+    ++PacketCounter;
+    Pages.Commit(HeldGranule, false);
+    if (!WritePages(false)) Failed = true;
   }
   WrittenSamples += samples;
-  // The held packet's buffer is reused from packet to packet.
-  Held.Bytes.assign(packet.Data, packet.Data + (packet.Data && packet.Bytes > 0 ? packet.Bytes : 0));
-  Held.BeginOfStream = false;
-  Held.EndOfStream = false;  // a source's end met inside a track is not the output's end
-  Held.GranulePos = WrittenSamples;
+  Pages.Stage(packet.Data, packet.Data && packet.Bytes > 0 ? static_cast<size_t>(packet.Bytes) : 0);
+  HeldGranule = WrittenSamples;
   HeldTrim = std::clamp<int64_t>(endTrim, 0, samples);
   HasHeld = true;
   return !Failed;
 }
 
 bool OGG_Writer::FinishStream() {
-  if (!Out->StreamReady) return false;
+  if (!StreamReady) return false;
   // A track too short to hold a packet of its own still ends its stream: with an empty
   // packet, which decoders pass over.
-  static constexpr uint8_t Nothing = 0;
-  OggPacket last{&Nothing, 0, false, false, 0, 0};
-  if (HasHeld) {
-    last = Held.View();
-    last.GranulePos -= HeldTrim;
-  }
-  last.EndOfStream = true;
-  if (!WritePacket(&last, true)) Failed = true;
+  ++PacketCounter;
+  Pages.Commit(HasHeld ? HeldGranule - HeldTrim : 0, true);
   HasHeld = false;
-  if (!WritePacket(nullptr, true)) Failed = true;
+  if (!WritePages(true)) Failed = true;
   const bool ok = !Failed;
   DropStream();
   return ok;
 }
 
 void OGG_Writer::DropStream() {
-  if (Out->StreamReady) ogg_stream_clear(&Out->Stream);
-  Out->StreamReady = false;
+  StreamReady = false;
   HasHeld = false;
   HeldTrim = 0;
 }

@@ -7,17 +7,17 @@
 //
 // The writer holds back the last packet given to it, so that FinishStream can mark it as
 // the end of the stream: every logical stream has exactly one end-of-stream page, its last.
+// The pages are built as libogg builds them (see OggPageAssembler).
 // A track that runs on into the next FILE (or across the links of a chained source) is a
 // chained stream: one logical stream per FILE or link.
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/Audio_Writer.h"
 #include "audio/ogg/OGG_Reader.h"
 #include "audio/ogg/OggPacket.h"
-
-struct OggWriteState;
+#include "audio/ogg/OggPageAssembler.h"
 
 class OGG_Writer : public virtual Audio_Writer, public virtual OGG_Reader {
 public:
@@ -55,17 +55,21 @@ protected:
   // Puts a packet (or none) into the stream with the next number and writes the pages that
   // are due, or all of them with flush.
   bool WritePacket(const OggPacket* packet, bool flush);
-  bool WritePage(const void* header, long headerBytes, const void* body, long bodyBytes);
+  bool WritePage(const OggPageView& page);
+  // Writes every page that is due, or all of them with flush.
+  bool WritePages(bool flush);
 
 private:
   // Starts a logical stream with that serial number and writes its three headers.
   bool BeginLink(const ANY_Tags& tags, uint32_t serial);
   static uint32_t DrawSerial(uint32_t avoid, uint32_t alsoAvoid);
 
-  std::unique_ptr<OggWriteState> Out;
+  OggPageAssembler Pages;       // the output stream's pages
+  bool StreamReady = false;     // a logical stream is begun and not yet ended
+  // The last packet given waits in Pages, staged and not yet committed.
   bool HasHeld = false;
-  OggPacketCopy Held;           // the last packet given, not yet in the stream
-  int64_t HeldTrim = 0;         // samples the held packet's end is cut by, when it is the last
+  int64_t HeldGranule = 0;      // its granule position
+  int64_t HeldTrim = 0;         // samples its end is cut by, when it is the last
   int64_t WrittenSamples = 0;   // granule of the packets given so far
   int PreviousOutputBlock = 0;  // block size of the last audio packet given
   bool Failed = false;          // a page of this stream could not be written

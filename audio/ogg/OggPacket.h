@@ -1,6 +1,6 @@
 #pragma once
 // An Ogg packet as the reader hands it out, and an owned copy of one (the header packets
-// that every output repeats, the packet a writer holds back for its end-of-stream mark).
+// that every output repeats, a link's last packet kept while the next link's headers are read).
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The libogg and libvorbis states behind the Ogg reader and writer; only their .cpp files
-// include this header, so the libraries' headers stay out of the rest of the program.
+// The libogg and libvorbis states behind the Ogg reader; only the Ogg .cpp files include
+// this header, so the libraries' headers stay out of the rest of the program.
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
@@ -17,11 +17,6 @@ struct OggReadState {
   int64_t PageNo = -1;
   vorbis_info Info{};
   vorbis_comment Comment{};
-};
-
-struct OggWriteState {
-  ogg_stream_state Stream{};
-  bool StreamReady = false;
 };
 
 // A libogg packet over a packet's bytes; libogg and libvorbis only read them.
