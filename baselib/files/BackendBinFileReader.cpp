@@ -45,11 +45,23 @@ int BackendBinFileReader::ReadDirect(uint8_t* out, int64_t length) {
 int BackendBinFileReader::ReadWindowed(uint8_t* out, int64_t length) {
   int64_t done = 0;
   while (done < length) {
-    if (!window_->Holds(position_) && !window_->Load(*backend_, position_, Size)) break;
+    if (!window_->Holds(position_)) {
+      // A run as long as the window goes straight to the caller: passing it through the
+      // window would only copy it once more.
+      if (length - done >= window_->Capacity()) return static_cast<int>(done + ReadPast(out + done, length - done));
+      if (!window_->Load(*backend_, position_, Size)) break;
+    }
     const int64_t n = std::min(length - done, window_->BytesFrom(position_));
     std::memcpy(out + done, window_->At(position_), static_cast<size_t>(n));
     done += n;
     position_ += n;
   }
   return static_cast<int>(done);
+}
+
+int64_t BackendBinFileReader::ReadPast(uint8_t* out, int64_t length) {
+  if (!backend_->SeekTo(position_)) return 0;
+  const int64_t got = static_cast<int64_t>(backend_->Read(out, static_cast<size_t>(length)));
+  position_ += got;
+  return got;
 }
