@@ -11,11 +11,14 @@
 // Shorter runs are cheaper through the byte tables.
 inline constexpr size_t FoldedCrcMinLength = 128;
 
-// The folding constants of one CRC: x^128, x^192, x^512 and x^576 modulo its polynomial.
+// The folding constants of one CRC: x^d and x^(d + 64) modulo its polynomial for the
+// distances d a remainder is moved on by (one 16-byte block, two, four and eight).
 struct CrcFolding {
   int Width = 0;
   uint64_t By128[2] = {0, 0};
+  uint64_t By256[2] = {0, 0};
   uint64_t By512[2] = {0, 0};
+  uint64_t By1024[2] = {0, 0};
 };
 
 // The constants of the CRC of `width` bits (at most 32) whose polynomial is x^width plus
@@ -24,6 +27,8 @@ CrcFolding MakeCrcFolding(int width, uint32_t polynomial);
 
 // True when this processor has the instructions FoldCrc needs.
 bool HasCarrylessMultiply();
+// Where the processor has the 256-bit form of the carry-less multiply, a run is folded 128
+// bytes a step; else 64.
 // Folds the first whole 16-byte blocks of the run (length >= FoldedCrcMinLength) into
 // `folded`, whose CRC from 0 equals the CRC of those blocks continued from `start`.
 // Returns the bytes folded; the caller continues over the rest with the tables.
