@@ -61,7 +61,10 @@ int BackendBinFileReader::ReadWindowed(uint8_t* out, int64_t length) {
 
 int64_t BackendBinFileReader::ReadPast(uint8_t* out, int64_t length) {
   if (!backend_->SeekTo(position_)) return 0;
-  const int64_t got = static_cast<int64_t>(backend_->Read(out, static_cast<size_t>(length)));
+  int64_t got = static_cast<int64_t>(backend_->Read(out, static_cast<size_t>(length)));
+  // A file that shrank under the reader gives what whole windows would have given: the
+  // window that meets the new end fails, as a short load does.
+  if (got < length) got = got / window_->Capacity() * window_->Capacity();
   position_ += got;
   return got;
 }
