@@ -6,6 +6,7 @@
 
 #include "baselib/ByteOrder.h"
 #include "audio/flac/FLAC_BitReader.h"
+#include "audio/flac/FLAC_SyncSearch.h"
 #include "audio/flac/FlacCrc.h"
 #include "baselib/files/CBinFile.h"
 
@@ -61,9 +62,9 @@ constexpr std::array<int32_t, 8> FixedBits{0, 8, 12, -1, 16, 20, 24, 32};
 
 }  // namespace
 
-// The buffer starts small and grows for a large frame up to the size that no valid frame
-// exceeds, so that only damage stops a frame from being held.
-FLAC_FrameReader::FLAC_FrameReader() : Buffer(InitialBufferSize, FLAC_FrameBuffer::HardCap) {}
+// The buffer grows for a large frame up to the size that no valid frame exceeds, so that
+// only damage stops a frame from being held.
+FLAC_FrameReader::FLAC_FrameReader() : Buffer(ReadAheadSize, FLAC_FrameBuffer::HardCap) {}
 
 void FLAC_FrameReader::ResetStream() {
   StreamValues = Stream{};
@@ -72,6 +73,7 @@ void FLAC_FrameReader::ResetStream() {
   DifferingBlocks = 0;
   FrameBytes = HeaderBytes = 0;
   FrameValid = false;
+  Buffer.Forget();
 }
 
 FLAC_FrameStatus FLAC_FrameReader::ParseHeader(const uint8_t* bytes, size_t available, bool sampleNumbered,
@@ -177,9 +179,8 @@ bool FLAC_FrameReader::SeekNextSync(CBinFileReader& input, int64_t from) {
     if (!input.Seek(position, 0)) return false;
     const int got = input.Read(run.data(), static_cast<int>(run.size()));
     if (got < 2) return false;
-    for (int i = 0; i + 1 < got; ++i) {
-      if (run[i] == 0xFF && (run[i + 1] & 0xFC) == 0xF8) return input.Seek(position + i, 0);
-    }
+    const size_t at = FindFlacSync(run.data(), 0, static_cast<size_t>(got - 1));
+    if (at < static_cast<size_t>(got - 1)) return input.Seek(position + static_cast<int64_t>(at), 0);
     position += got - 1;
   }
 }

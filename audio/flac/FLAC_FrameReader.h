@@ -21,7 +21,9 @@ class FLAC_BitReader;
 
 class FLAC_FrameReader {
 public:
-  static constexpr size_t InitialBufferSize = 131072;
+  // Bytes read ahead of the frames: twice the reader's window, so that a run is read past
+  // the window in one piece.
+  static constexpr size_t ReadAheadSize = 262144;
   // The longest header: 4 bytes, a 7-byte number, 2 bytes of block size, 2 of rate, CRC-8.
   static constexpr size_t MaxHeaderBytes = 16;
 

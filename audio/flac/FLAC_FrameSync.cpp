@@ -1,9 +1,9 @@
 #include "audio/flac/FLAC_FrameSync.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "audio/flac/FLAC_FrameReader.h"
+#include "audio/flac/FLAC_SyncSearch.h"
 #include "audio/flac/FlacCrc.h"
 
 namespace {
@@ -29,7 +29,7 @@ bool FLAC_FrameSync::IsSuccessor(const FLAC_FrameHeader& h, const FLAC_FrameHead
 }
 
 FLAC_FrameStatus FLAC_FrameSync::CompleteFrame(FLAC_FrameReader& frames, const FLAC_FrameHeader& h,
-                                               size_t maxFrameBytes) {
+                                               size_t maxFrameBytes, size_t minFrameBytes) {
   FLAC_FrameBuffer& buffer = frames.GetBuffer();
   const size_t header = frames.HeaderBytes;
   constexpr size_t HeaderRoom = FLAC_FrameReader::MaxHeaderBytes;
@@ -39,18 +39,17 @@ FLAC_FrameStatus FLAC_FrameSync::CompleteFrame(FLAC_FrameReader& frames, const F
   if (buffer.Need(header + 1) && PlausibleSubframe(buffer.Data()[header])) {
     uint16_t crc = FlacCrc16(buffer.Data(), header);
     size_t checked = header;   // crc covers [0, checked)
-    size_t scan = header + 3;  // the first place the next frame could begin
+    size_t scan = std::max(header + 3, minFrameBytes);  // the first place the next frame could begin
     while (scan <= limit && buffer.Need(scan + 2)) {
       const uint8_t* data = buffer.Data();
       const size_t filled = buffer.Filled();
-      const auto* hit = static_cast<const uint8_t*>(std::memchr(data + scan, 0xFF, filled - 1 - scan));
-      if (!hit) {
-        scan = filled - 1;
+      const size_t at = FindFlacSync(data, scan, filled - 1);
+      if (at == filled - 1) {
+        scan = at;
         continue;
       }
-      const size_t at = static_cast<size_t>(hit - data);
       scan = at + 1;
-      if ((data[at + 1] & 0xFC) != 0xF8 || at > limit) continue;
+      if (at > limit) continue;
       crc = FlacCrc16(data + checked, at - checked, crc);
       checked = at;
       buffer.Need(at + HeaderRoom + 1);

@@ -16,9 +16,11 @@ class FLAC_FrameReader;
 
 class FLAC_FrameSync {
 public:
-  // Completes the frame whose header `frames` just read. maxFrameBytes: the longest frame
-  // the stream declares (0: unknown).
-  static FLAC_FrameStatus CompleteFrame(FLAC_FrameReader& frames, const FLAC_FrameHeader& h, size_t maxFrameBytes);
+  // Completes the frame whose header `frames` just read. maxFrameBytes and minFrameBytes:
+  // the longest and the shortest frame the stream declares (0: unknown); no end is looked
+  // for before the shortest (a frame that is shorter goes to the bit walk).
+  static FLAC_FrameStatus CompleteFrame(FLAC_FrameReader& frames, const FLAC_FrameHeader& h, size_t maxFrameBytes,
+                                        size_t minFrameBytes = 0);
 
   // next carries the number after h's, as a frame number or as a sample number, with the
   // same rate, channel count and sample size.

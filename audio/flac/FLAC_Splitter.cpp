@@ -70,7 +70,8 @@ Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
     if (!FindFrame(Current, true)) return UnitStatus::End;
     const bool skipped = Expected >= 0 && Current.Position != Expected;
     const size_t longest = HasStreamInfo() ? StreamInfo.MaxFrameSize() : 0;
-    const bool valid = FLAC_FrameSync::CompleteFrame(Frames, Current, longest) == FLAC_FrameStatus::Valid;
+    const size_t shortest = HasStreamInfo() ? StreamInfo.MinFrameSize() : 0;
+    const bool valid = FLAC_FrameSync::CompleteFrame(Frames, Current, longest, shortest) == FLAC_FrameStatus::Valid;
     const int64_t lost = LostBefore(skipped);
     Expected = valid ? Current.Position + Frames.FrameBytes : -1;
     CurrentDamaged = !valid;

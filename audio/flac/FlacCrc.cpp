@@ -77,14 +77,12 @@ uint16_t FlacCrc16(const uint8_t* data, size_t length, uint16_t start) {
 namespace {
 
 // a * b modulo the CRC-16 polynomial, both as polynomials over GF(2) of degree below 16.
+// The product's high half H stands for H x^16, which is the CRC of H's two bytes.
 uint16_t MultiplyMod(uint16_t a, uint16_t b) {
   uint32_t product = 0;
-  for (int bit = 15; bit >= 0; --bit) {
-    product <<= 1;
-    if (product & 0x10000) product ^= 0x18005;
-    if (b >> bit & 1) product ^= a;
-  }
-  return static_cast<uint16_t>(product);
+  for (int bit = 0; bit < 16; ++bit) product ^= (uint32_t{a} << bit) & (0u - (uint32_t{b} >> bit & 1u));
+  const uint8_t high[2] = {static_cast<uint8_t>(product >> 24), static_cast<uint8_t>(product >> 16)};
+  return static_cast<uint16_t>(product ^ TableCrc16(high, 2, 0));
 }
 
 // x^(8 * 2^k) modulo the polynomial: the effect of 2^k zero bytes.

@@ -13,6 +13,14 @@ size_t FieldBytes(unsigned type) {
 }
 
 uint32_t GetField(const uint8_t* at, size_t bytes) {
+  // Fields are of the four sizes FieldBytes gives; every packet has several of them.
+  switch (bytes) {
+    case 0: return 0;
+    case 1: return at[0];
+    case 2: return GetLE16(at);
+    case 4: return GetLE32(at);
+    default: break;
+  }
   uint32_t value = 0;
   for (size_t i = 0; i < bytes; ++i) value |= uint32_t{at[i]} << (8 * i);
   return value;

@@ -48,7 +48,9 @@ void WMA_Reader::Reset() {
   Scanned = false;
   ScanDamaged = false;
   Truncated = false;
-  HasNext = false;
+  HasNext = HasCurrent = false;
+  RunCapacity = RunPackets = CurrentAt = 0;
+  Fetched = Fetchable = 0;
   NextTimes.reset();
   PacketStart = 0;
   PacketDamaged = false;
@@ -59,8 +61,7 @@ void WMA_Reader::Reset() {
 
 void WMA_Reader::Release() {
   Tags.Clear();
-  std::vector<uint8_t>().swap(PacketBuffer);
-  std::vector<uint8_t>().swap(NextBuffer);
+  std::vector<uint8_t>().swap(Run);
   std::vector<uint8_t>().swap(FileProperties);
   std::vector<uint8_t>().swap(StreamProperties);
   std::vector<std::vector<uint8_t>>().swap(KeptObjects);
@@ -179,8 +180,9 @@ bool WMA_Reader::ReadDataHead() {
   PacketSize = static_cast<int>(packetSize);
   Truncated = DataSize > inFile;
   Remaining = static_cast<int64_t>(std::min(DataSize, inFile));
-  PacketBuffer.assign(static_cast<size_t>(PacketSize), 0);
-  NextBuffer.assign(static_cast<size_t>(PacketSize), 0);
+  // Room for the current packet and the next at least.
+  RunCapacity = std::max<size_t>(2, RunBytes / static_cast<size_t>(PacketSize));
+  Run.assign(RunCapacity * static_cast<size_t>(PacketSize), 0);
   return true;
 }
 
@@ -188,7 +190,10 @@ bool WMA_Reader::SeekData() {
   if (!InputFile || PacketSize <= 0 || !InputFile->Seek(DataStart, 0)) return false;
   Remaining = static_cast<int64_t>(std::min<uint64_t>(DataSize, static_cast<uint64_t>(InputFile->Size - DataStart)));
   PacketsRead = 0;
-  HasNext = false;
+  HasNext = HasCurrent = false;
+  RunPackets = CurrentAt = 0;
+  Fetched = 0;
+  Fetchable = std::min<uint64_t>(PacketCount, static_cast<uint64_t>(Remaining) / static_cast<uint64_t>(PacketSize));
   NextTimes.reset();
   PacketDuration = 0;
   PacketStart = 0;
@@ -201,15 +206,39 @@ bool WMA_Reader::ReadAhead() {
   HasNext = false;
   NextTimes.reset();
   if (PacketsRead + 1 > PacketCount || Remaining < PacketSize) return false;
-  if (InputFile->Read(NextBuffer.data(), PacketSize) != PacketSize) {
+  const size_t next = HasCurrent ? CurrentAt + 1 : 0;
+  if (next >= RunPackets && !FillRun()) {
     Remaining = 0;
     Truncated = true;
     return false;
   }
   Remaining -= PacketSize;
   HasNext = true;
-  NextTimes = ReadPacketTimes(NextBuffer.data(), NextBuffer.size(), AudioStream);
+  const size_t size = static_cast<size_t>(PacketSize);
+  NextTimes = ReadPacketTimes(Run.data() + (HasCurrent ? CurrentAt + 1 : 0) * size, size, AudioStream);
   return true;
+}
+
+bool WMA_Reader::FillRun() {
+  const size_t size = static_cast<size_t>(PacketSize);
+  if (HasCurrent) {
+    if (CurrentAt > 0) std::memmove(Run.data(), Run.data() + CurrentAt * size, size);
+    CurrentAt = 0;
+    RunPackets = 1;
+  } else {
+    RunPackets = 0;
+  }
+  const uint64_t count = std::min<uint64_t>({RunCapacity - RunPackets, Fetchable - std::min(Fetchable, Fetched),
+                                             static_cast<uint64_t>(INT_MAX) / size});
+  if (count == 0) return false;
+  const int64_t at = DataStart + static_cast<int64_t>(Fetched * size);
+  if (InputFile->Tell() != at && !InputFile->Seek(at, 0)) return false;
+  const int length = static_cast<int>(count * size);
+  const int got = InputFile->Read(Run.data() + RunPackets * size, length);
+  const size_t whole = got > 0 ? static_cast<size_t>(got) / size : 0;
+  RunPackets += whole;
+  Fetched += whole;
+  return whole > 0;
 }
 
 std::optional<double> WMA_Reader::OwnStart(const std::optional<WMA_PacketTimes>& times) const {
@@ -249,7 +278,8 @@ double WMA_Reader::CurrentDuration(const std::optional<WMA_PacketTimes>& current
 bool WMA_Reader::ReadPacket() {
   if (!InputFile || !InputFile->IsOpen || PacketSize <= 0) return false;
   if (!HasNext && !ReadAhead()) return false;
-  PacketBuffer.swap(NextBuffer);
+  CurrentAt = HasCurrent ? CurrentAt + 1 : 0;
+  HasCurrent = true;
   const std::optional<WMA_PacketTimes> current = NextTimes;
   const bool first = PacketsRead == 0;
   ++PacketsRead;

@@ -51,9 +51,12 @@ public:
 
   // Back to the first packet.
   bool SeekData();
-  // The next packet into PacketBuffer with its place in PacketStart and PacketDuration and
-  // its state in PacketDamaged; false at the end.
+  // The next packet into Packet() with its place in PacketStart and PacketDuration and its
+  // state in PacketDamaged; false at the end.
   bool ReadPacket();
+  // The bytes of the packet last read, PacketSize of them; the caller may change them (the
+  // reader never reads them again).
+  uint8_t* Packet() { return Run.data() + CurrentAt * static_cast<size_t>(PacketSize); }
   // True when the last ReadPacket failed before the packets the data object announces.
   bool DataTruncated() const { return Truncated && PacketsRead < PacketCount; }
 
@@ -73,7 +76,6 @@ public:
   uint64_t PacketsRead = 0;
   uint64_t DataSize = 0;     // the data object's size less its head
   int64_t Remaining = 0;     // packet bytes not read yet, within the file
-  std::vector<uint8_t> PacketBuffer;
   int PacketSize = 0;
   double PacketDuration = 0;  // milliseconds of the packet last read
   // Where the packet last read begins, in milliseconds of its FILE's own clock (the
@@ -99,8 +101,11 @@ protected:
 private:
   bool ReadHeader();
   bool ReadDataHead();
-  // Reads the packet after the current one into NextBuffer.
+  // Takes the packet after the current one as the next.
   bool ReadAhead();
+  // Reads the packets that follow those read so far into the run, after the current packet
+  // (moved to the front); false when not one whole packet could be read.
+  bool FillRun();
   // The current packet's own start on the FILE's clock, from its presentation time.
   std::optional<double> OwnStart(const std::optional<WMA_PacketTimes>& times) const;
   // Milliseconds from PacketStart to the next packet's start, or to the end of the audio.
@@ -109,8 +114,17 @@ private:
   bool Scanned = false;
   bool ScanDamaged = false;
   bool Truncated = false;  // the file ends before the data object does
-  std::vector<uint8_t> NextBuffer;
-  bool HasNext = false;
+  // Packets are read many at a time, in one piece past the input's window: the run holds
+  // the current packet, the next one and those read after them.
+  static constexpr size_t RunBytes = 262144;
+  std::vector<uint8_t> Run;
+  size_t RunCapacity = 0;   // whole packets the run holds
+  size_t RunPackets = 0;    // packets in the run
+  size_t CurrentAt = 0;     // the current packet's place in the run
+  bool HasCurrent = false;
+  uint64_t Fetched = 0;     // packets read into the run since SeekData
+  uint64_t Fetchable = 0;   // packets that lie in the file and in the data object
+  bool HasNext = false;     // the packet after the current one is in the run
   std::optional<WMA_PacketTimes> NextTimes;
   double FirstStart = 0;  // PacketStart of the first packet
   double LongestPacket = 0;

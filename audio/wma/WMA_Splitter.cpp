@@ -49,7 +49,7 @@ Audio_Splitter::UnitStatus WMA_Splitter::ReadUnit(int64_t& samples) {
 }
 
 SplitStatus WMA_Splitter::WriteUnit() {
-  if (!WritePacket(PacketBuffer.data(), PacketSize, PacketDuration, PacketStart)) return SplitStatus::OutputFailed;
+  if (!WritePacket(Packet(), PacketSize, PacketDuration, PacketStart, PacketDamaged)) return SplitStatus::OutputFailed;
   // A damaged packet is copied as it is, and its track says so.
   if (PacketDamaged) NoteUnitDamage(1, u"packet", PacketSize);
   return SplitStatus::Ok;

@@ -107,7 +107,6 @@ bool WMA_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags, st
   PutLE(NewDataHead.data() + 48, 0x0101, 2);
   DataPosition = OutputFile->Tell();
   ok = ok && WriteBytes(NewDataHead.data(), NewDataHead.size());
-  CopyBuffer.resize(static_cast<size_t>(PacketSize > 0 ? PacketSize : 0));
   return ok;
 }
 
@@ -122,21 +121,19 @@ void WMA_Writer::UpdateIndex(double duration) {
   }
 }
 
-bool WMA_Writer::WritePacket(const uint8_t* bytes, int length, double duration, double start) {
+bool WMA_Writer::WritePacket(uint8_t* bytes, int length, double duration, double start, bool damaged) {
   if (!OutputFile || !OutputFile->IsOpen || bytes == nullptr || length <= 0) return false;
-  CopyBuffer.assign(bytes, bytes + length);
   if (RebaseNext) {
     // The first packet of a FILE in this output begins where the output's audio has got
     // to; every later one keeps its distance from it.
     TimeShift = std::llround(start) - std::llround(PlayTime);
     RebaseNext = false;
   }
-  // A damaged packet is copied as it is.
-  const auto times = ReadPacketTimes(CopyBuffer.data(), CopyBuffer.size(), AudioStream);
-  if (times && times->Sound) ShiftPacketTimes(CopyBuffer.data(), CopyBuffer.size(), TimeShift);
+  // A damaged packet is copied as it is; a shift of 0 moves nothing.
+  if (!damaged && TimeShift != 0) ShiftPacketTimes(bytes, static_cast<size_t>(length), TimeShift);
   if (duration < 0) duration = 0;
   UpdateIndex(duration);
-  if (!WriteBytes(CopyBuffer.data(), CopyBuffer.size())) return false;
+  if (!WriteBytes(bytes, static_cast<size_t>(length))) return false;
   PlayTime += duration;
   BytesWritten += static_cast<uint64_t>(length);
   ++PacketsWritten;

@@ -28,9 +28,10 @@ public:
   // album's artist. False without the source's objects or an output.
   bool StartTrack(const std::u16string& path, const ANY_Tags& tags, std::u16string_view albumArtist);
   // Copies one packet of `duration` milliseconds that begins at `start` on its FILE's clock
-  // (WMA_Reader::PacketStart), its times moved onto the output's; false when the output is
-  // not open or the bytes could not be written.
-  bool WritePacket(const uint8_t* bytes, int length, double duration, double start);
+  // (WMA_Reader::PacketStart), its times moved onto the output's in `bytes` itself; a
+  // damaged packet (WMA_Reader::PacketDamaged) is copied as it is. False when the output
+  // is not open or the bytes could not be written.
+  bool WritePacket(uint8_t* bytes, int length, double duration, double start, bool damaged);
   // Appends the index and fills in the File Properties and the data object's head. Does
   // not close the output. False when nothing is open or a write failed.
   bool FinishTrack();
@@ -59,5 +60,4 @@ private:
   double NextIndexTime = 0;
   bool RebaseNext = true;
   int64_t TimeShift = 0;  // milliseconds subtracted from the packets' times
-  std::vector<uint8_t> CopyBuffer;
 };

@@ -45,23 +45,26 @@ int BackendBinFileReader::ReadDirect(uint8_t* out, int64_t length) {
 int BackendBinFileReader::ReadWindowed(uint8_t* out, int64_t length) {
   int64_t done = 0;
   while (done < length) {
-    if (!window_->Holds(position_) && length - done >= window_->Capacity()) {
-      // A read of a window or more goes straight into the caller's buffer: passing it
-      // through the window would only copy it once more. A short read fails the window it
-      // ends in, as when read window by window: the bytes of the whole windows before it count.
-      if (!backend_->SeekTo(position_)) break;
-      const int64_t want = length - done;
-      const auto got = static_cast<int64_t>(backend_->Read(out + done, static_cast<size_t>(want)));
-      const int64_t kept = got == want ? got : got / window_->Capacity() * window_->Capacity();
-      done += kept;
-      position_ += kept;
-      break;
+    if (!window_->Holds(position_)) {
+      // A run as long as the window goes straight to the caller: passing it through the
+      // window would only copy it once more.
+      if (length - done >= window_->Capacity()) return static_cast<int>(done + ReadPast(out + done, length - done));
+      if (!window_->Load(*backend_, position_, Size)) break;
     }
-    if (!window_->Holds(position_) && !window_->Load(*backend_, position_, Size)) break;
     const int64_t n = std::min(length - done, window_->BytesFrom(position_));
     std::memcpy(out + done, window_->At(position_), static_cast<size_t>(n));
     done += n;
     position_ += n;
   }
   return static_cast<int>(done);
+}
+
+int64_t BackendBinFileReader::ReadPast(uint8_t* out, int64_t length) {
+  if (!backend_->SeekTo(position_)) return 0;
+  int64_t got = static_cast<int64_t>(backend_->Read(out, static_cast<size_t>(length)));
+  // A file that shrank under the reader gives what whole windows would have given: the
+  // window that meets the new end fails, as a short load does.
+  if (got < length) got = got / window_->Capacity() * window_->Capacity();
+  position_ += got;
+  return got;
 }

@@ -20,6 +20,8 @@ public:
 private:
   int ReadDirect(uint8_t* out, int64_t length);
   int ReadWindowed(uint8_t* out, int64_t length);
+  // Reads from the position on without the window; the bytes read.
+  int64_t ReadPast(uint8_t* out, int64_t length);
 
   std::unique_ptr<ReadWindow> window_;
 };

@@ -14,6 +14,8 @@ bool PosixFileBackend::Open(const std::filesystem::path& path, Access access) {
   Close();
   fd_ = OpenDescriptor(path, access);
   if (fd_ < 0) return false;
+  // Appended writes land at the end, wherever the offset was.
+  offset_ = access == Access::Append ? -1 : 0;
   // Most files are read or written from front to back: let the kernel read ahead.
   posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
@@ -23,14 +25,23 @@ bool PosixFileBackend::Close() {
   if (fd_ < 0) return true;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
+  offset_ = -1;
   return closed;
 }
 
 bool PosixFileBackend::SeekTo(int64_t position) {
-  return fd_ >= 0 && lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  // A window written or read where the last one ended needs no move.
+  if (fd_ >= 0 && offset_ >= 0 && offset_ == position) return true;
+  const bool moved = fd_ >= 0 && lseek(fd_, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  offset_ = moved ? position : -1;
+  return moved;
 }
 
-int64_t PosixFileBackend::Position() { return fd_ >= 0 ? static_cast<int64_t>(lseek(fd_, 0, SEEK_CUR)) : -1; }
+int64_t PosixFileBackend::Position() {
+  if (fd_ < 0) return -1;
+  offset_ = static_cast<int64_t>(lseek(fd_, 0, SEEK_CUR));
+  return offset_;
+}
 
 int64_t PosixFileBackend::Size() {
   struct stat info;
@@ -44,8 +55,10 @@ size_t PosixFileBackend::Read(void* buffer, size_t length) {
   while (fd_ >= 0 && done < length) {
     const ssize_t n = ::read(fd_, p + done, length - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) offset_ = -1;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
+    if (offset_ >= 0) offset_ += n;
   }
   return done;
 }
@@ -56,8 +69,10 @@ size_t PosixFileBackend::Write(const void* buffer, size_t length) {
   while (fd_ >= 0 && done < length) {
     const ssize_t n = ::write(fd_, p + done, length - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) offset_ = -1;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
+    if (offset_ >= 0) offset_ += n;
   }
   return done;
 }

@@ -17,4 +17,5 @@ public:
 
 private:
   int fd_ = -1;
+  int64_t offset_ = -1;  // the descriptor's offset as this object moved it; -1: not known
 };

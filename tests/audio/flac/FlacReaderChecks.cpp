@@ -206,17 +206,19 @@ void ExpectFrames(FLAC_Reader& reader, const std::vector<flactools::AnalyzedFram
   EXPECT_EQ(static_cast<uint32_t>(reader.FirstFrame.Channels), frames[0].Channels);
   EXPECT_EQ(reader.FirstFrame.ChannelType, ChannelType(frames[0].ChannelAssignment));
 
-  // Frame by frame, through the bit walk and through the splitter's walk.
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(pass == 0 ? "bit walk" : "sync walk");
+  // Frame by frame, through the bit walk and through the splitter's walk, which may also
+  // start its search at the shortest frame the stream declares.
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "bit walk" : pass == 1 ? "sync walk" : "sync walk from the shortest frame");
     ASSERT_TRUE(reader.RewindFrames());
     const size_t longest = reader.HasStreamInfo() ? reader.StreamInfo.MaxFrameSize() : 0;
+    const size_t shortest = pass == 2 && reader.HasStreamInfo() ? reader.StreamInfo.MinFrameSize() : 0;
     for (size_t i = 0; i < frames.size(); ++i) {
       FLAC_FrameHeader h;
       ASSERT_TRUE(reader.FindFrame(h, false)) << "frame " << i;
       ASSERT_EQ(h.Position, frames[i].Offset) << "frame " << i;
       const FLAC_FrameStatus status =
-          pass == 0 ? reader.CheckFrame(h) : FLAC_FrameSync::CompleteFrame(reader.Frames, h, longest);
+          pass == 0 ? reader.CheckFrame(h) : FLAC_FrameSync::CompleteFrame(reader.Frames, h, longest, shortest);
       ASSERT_EQ(status, FLAC_FrameStatus::Valid) << "frame " << i;
       ASSERT_EQ(reader.Frames.FrameBytes, frames[i].Bytes) << "frame " << i;
       ASSERT_EQ(static_cast<uint32_t>(h.BlockSize), frames[i].BlockSize) << "frame " << i;
