@@ -33,5 +33,5 @@ void Audio_Reader::StepProgress(bool final) {
     ++ProgressTicks;
     if (ProgressStep != 0 && ProgressTicks % ProgressStep != 0) return;
   }
-  if (OnProgress && InputFile) OnProgress(final ? InputFile->Size : InputFile->Tell(), InputFile->Size);
+  if (OnProgress && InputFile) OnProgress(final ? InputFile->Size : ProgressPosition(), InputFile->Size);
 }

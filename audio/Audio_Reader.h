@@ -58,4 +58,9 @@ public:
   StopRequest OnStopRequest;
   uint32_t ProgressStep = 1;
   uint32_t ProgressTicks = 0;
+
+protected:
+  // The position StepProgress reports: the input's, unless the format walks its input
+  // through a buffer of its own and knows better.
+  virtual int64_t ProgressPosition() const { return InputFile->Tell(); }
 };

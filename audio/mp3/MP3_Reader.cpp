@@ -32,6 +32,8 @@ void MP3_Reader::Reset() {
   FrameCount = 0;
   SampleCount = 0;
   Gaps = std::vector<MP3GapRecord>();
+  Walk.Attach(nullptr, 0);
+  WalkPosition = -1;
 }
 
 void MP3_Reader::Close() {
@@ -68,6 +70,7 @@ bool MP3_Reader::Open(const std::u16string& path) {
   AudioStart = 0;
   AudioEnd = InputFile->Size;
   ReadTags();
+  Walk.Attach(InputFile.get(), AudioEnd);
 
   MP3FrameInfo candidate;
   int64_t position = -1;
@@ -88,43 +91,55 @@ bool MP3_Reader::PeekHeader(int64_t position, uint32_t& h) {
 }
 
 bool MP3_Reader::IsFrameAt(uint32_t header, int64_t position, bool sameKind, MP3FrameInfo& info) const {
-  return (header & 0xFFE00000u) == 0xFFE00000u && DecodeFrameHeader(header, info) &&
-         info.FrameSize <= AudioEnd - position && (!sameKind || info.SameKind(FirstFrame));
+  if ((header & 0xFFE00000u) != 0xFFE00000u) return false;
+  MP3FrameInfo& decoded = Decoded[(header >> 9) & 1];
+  if (decoded.Header != header) DecodeFrameHeader(header, decoded);
+  if (!decoded.Valid || decoded.FrameSize > AudioEnd - position || (sameKind && !decoded.SameKind(FirstFrame)))
+    return false;
+  info = decoded;
+  return true;
 }
 
 bool MP3_Reader::FindFrame(MP3FrameInfo& out, bool sameKind) {
   CBinFileReader* in = InputFile.get();
   if (!in || !in->IsOpen) return false;
-  int64_t p = in->Tell();
-  if (p < 0 || p > AudioEnd - 4) return false;
+  int64_t at = 0;
+  return FindFrameFrom(in->Tell(), sameKind, out, at) && in->Seek(at + 4, 0);
+}
+
+bool MP3_Reader::FindFrameFrom(int64_t from, bool sameKind, MP3FrameInfo& out, int64_t& at) {
+  if (from < 0 || from > AudioEnd - 4) return false;
   // Frames mostly follow each other: look right here first.
-  uint8_t bytes[4];
-  if (in->Read(bytes, 4) != 4) return false;
-  MP3FrameInfo info;
-  if (IsFrameAt(FrameHeaderValue(bytes), p, sameKind, info)) {
-    out = info;
+  const uint8_t* here = Walk.At(from, 4);
+  if (!here) return false;
+  if (IsFrameAt(FrameHeaderValue(here), from, sameKind, out)) {
+    at = from;
     return true;
   }
-  // Lost sync: search a buffer at a time for the first byte of a header, so that long runs
-  // of other bytes (zeros, a picture) cost no more than reading them.
-  ++p;
-  for (;;) {
+  return SearchFrame(from + 1, sameKind, out, at);
+}
+
+bool MP3_Reader::SearchFrame(int64_t from, bool sameKind, MP3FrameInfo& out, int64_t& at) {
+  // Lost sync: search the bytes for the first byte of a header, so that long runs of other
+  // bytes (zeros, a picture) cost no more than reading them. A stop is asked for now and then.
+  constexpr int StopStep = 65536;
+  for (int64_t p = from;;) {
     if (p > AudioEnd - 4 || ReadStopRequested()) return false;
-    const int length = static_cast<int>(std::min<int64_t>(SearchBuffer.size(), AudioEnd - p));
-    if (!in->Seek(p, 0) || in->Read(SearchBuffer.data(), length) != length) return false;
-    const uint8_t* begin = SearchBuffer.data();
-    const uint8_t* end = begin + length - 3;
-    for (const uint8_t* at = begin; at < end; ++at) {
-      at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(end - at)));
-      if (!at) break;
-      const int64_t position = p + (at - begin);
-      if (IsFrameAt(FrameHeaderValue(at), position, sameKind, info)) {
-        if (!in->Seek(position + 4, 0)) return false;
-        out = info;
+    int held = 0;
+    const uint8_t* begin = Walk.From(p, 4, held);
+    if (!begin) return false;
+    held = std::min(held, StopStep);
+    const uint8_t* end = begin + held - 3;
+    for (const uint8_t* b = begin; b < end; ++b) {
+      b = static_cast<const uint8_t*>(std::memchr(b, 0xFF, static_cast<size_t>(end - b)));
+      if (!b) break;
+      const int64_t position = p + (b - begin);
+      if (IsFrameAt(FrameHeaderValue(b), position, sameKind, out)) {
+        at = position;
         return true;
       }
     }
-    p += length - 3;
+    p += held - 3;
   }
 }
 
@@ -179,7 +194,13 @@ bool MP3_Reader::DetectVbrHeader(const MP3FrameInfo& candidate, int64_t position
 }
 
 bool MP3_Reader::SeekAudio() {
-  return InputFile && FirstFramePosition >= 0 && InputFile->Seek(FirstFramePosition, 0);
+  if (!InputFile || FirstFramePosition < 0 || !InputFile->Seek(FirstFramePosition, 0)) return false;
+  WalkPosition = FirstFramePosition;
+  return true;
+}
+
+int64_t MP3_Reader::ProgressPosition() const {
+  return WalkPosition >= 0 ? WalkPosition : Audio_Reader::ProgressPosition();
 }
 
 bool MP3_Reader::Scan(bool) {
@@ -197,26 +218,28 @@ bool MP3_Reader::Scan(bool) {
     ++FrameCount;
   };
   for (;;) {
-    if (!FindFrame(frame, true)) {
+    int64_t at = 0;
+    if (!FindFrameFrom(expected, true, frame, at)) {
       // A last frame cut short by the end of the file or by a trailing tag is counted as
       // other readers count it, though a split never copies it.
       uint32_t h = 0;
       if (PeekHeader(expected, h) && DecodeFrameHeader(h, frame) && frame.SameKind(FirstFrame)) count(frame);
       break;
     }
-    const int64_t at = InputFile->Tell() - 4;
     if (at != expected) {
       Gaps.push_back(MP3GapRecord{FrameCount, expected, at - expected,
                                   static_cast<double>(SampleCount) * 1000.0 / FirstFrame.SampleRate});
     }
     count(frame);
+    // The frame lies inside the audio, so the next one is never past the file's end.
     const int64_t next = at + frame.FrameSize;
-    if (next >= AudioEnd || !InputFile->Seek(next, 0)) break;
+    if (next >= AudioEnd) break;
     // A long run of frames can be stopped too (asked now and then: it costs a call).
     if ((FrameCount & 1023) == 0 && ReadStopRequested()) {
       stopped = true;
       break;
     }
+    WalkPosition = next;
     StepProgress(false);
     expected = next;
   }

@@ -15,6 +15,7 @@
 #include "audio/Audio_Reader.h"
 #include "audio/mp3/MP3FrameInfo.h"
 #include "audio/mp3/MP3GapRecord.h"
+#include "audio/mp3/MP3WalkBuffer.h"
 #include "baselib/tags/ID3v1_Tags.h"
 #include "baselib/tags/ID3v2_Tags.h"
 #include "baselib/tags/Lyrics_Tags.h"
@@ -51,9 +52,12 @@ public:
   // searched through a buffer at a time; a stop request ends the search (false). On success
   // the input stands just after the four header bytes.
   bool FindFrame(MP3FrameInfo& out, bool sameKind);
+  // The same search from `from`, giving the header's position in `at`; the input's position
+  // does not move. The frame walks step from frame to frame with it.
+  bool FindFrameFrom(int64_t from, bool sameKind, MP3FrameInfo& out, int64_t& at);
   // A frame header at position that fits the audio (and matches the first frame's kind).
   bool IsFrameAt(uint32_t header, int64_t position, bool sameKind, MP3FrameInfo& info) const;
-  // Places the input on the first audio frame.
+  // Places the input, and the frame walk, on the first audio frame.
   bool SeekAudio();
   void Reset();
 
@@ -106,7 +110,20 @@ protected:
   // Reads the four bytes at position as a header value; false past the audio.
   bool PeekHeader(int64_t position, uint32_t& h);
   void ReadTags();
+  // Where a frame walk stands (the next frame expected), once one has begun.
+  int64_t ProgressPosition() const override;
 
   std::array<uint8_t, FrameBufferSize> FrameBuffer{};
-  std::vector<uint8_t> SearchBuffer = std::vector<uint8_t>(65536);  // the sync search's window
+  // The audio as the walks and the sync search see it.
+  MP3WalkBuffer Walk;
+  // The next frame a walk (the Scan's or a split's) expects; -1 before one begins.
+  int64_t WalkPosition = -1;
+
+private:
+  // The search over the walk's bytes after the header at `from` was no frame.
+  bool SearchFrame(int64_t from, bool sameKind, MP3FrameInfo& out, int64_t& at);
+
+  // The last header decoded for each value of the padding bit: a stream repeats a few
+  // headers, so a walk decodes each of them once.
+  mutable MP3FrameInfo Decoded[2];
 };

@@ -1,6 +1,7 @@
 #include "audio/mp3/MP3_Splitter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "audio/mp3/MP3FrameHeader.h"
 
@@ -76,28 +77,20 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
   UnitSize = 0;
   MP3FrameInfo frame;
-  const int64_t expected = Input()->Tell();
-  if (!FindFrame(frame, true)) return CutFrameAt(expected) ? UnitStatus::Damaged : UnitStatus::End;
-  UnitPosition = Input()->Tell() - 4;
+  const int64_t expected = WalkPosition;
+  if (!FindFrameFrom(expected, true, frame, UnitPosition))
+    return CutFrameAt(expected) ? UnitStatus::Damaged : UnitStatus::End;
   // Bytes skipped to reach this frame are damage in the track the frame goes to.
   SkippedBytes = std::max<int64_t>(UnitPosition - expected, 0);
-  // The header is in hand; the rest of the frame follows it, and lies inside the audio.
-  if (CopiesRuns) {
-    if (frame.FrameSize > FrameBufferSize || !Input()->Seek(UnitPosition + frame.FrameSize, 0))
-      return UnitStatus::Damaged;
-    UnitSize = frame.FrameSize;
-    samples = frame.SamplesPerFrame;
-    return UnitStatus::Unit;
+  if (frame.FrameSize > FrameBufferSize) return UnitStatus::Damaged;
+  // The header is in hand and the frame lies inside the audio. Frames that go by runs are
+  // copied from the source later; the others are taken from the walk's bytes now.
+  if (!CopiesRuns) {
+    const uint8_t* bytes = Walk.At(UnitPosition, frame.FrameSize);
+    if (!bytes) return UnitStatus::Damaged;
+    std::memcpy(FrameBuffer.data(), bytes, static_cast<size_t>(frame.FrameSize));
   }
-  const uint32_t h = frame.Header;
-  FrameBuffer[0] = static_cast<uint8_t>(h >> 24);
-  FrameBuffer[1] = static_cast<uint8_t>(h >> 16);
-  FrameBuffer[2] = static_cast<uint8_t>(h >> 8);
-  FrameBuffer[3] = static_cast<uint8_t>(h);
-  if (frame.FrameSize > FrameBufferSize ||
-      Input()->Read(FrameBuffer.data() + 4, frame.PayloadSize) != frame.PayloadSize) {
-    return UnitStatus::Damaged;
-  }
+  WalkPosition = UnitPosition + frame.FrameSize;
   UnitSize = frame.FrameSize;
   samples = frame.SamplesPerFrame;
   return UnitStatus::Unit;
@@ -145,12 +138,12 @@ SplitStatus MP3_Splitter::CopyRun() {
   const int64_t length = RunLength;
   RunLength = 0;
   if (!in || !out || !out->IsOpen) return SplitStatus::OutputFailed;
-  const int64_t resume = in->Tell();
+  // The walk keeps its own place, so the input's position is free for the copy.
   if (!in->Seek(RunStart, 0)) return SplitStatus::InputDamaged;
   const int64_t moved = out->CopyFrom(*in, length);
   // Short: the source changed since its frames were found, or the output could not take them.
   if (moved < length) return in->Tell() >= in->GetSize() ? SplitStatus::InputDamaged : SplitStatus::OutputFailed;
-  return in->Seek(resume, 0) ? SplitStatus::Ok : SplitStatus::InputDamaged;
+  return SplitStatus::Ok;
 }
 
 void MP3_Splitter::DropRun() {

@@ -7,9 +7,10 @@
 // Bytes skipped between frames are told as damage of the track the next frame goes to; a
 // file cut off inside a frame ends its track after the frame before.
 //
-// Frames pass unchanged. Between two files with descriptors the walk reads only their
-// headers to place them, and each run of frames that follow each other in the source is
-// copied in one go, inside the kernel where the files allow it.
+// Frames pass unchanged. The walk finds them in the reader's walk buffer. Between two files
+// with descriptors it only places them, and each run of frames that follow each other in
+// the source is copied in one go, inside the kernel where the files allow it; otherwise
+// each frame is taken from the walk buffer and written.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,7 +61,7 @@ private:
   // Adds the frame ReadUnit gave to the run, copying the run first when the frame does not
   // follow it and afterwards when it is long enough.
   SplitStatus AddToRun();
-  // Copies the run to the output and leaves the input where it stood.
+  // Copies the run to the output.
   SplitStatus CopyRun();
   void DropRun();
 

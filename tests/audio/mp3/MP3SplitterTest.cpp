@@ -5,6 +5,7 @@
 #include "audio/AudioSplitterFactory.h"
 #include "audio/mp3/MP3FrameHeader.h"
 #include "audio/mp3/MP3_Splitter.h"
+#include "tests/audio/mp3/Mp3ReaderHarness.h"
 #include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/common/TestSupport.h"
@@ -120,6 +121,58 @@ TEST(MP3Splitter, HeaderAndFrameRulesOfTheCopy) {
     EXPECT_EQ(Be32(bytes, 44), 8u);
     EXPECT_EQ(Be32(bytes, 48), bytes.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + info.FrameSize, bytes.end()), c.expected);
+  }
+}
+
+// The walks read the audio a large window at a time, the first one from the file's start:
+// a frame header that straddles a window's edge, and damage that does, are read and
+// copied as anywhere else, in every I/O mode.
+TEST(MP3Splitter, HeadersAndDamageAtTheEdgeOfTheWalksWindow) {
+  TempDir dir;
+  constexpr int Edge = MP3WalkBuffer::Capacity;
+  constexpr int Bytes = 32;  // Mpeg1L1_32k_44100, never padded here
+  constexpr int Total = Edge / Bytes + 300;
+  struct Case {
+    const char* what;
+    int shift;  // where a frame would begin, from the edge
+    int junk;   // bytes of damage there, 0 for none
+  };
+  const Case cases[] = {
+      {"a header that ends at the edge", -4, 0},    {"a header three bytes short of the edge", -3, 0},
+      {"a header two bytes short of the edge", -2, 0}, {"a header one byte short of the edge", -1, 0},
+      {"a header at the edge", 0, 0},               {"a header just past the edge", 1, 0},
+      {"damage across the edge", -3, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int lead = (c.shift + Bytes) % Bytes;  // junk before the first frame
+    const int before = (Edge + c.shift - lead) / Bytes;  // frames before the one at the edge
+    const auto frames = Frames(Mpeg1L1_32k_44100, Total);
+    const auto cut = frames.begin() + before * Bytes;
+    const std::vector<uint8_t> source = Join({std::vector<uint8_t>(static_cast<size_t>(lead), 0x11),
+                                              std::vector<uint8_t>(frames.begin(), cut),
+                                              std::vector<uint8_t>(static_cast<size_t>(c.junk), 0x55),
+                                              std::vector<uint8_t>(cut, frames.end())});
+    testsupport::WriteBytes(dir / "src.mp3", source);
+    for (FileIOMode mode : {FileIO_Stdio, FileIO_StdioBuffered, FileIO_Posix, FileIO_PosixBuffered}) {
+      SCOPED_TRACE(mode);
+      auto reader = OpenMp3(dir / "src.mp3", true, mode);
+      ASSERT_TRUE(reader->IsOpen);
+      EXPECT_EQ(reader->FirstFramePosition, lead);
+      EXPECT_EQ(reader->FrameCount, Total);
+      ASSERT_EQ(reader->GapCount(), c.junk > 0 ? 1 : 0);
+      if (c.junk > 0) {
+        EXPECT_EQ(reader->Gaps[0].FrameCount, before);
+        EXPECT_EQ(reader->Gaps[0].Position, Edge + c.shift);
+        EXPECT_EQ(reader->Gaps[0].Bytes, c.junk);
+      }
+      const fs::path out = dir / "out";
+      fs::remove_all(out);
+      fs::create_directories(out);
+      const SplitOutcome result = SplitWhole(dir / "src.mp3", out, false, mode);
+      ASSERT_FALSE(result.ByTrack[0].empty());
+      EXPECT_TRUE(testsupport::ReadBytes(result.ByTrack[0]) == frames);
+    }
   }
 }
 

@@ -1,0 +1,46 @@
+#include "audio/mp3/MP3WalkBuffer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+void MP3WalkBuffer::Attach(CBinFileReader* in, int64_t end) {
+  Input = in;
+  End = end;
+  Start = 0;
+  Length = 0;
+}
+
+const uint8_t* MP3WalkBuffer::From(int64_t position, int minimum, int& held) {
+  held = 0;
+  if (position < 0 || minimum < 0 || minimum > Capacity || position > End - minimum) return nullptr;
+  const auto holds = [&] { return position >= Start && position + minimum <= Start + Length; };
+  if (!holds() && (!Load(position) || !holds())) return nullptr;  // a short load: the file ended early
+  held = static_cast<int>(Start + Length - position);
+  return Bytes.get() + (position - Start);
+}
+
+bool MP3WalkBuffer::Load(int64_t position) {
+  Length = 0;
+  Start = position;
+  if (!Input || !Input->IsOpen) return false;
+  if (!Bytes) {
+    Bytes.reset(new (std::nothrow) uint8_t[Capacity]);
+    if (!Bytes) return false;
+  }
+  const int wanted = static_cast<int>(std::min<int64_t>(Capacity, End - position));
+  const int fd = Input->NativeDescriptor();
+  if (fd >= 0) {
+    while (Length < wanted) {
+      const ssize_t n = pread(fd, Bytes.get() + Length, static_cast<size_t>(wanted - Length), position + Length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      Length += static_cast<int>(n);
+    }
+  } else if (Input->Seek(position, 0)) {
+    Length = std::max(Input->Read(Bytes.get(), wanted), 0);
+  }
+  return Length > 0;
+}
