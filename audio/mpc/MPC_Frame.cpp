@@ -1,5 +1,8 @@
 #include "audio/mpc/MPC_Frame.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "audio/mpc/MPC_Codes.h"
 
 namespace {
@@ -15,60 +18,40 @@ constexpr int FrameLimit = 1 << 20;  // a frame's length field has 20 bits
 // All three samples 0 in resolution 1's second code set.
 constexpr int SilentTriple = 13;
 
-// Bits of a frame in ReadBits' chunks.
-class ChunkReader {
-public:
-  ChunkReader(const uint32_t* words, int length) : Words(words), Length(length), Full(length / 32 * 32) {}
+constexpr int Bands = MPC_ScaleState::Bands;
 
-  int Bit(int at) const {
-    if (at >= Length) return 0;
-    const uint32_t word = Words[at / 32];
-    const int shift = at < Full ? 31 - at % 32 : Length - Full - 1 - at % 32;
-    return static_cast<int>(word >> shift & 1);
-  }
-  // n bits (at most 32) at a position; zero bits past the end.
-  uint32_t Peek(int at, int n) const {
-    if (n <= 0) return 0;
-    if (at >= 0 && at + n <= Full) {
-      const int word = at / 32;
-      const int offset = at % 32;
-      uint64_t both = static_cast<uint64_t>(Words[word]) << 32;
-      if (offset + n > 32) both |= Words[word + 1];
-      return static_cast<uint32_t>(both >> (64 - offset - n) & ((uint64_t{1} << n) - 1));
-    }
-    uint32_t value = 0;
-    for (int i = 0; i < n; ++i) value = value << 1 | static_cast<uint32_t>(Bit(at + i));
-    return value;
-  }
-  // n bits (at most 32) from the position; zero bits past the end, which Ok then refuses.
-  uint32_t Read(int n) {
-    const uint32_t value = Peek(Pos, n);
+// A frame's bits in place, read from the first on. A read that would pass the frame's end
+// fails at once, so the bits after the frame never decide anything.
+class FrameReader {
+public:
+  explicit FrameReader(const MPC_BitSpan& bits) : Bits(bits), Length(static_cast<int>(bits.Length)) {}
+
+  bool Read(int n, int& value) {
+    if (Pos + n > Length) return false;
+    value = static_cast<int>(Bits.Peek(Pos, n));
     Pos += n;
-    return value;
+    return true;
   }
   bool Decode(const MPC_CodeSet& set, int& value) {
-    const int shortIndex = set.Prefix[Peek(Pos, MPC_CodeSet::PrefixBits)];
-    if (shortIndex >= 0) return Take(set.Codes[shortIndex], value);
-    for (int i = 0; i < set.Count; ++i) {
-      const MPC_Code& code = set.Codes[i];
-      if (code.Length > MPC_CodeSet::PrefixBits && Peek(Pos, code.Length) == code.Bits) return Take(code, value);
-    }
-    return false;
+    const uint16_t entry = set.Table[Bits.Peek(Pos, set.TableBits)];
+    const int length = entry & 0xFF;
+    value = static_cast<int8_t>(entry >> 8);
+    Pos += length;
+    return length != 0 && Pos <= Length;
   }
-  bool Ok() const { return Pos <= Length; }
+  bool Skip(int n) {
+    Pos += n;
+    return Pos <= Length;
+  }
+  // How many of the next bits are ones, up to 32 and within the frame.
+  int Ones() const { return std::min(std::countl_one(Bits.Peek32(Pos)), Length - Pos); }
+  uint32_t Peek(int at, int n) const { return Bits.Peek(at, n); }
 
   int Pos = 0;
 
 private:
-  bool Take(const MPC_Code& code, int& value) {
-    Pos += code.Length;
-    value = code.Value;
-    return Pos <= Length;
-  }
-
-  const uint32_t* Words;
+  MPC_BitSpan Bits;
   int Length;
-  int Full;
 };
 
 class ChunkWriter {
@@ -82,7 +65,7 @@ public:
     Put(code->Bits, code->Length);
     return true;
   }
-  void Copy(const ChunkReader& from, int start, int end) {
+  void Copy(const FrameReader& from, int start, int end) {
     for (int at = start; at < end; at += 32) {
       const int n = end - at < 32 ? end - at : 32;
       Put(from.Peek(at, n), n);
@@ -110,31 +93,122 @@ private:
 };
 
 // A scale factor from the one before it (known or not); known is set for one coded in full.
-bool ReadScale(ChunkReader& r, int reference, int& value, bool& known) {
+bool ReadScale(FrameReader& r, int reference, int& value, bool& known) {
   int step = 0;
   if (!r.Decode(mpccodes::ScaleStep(), step)) return false;
-  if (step == mpccodes::ScaleEscape) {
-    value = static_cast<int>(r.Read(RawScaleBits));
-    known = true;
-  } else {
+  if (step != mpccodes::ScaleEscape) {
     value = reference + step;
+    return true;
   }
-  return r.Ok();
+  known = true;
+  return r.Read(RawScaleBits, value);
 }
 
-bool SkipSamples(ChunkReader& r, int resolution) {
+bool SkipSamples(FrameReader& r, int resolution) {
   if (resolution <= 0) return true;
-  if (resolution >= 8) {
-    r.Pos += SamplesPerBand * (resolution - 1);
-    return r.Ok();
-  }
+  if (resolution >= 8) return r.Skip(SamplesPerBand * (resolution - 1));
   const int perCode = resolution == 1 ? 3 : resolution == 2 ? 2 : 1;
-  const MPC_CodeSet& set = mpccodes::Samples(resolution, static_cast<int>(r.Read(1)));
+  int set = 0;
+  if (!r.Read(1, set)) return false;
+  const MPC_CodeSet& codes = mpccodes::Samples(resolution, set);
   int value = 0;
   for (int k = 0; k < SamplesPerBand; k += perCode) {
-    if (!r.Decode(set, value)) return false;
+    if (!r.Decode(codes, value)) return false;
   }
   return true;
+}
+
+// Reads a frame from the decoder's state before it (in state) to the state after it. With
+// Where, the frame's side information and where its parts lie go into layout (zeroed by
+// the caller).
+template <bool Where>
+bool Parse(FrameReader& r, int maxBand, bool midSide, bool samples, MPC_ScaleState& state, MPC_FrameLayout* layout) {
+  std::array<std::array<int, Bands>, 2> res;
+  std::array<std::array<int, Bands>, 2> pattern;
+  int used = 0;
+  for (int n = 0; n <= maxBand; ++n) {
+    if (n > 0 && res[0][n - 1] == 0 && res[1][n - 1] == 0) {
+      // A run of bands silent in both channels: "no change" for each channel and no
+      // mid/side bit, one bit a channel.
+      const int silent = std::min(r.Ones() / 2, maxBand + 1 - n);
+      for (int k = n; k < n + silent; ++k) res[0][k] = res[1][k] = 0;
+      r.Pos += 2 * silent;
+      n += silent;
+      if (n > maxBand) break;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+      int value = 0;
+      if (n == 0) {
+        if (!r.Read(RawResolutionBits, value)) return false;
+      } else {
+        int step = 0;
+        if (!r.Decode(mpccodes::ResolutionStep(), step)) return false;
+        if (step != mpccodes::ResolutionEscape) value = res[ch][n - 1] + step;
+        else if (!r.Read(RawResolutionBits, value)) return false;
+      }
+      if (value < LowestNoise || value > MaxResolution) return false;
+      res[ch][n] = value;
+    }
+    if (res[0][n] != 0 || res[1][n] != 0) {
+      int joint = 0;
+      if (midSide && !r.Read(1, joint)) return false;
+      if constexpr (Where) layout->MidSide[n] = joint != 0;
+      used = n + 1;
+    }
+  }
+  for (int n = 0; n < used; ++n) {
+    for (int ch = 0; ch < 2; ++ch) {
+      if (res[ch][n] != 0 && !r.Decode(mpccodes::ScalePattern(), pattern[ch][n])) return false;
+    }
+  }
+  for (int n = 0; n < used; ++n) {
+    for (int ch = 0; ch < 2; ++ch) {
+      if (res[ch][n] == 0) continue;
+      std::array<int, 3> s;
+      bool known = state.Known[ch][n];
+      const int scalesStart = r.Pos;
+      if (!ReadScale(r, state.Last[ch][n], s[0], known)) return false;
+      const bool firstKnown = known;
+      const int laterStart = r.Pos;
+      const int p = pattern[ch][n];
+      // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
+      s[1] = s[0];
+      if ((p == 0 || p == 1) && !ReadScale(r, s[0], s[1], known)) return false;
+      s[2] = s[1];
+      if ((p == 0 || p == 2) && !ReadScale(r, s[1], s[2], known)) return false;
+      if constexpr (Where) {
+        layout->Pattern[ch][n] = p;
+        layout->Scale[ch][n] = s;
+        layout->FirstKnown[ch][n] = firstKnown;
+        layout->ScalesStart[ch][n] = scalesStart;
+        layout->LaterScalesStart[ch][n] = laterStart;
+        layout->LaterScalesEnd[ch][n] = r.Pos;
+      }
+      state.Last[ch][n] = s[2];
+      state.Known[ch][n] = known;
+    }
+  }
+  if (samples) {
+    for (int n = 0; n < used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if constexpr (Where) layout->SamplesStart[ch][n] = r.Pos;
+        if (!SkipSamples(r, res[ch][n])) return false;
+        if constexpr (Where) layout->SamplesEnd[ch][n] = r.Pos;
+      }
+    }
+  }
+  if constexpr (Where) {
+    for (int ch = 0; ch < 2; ++ch) {
+      for (int n = 0; n <= maxBand; ++n) layout->Resolution[ch][n] = res[ch][n];
+    }
+    layout->UsedBands = used;
+    layout->End = r.Pos;
+  }
+  return true;
+}
+
+bool Fits(const MPC_BitSpan& bits, int maxBand) {
+  return bits.Words && bits.Length > 0 && maxBand >= 0 && maxBand < Bands;
 }
 
 bool Codable(const std::array<std::array<int, MPC_ScaleState::Bands>, 2>& res, int ch, int n) {
@@ -158,81 +232,39 @@ bool MPC_ScaleState::Serves(const MPC_ScaleState& wanted, int maxBand) const {
 
 namespace mpcframe {
 
-bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
+bool Read(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
           MPC_FrameLayout& layout, MPC_ScaleState& after) {
-  if (!bits || length <= 0 || maxBand < 0 || maxBand >= MPC_ScaleState::Bands) return false;
-  ChunkReader r(bits, length);
+  if (!Fits(bits, maxBand)) return false;
   layout = MPC_FrameLayout{};
   after = before;
-  for (int n = 0; n <= maxBand; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      int res = 0;
-      if (n == 0) {
-        res = static_cast<int>(r.Read(RawResolutionBits));
-      } else {
-        int step = 0;
-        if (!r.Decode(mpccodes::ResolutionStep(), step)) return false;
-        res = step == mpccodes::ResolutionEscape ? static_cast<int>(r.Read(RawResolutionBits))
-                                                 : layout.Resolution[ch][n - 1] + step;
-      }
-      if (res < LowestNoise || res > MaxResolution) return false;
-      layout.Resolution[ch][n] = res;
-    }
-    if (layout.Resolution[0][n] != 0 || layout.Resolution[1][n] != 0) {
-      if (midSide) layout.MidSide[n] = r.Read(1) != 0;
-      layout.UsedBands = n + 1;
-    }
-  }
-  if (!r.Ok()) return false;
-  for (int n = 0; n < layout.UsedBands; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      if (layout.Resolution[ch][n] != 0 && !r.Decode(mpccodes::ScalePattern(), layout.Pattern[ch][n])) return false;
-    }
-  }
-  for (int n = 0; n < layout.UsedBands; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      if (layout.Resolution[ch][n] == 0) continue;
-      auto& s = layout.Scale[ch][n];
-      bool known = after.Known[ch][n];
-      layout.ScalesStart[ch][n] = r.Pos;
-      if (!ReadScale(r, after.Last[ch][n], s[0], known)) return false;
-      layout.FirstKnown[ch][n] = known;
-      layout.LaterScalesStart[ch][n] = r.Pos;
-      const int pattern = layout.Pattern[ch][n];
-      // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
-      if (pattern == 0 || pattern == 1) {
-        if (!ReadScale(r, s[0], s[1], known)) return false;
-      } else {
-        s[1] = s[0];
-      }
-      if (pattern == 0 || pattern == 2) {
-        if (!ReadScale(r, s[1], s[2], known)) return false;
-      } else {
-        s[2] = s[1];
-      }
-      layout.LaterScalesEnd[ch][n] = r.Pos;
-      after.Last[ch][n] = s[2];
-      after.Known[ch][n] = known;
-    }
-  }
-  if (samples) {
-    for (int n = 0; n < layout.UsedBands; ++n) {
-      for (int ch = 0; ch < 2; ++ch) {
-        layout.SamplesStart[ch][n] = r.Pos;
-        if (!SkipSamples(r, layout.Resolution[ch][n])) return false;
-        layout.SamplesEnd[ch][n] = r.Pos;
-      }
-    }
-  }
-  layout.End = r.Pos;
-  return r.Ok();
+  FrameReader r(bits);
+  return Parse<true>(r, maxBand, midSide, samples, after, &layout);
+}
+
+bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
+          MPC_FrameLayout& layout, MPC_ScaleState& after) {
+  const MPC_ChunkSpan span(bits, length);
+  return Read(span.Span(), maxBand, midSide, samples, before, layout, after);
+}
+
+bool Follow(const MPC_BitSpan& bits, int maxBand, bool midSide, MPC_ScaleState& state) {
+  if (!Fits(bits, maxBand)) return false;
+  FrameReader r(bits);
+  return Parse<false>(r, maxBand, midSide, true, state, nullptr) && bits.Length - r.Pos < UnreadLimit;
 }
 
 bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const MPC_ScaleState& before,
              const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached) {
+  const MPC_ChunkSpan span(bits, length);
+  return Rewrite(span.Span(), maxBand, midSide, before, from, out, outLength, reached);
+}
+
+bool Rewrite(const MPC_BitSpan& bits, int maxBand, bool midSide, const MPC_ScaleState& before,
+             const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached) {
   MPC_FrameLayout l;
   MPC_ScaleState after;
-  if (!Read(bits, length, maxBand, midSide, true, before, l, after)) return false;
+  if (!Read(bits, maxBand, midSide, true, before, l, after)) return false;
+  const int length = static_cast<int>(bits.Length);
 
   // Silent bands whose carried scale factor differs get one, with zero samples.
   auto res = l.Resolution;
@@ -256,7 +288,7 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
     }
   }
 
-  ChunkReader r(bits, length);
+  const FrameReader r(bits);
   ChunkWriter w;
   std::array<std::array<bool, MPC_ScaleState::Bands>, 2> unmended{};
   int used = 0;

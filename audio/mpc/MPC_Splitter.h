@@ -40,8 +40,12 @@ private:
   Fetched Fetch();
   void NoteBreak();
 
-  MPC_FrameUnit Hand;   // the frame last read by the loop
-  MPC_FrameUnit Ahead;  // the frame after it, when read already
+  // Bits of a frame read, in place.
+  MPC_BitSpan BitsOf(const MPC_FrameUnit& unit) const { return StreamBits(unit.At, unit.Length); }
+
+  MPC_FrameUnit Units[2];
+  MPC_FrameUnit* Hand = &Units[0];   // the frame last read by the loop
+  MPC_FrameUnit* Ahead = &Units[1];  // the frame after it, when read already
   bool HasHand = false;
   bool HasAhead = false;
   MPC_ScaleState SourceState;   // the source decoder's state after the last frame read
