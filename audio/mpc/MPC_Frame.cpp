@@ -20,38 +20,80 @@ constexpr int SilentTriple = 13;
 
 constexpr int Bands = MPC_ScaleState::Bands;
 
-// A frame's bits in place, read from the first on. A read that would pass the frame's end
-// fails at once, so the bits after the frame never decide anything.
+// A frame's bits in place, read from the first on through a 64-bit cache that holds the
+// next 32 to 64 bits at its top. A read that would pass the frame's end fails at once, so
+// the bits after the frame never decide anything.
 class FrameReader {
 public:
-  explicit FrameReader(const MPC_BitSpan& bits) : Bits(bits), Length(static_cast<int>(bits.Length)) {}
+  explicit FrameReader(const MPC_BitSpan& bits) : Bits(bits), Length(static_cast<int>(bits.Length)) { Seek(0); }
 
+  // n bits (1 to 32).
   bool Read(int n, int& value) {
-    if (Pos + n > Length) return false;
-    value = static_cast<int>(Bits.Peek(Pos, n));
-    Pos += n;
+    if (Position + n > Length) return false;
+    value = static_cast<int>(Cache >> (64 - n));
+    Drop(n);
     return true;
   }
   bool Decode(const MPC_CodeSet& set, int& value) {
-    const uint16_t entry = set.Table[Bits.Peek(Pos, set.TableBits)];
+    const uint16_t entry = set.Table[Cache >> (64 - set.TableBits)];
     const int length = entry & 0xFF;
+    if (length == 0 || Position + length > Length) return false;
     value = static_cast<int8_t>(entry >> 8);
-    Pos += length;
-    return length != 0 && Pos <= Length;
+    Drop(length);
+    return true;
   }
+  // The next n bits (1 to 32), left in place.
+  uint32_t Top(int n) const { return static_cast<uint32_t>(Cache >> (64 - n)); }
+  // Steps over n bits; false when they pass the frame's end.
+  bool Take(int n) {
+    if (Position + n > Length) return false;
+    Drop(n);
+    return true;
+  }
+  // Steps over n bits without reading them; the next read must follow Settle.
   bool Skip(int n) {
-    Pos += n;
-    return Pos <= Length;
+    Position += n;
+    Stale = true;
+    return Position <= Length;
+  }
+  void Settle() {
+    if (Stale) Seek(Position);
   }
   // How many of the next bits are ones, up to 32 and within the frame.
-  int Ones() const { return std::min(std::countl_one(Bits.Peek32(Pos)), Length - Pos); }
+  int Ones() const { return std::min(std::countl_one(static_cast<uint32_t>(Cache >> 32)), Length - Position); }
+  // Steps over n bits (0 to 32) known to lie within the frame.
+  void Pass(int n) { Drop(n); }
   uint32_t Peek(int at, int n) const { return Bits.Peek(at, n); }
-
-  int Pos = 0;
+  int Pos() const { return Position; }
 
 private:
+  void Seek(int at) {
+    const int64_t bit = Bits.Offset + at;
+    Next = Bits.Words + (bit >> 5);
+    const int skew = static_cast<int>(bit & 31);
+    Cache = (static_cast<uint64_t>(Next[0]) << 32 | Next[1]) << skew;
+    Held = 64 - skew;
+    Next += 2;
+    Position = at;
+    Stale = false;
+  }
+  void Drop(int n) {
+    Cache <<= n;
+    Held -= n;
+    Position += n;
+    if (Held < 32) {
+      Cache |= static_cast<uint64_t>(*Next++) << (32 - Held);
+      Held += 32;
+    }
+  }
+
   MPC_BitSpan Bits;
   int Length;
+  uint64_t Cache = 0;
+  int Position = 0;
+  bool Stale = false;  // Cache is not at Position
+  int Held = 0;  // bits of Cache that are the frame's next ones
+  const uint32_t* Next = nullptr;  // the word after them
 };
 
 class ChunkWriter {
@@ -92,23 +134,53 @@ private:
   int Total = 0;
 };
 
-// A scale factor from the one before it (known or not); known is set for one coded in full.
-bool ReadScale(FrameReader& r, int reference, int& value, bool& known) {
-  int step = 0;
-  if (!r.Decode(mpccodes::ScaleStep(), step)) return false;
-  if (step != mpccodes::ScaleEscape) {
-    value = reference + step;
-    return true;
-  }
-  known = true;
-  return r.Read(RawScaleBits, value);
+// The scale-factor step codes and, after the escape, the scale factor in full, from one look
+// at the next 10 bits: the bits taken (low 4 bits; 0 for none), whether the value is in full
+// (bit 4) and the step or the value (high byte, signed).
+constexpr int ScaleLookBits = 4 + RawScaleBits;
+constexpr uint16_t ScaleInFull = 0x10;
+const uint16_t* ScaleCodes() {
+  static const std::array<uint16_t, 1 << ScaleLookBits> table = [] {
+    std::array<uint16_t, 1 << ScaleLookBits> t{};
+    const MPC_CodeSet& steps = mpccodes::ScaleStep();
+    for (uint32_t look = 0; look < t.size(); ++look) {
+      const uint16_t code = steps.Table[look >> (ScaleLookBits - steps.TableBits)];
+      const int length = code & 0xFF;
+      const int step = static_cast<int8_t>(code >> 8);
+      if (length == 0) continue;
+      if (step != mpccodes::ScaleEscape) {
+        t[look] = static_cast<uint16_t>(length | static_cast<uint8_t>(step) << 8);
+      } else if (length + RawScaleBits <= ScaleLookBits) {
+        const uint32_t value = look >> (ScaleLookBits - length - RawScaleBits) & MaxRawScale;
+        t[look] = static_cast<uint16_t>((length + RawScaleBits) | ScaleInFull | value << 8);
+      }
+    }
+    return t;
+  }();
+  return table.data();
 }
 
-bool SkipSamples(FrameReader& r, int resolution) {
+// A scale factor from the one before it (known or not); known is set for one coded in full.
+[[gnu::always_inline]] inline bool ReadScale(FrameReader& r, const uint16_t* codes, int reference, int& value,
+                                             bool& known) {
+  const uint16_t code = codes[r.Top(ScaleLookBits)];
+  const int length = code & 0xF;
+  if (length == 0 || !r.Take(length)) return false;
+  if (code & ScaleInFull) {
+    value = code >> 8;
+    known = true;
+  } else {
+    value = reference + static_cast<int8_t>(code >> 8);
+  }
+  return true;
+}
+
+[[gnu::always_inline]] inline bool SkipSamples(FrameReader& r, int resolution) {
   if (resolution <= 0) return true;
   if (resolution >= 8) return r.Skip(SamplesPerBand * (resolution - 1));
   const int perCode = resolution == 1 ? 3 : resolution == 2 ? 2 : 1;
   int set = 0;
+  r.Settle();
   if (!r.Read(1, set)) return false;
   const MPC_CodeSet& codes = mpccodes::Samples(resolution, set);
   int value = 0;
@@ -118,11 +190,17 @@ bool SkipSamples(FrameReader& r, int resolution) {
   return true;
 }
 
-// Reads a frame from the decoder's state before it (in state) to the state after it. With
-// Where, the frame's side information and where its parts lie go into layout (zeroed by
-// the caller).
+// Reads a frame from the decoder's state before it (in state) to the state after it, and
+// gives the first bit after what it read. With Where, the frame's side information and
+// where its parts lie go into layout (zeroed by the caller).
 template <bool Where>
-bool Parse(FrameReader& r, int maxBand, bool midSide, bool samples, MPC_ScaleState& state, MPC_FrameLayout* layout) {
+bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC_ScaleState& state,
+           MPC_FrameLayout* layout, int& end) {
+  FrameReader r(bits);  // a local, so that its cache stays in registers
+  // Copies, which the compiler knows no write changes.
+  const MPC_CodeSet resolutionSteps = mpccodes::ResolutionStep();
+  const MPC_CodeSet patterns = mpccodes::ScalePattern();
+  const uint16_t* scaleCodes = ScaleCodes();
   std::array<std::array<int, Bands>, 2> res;
   std::array<std::array<int, Bands>, 2> pattern;
   int used = 0;
@@ -132,22 +210,28 @@ bool Parse(FrameReader& r, int maxBand, bool midSide, bool samples, MPC_ScaleSta
       // mid/side bit, one bit a channel.
       const int silent = std::min(r.Ones() / 2, maxBand + 1 - n);
       for (int k = n; k < n + silent; ++k) res[0][k] = res[1][k] = 0;
-      r.Pos += 2 * silent;
+      r.Pass(2 * silent);
       n += silent;
       if (n > maxBand) break;
     }
-    for (int ch = 0; ch < 2; ++ch) {
-      int value = 0;
-      if (n == 0) {
-        if (!r.Read(RawResolutionBits, value)) return false;
-      } else {
-        int step = 0;
-        if (!r.Decode(mpccodes::ResolutionStep(), step)) return false;
-        if (step != mpccodes::ResolutionEscape) value = res[ch][n - 1] + step;
-        else if (!r.Read(RawResolutionBits, value)) return false;
+    if (n > 0 && r.Top(2) == 3 && r.Take(2)) {
+      // Both channels keep the band before's resolution, the commonest case.
+      res[0][n] = res[0][n - 1];
+      res[1][n] = res[1][n - 1];
+    } else {
+      for (int ch = 0; ch < 2; ++ch) {
+        int value = 0;
+        if (n == 0) {
+          if (!r.Read(RawResolutionBits, value)) return false;
+        } else {
+          int step = 0;
+          if (!r.Decode(resolutionSteps, step)) return false;
+          if (step != mpccodes::ResolutionEscape) value = res[ch][n - 1] + step;
+          else if (!r.Read(RawResolutionBits, value)) return false;
+        }
+        if (value < LowestNoise || value > MaxResolution) return false;
+        res[ch][n] = value;
       }
-      if (value < LowestNoise || value > MaxResolution) return false;
-      res[ch][n] = value;
     }
     if (res[0][n] != 0 || res[1][n] != 0) {
       int joint = 0;
@@ -158,7 +242,7 @@ bool Parse(FrameReader& r, int maxBand, bool midSide, bool samples, MPC_ScaleSta
   }
   for (int n = 0; n < used; ++n) {
     for (int ch = 0; ch < 2; ++ch) {
-      if (res[ch][n] != 0 && !r.Decode(mpccodes::ScalePattern(), pattern[ch][n])) return false;
+      if (res[ch][n] != 0 && !r.Decode(patterns, pattern[ch][n])) return false;
     }
   }
   for (int n = 0; n < used; ++n) {
@@ -166,23 +250,23 @@ bool Parse(FrameReader& r, int maxBand, bool midSide, bool samples, MPC_ScaleSta
       if (res[ch][n] == 0) continue;
       std::array<int, 3> s;
       bool known = state.Known[ch][n];
-      const int scalesStart = r.Pos;
-      if (!ReadScale(r, state.Last[ch][n], s[0], known)) return false;
+      const int scalesStart = r.Pos();
+      if (!ReadScale(r, scaleCodes, state.Last[ch][n], s[0], known)) return false;
       const bool firstKnown = known;
-      const int laterStart = r.Pos;
+      const int laterStart = r.Pos();
       const int p = pattern[ch][n];
       // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
       s[1] = s[0];
-      if ((p == 0 || p == 1) && !ReadScale(r, s[0], s[1], known)) return false;
+      if ((p == 0 || p == 1) && !ReadScale(r, scaleCodes, s[0], s[1], known)) return false;
       s[2] = s[1];
-      if ((p == 0 || p == 2) && !ReadScale(r, s[1], s[2], known)) return false;
+      if ((p == 0 || p == 2) && !ReadScale(r, scaleCodes, s[1], s[2], known)) return false;
       if constexpr (Where) {
         layout->Pattern[ch][n] = p;
         layout->Scale[ch][n] = s;
         layout->FirstKnown[ch][n] = firstKnown;
         layout->ScalesStart[ch][n] = scalesStart;
         layout->LaterScalesStart[ch][n] = laterStart;
-        layout->LaterScalesEnd[ch][n] = r.Pos;
+        layout->LaterScalesEnd[ch][n] = r.Pos();
       }
       state.Last[ch][n] = s[2];
       state.Known[ch][n] = known;
@@ -191,9 +275,9 @@ bool Parse(FrameReader& r, int maxBand, bool midSide, bool samples, MPC_ScaleSta
   if (samples) {
     for (int n = 0; n < used; ++n) {
       for (int ch = 0; ch < 2; ++ch) {
-        if constexpr (Where) layout->SamplesStart[ch][n] = r.Pos;
+        if constexpr (Where) layout->SamplesStart[ch][n] = r.Pos();
         if (!SkipSamples(r, res[ch][n])) return false;
-        if constexpr (Where) layout->SamplesEnd[ch][n] = r.Pos;
+        if constexpr (Where) layout->SamplesEnd[ch][n] = r.Pos();
       }
     }
   }
@@ -202,8 +286,9 @@ bool Parse(FrameReader& r, int maxBand, bool midSide, bool samples, MPC_ScaleSta
       for (int n = 0; n <= maxBand; ++n) layout->Resolution[ch][n] = res[ch][n];
     }
     layout->UsedBands = used;
-    layout->End = r.Pos;
+    layout->End = r.Pos();
   }
+  end = r.Pos();
   return true;
 }
 
@@ -237,8 +322,8 @@ bool Read(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, cons
   if (!Fits(bits, maxBand)) return false;
   layout = MPC_FrameLayout{};
   after = before;
-  FrameReader r(bits);
-  return Parse<true>(r, maxBand, midSide, samples, after, &layout);
+  int end = 0;
+  return Parse<true>(bits, maxBand, midSide, samples, after, &layout, end);
 }
 
 bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
@@ -249,8 +334,8 @@ bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samp
 
 bool Follow(const MPC_BitSpan& bits, int maxBand, bool midSide, MPC_ScaleState& state) {
   if (!Fits(bits, maxBand)) return false;
-  FrameReader r(bits);
-  return Parse<false>(r, maxBand, midSide, true, state, nullptr) && bits.Length - r.Pos < UnreadLimit;
+  int end = 0;
+  return Parse<false>(bits, maxBand, midSide, true, state, nullptr, end) && bits.Length - end < UnreadLimit;
 }
 
 bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const MPC_ScaleState& before,

@@ -24,7 +24,7 @@ void MPC_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sh
 SplitStatus MPC_Splitter::PrepareFile() {
   HasHand = HasAhead = Broken = false;
   ++FileSerial;
-  SourceState = MPC_ScaleState{};
+  SourceState = &Clean;
   return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
 }
 
@@ -48,15 +48,15 @@ MPC_Splitter::Fetched MPC_Splitter::Fetch() {
     return Fetched::Broken;
   }
   if (!HasHand) HoldFrom(unit.At);
-  unit.Before = SourceState;
-  unit.After = SourceState;
+  unit.Before = *SourceState;
+  unit.After = unit.Before;
   unit.Damaged = !mpcframe::Follow(BitsOf(unit), Header.MaxBand, Header.MidSide, unit.After);
   if (unit.Damaged) {
     // Copied as it is; what the decoder carries on from it is not known.
-    unit.After = SourceState;
+    unit.After = unit.Before;
     unit.After.Forget();
   }
-  SourceState = unit.After;
+  SourceState = &unit.After;
   if (FramesRead == Header.FrameCount) {
     int64_t extraAt = 0;
     const FrameStatus end = TakeFrame(extraAt, unit.ExtraLength);

@@ -48,7 +48,10 @@ private:
   MPC_FrameUnit* Ahead = &Units[1];  // the frame after it, when read already
   bool HasHand = false;
   bool HasAhead = false;
-  MPC_ScaleState SourceState;   // the source decoder's state after the last frame read
+  // The source decoder's state after the last frame read: a clean one at the stream's
+  // start, then the After of that frame's unit.
+  const MPC_ScaleState Clean;
+  const MPC_ScaleState* SourceState = &Clean;
   bool Broken = false;          // the FILE's stream broke off before its end
   bool LastEndsStream = false;  // the output's last frame ends the source's stream
   // Which FILE the reader stands in, counted up as each is prepared, and the one the
