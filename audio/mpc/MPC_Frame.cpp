@@ -160,6 +160,28 @@ const uint16_t* ScaleCodes() {
   return table.data();
 }
 
+// The scale-factor patterns of both channels of a band from one look at the next 6 bits:
+// the bits both codes take (low 4 bits; 0 when the look holds no two codes), the first
+// pattern (bits 4-5) and the second (bits 6-7).
+constexpr int PatternPairBits = 6;
+const uint8_t* PatternPairs() {
+  static const std::array<uint8_t, 1 << PatternPairBits> table = [] {
+    std::array<uint8_t, 1 << PatternPairBits> t{};
+    const MPC_CodeSet& set = mpccodes::ScalePattern();
+    const auto code = [&set](uint32_t bits) { return set.Table[bits >> (PatternPairBits - set.TableBits)]; };
+    for (uint32_t look = 0; look < t.size(); ++look) {
+      const uint16_t first = code(look);
+      const int firstLength = first & 0xFF;
+      const uint16_t second = code(look << firstLength & ((1u << PatternPairBits) - 1));
+      const int length = firstLength + (second & 0xFF);
+      if (firstLength == 0 || (second & 0xFF) == 0 || length > PatternPairBits) continue;
+      t[look] = static_cast<uint8_t>(length | (first >> 8 & 3) << 4 | (second >> 8 & 3) << 6);
+    }
+    return t;
+  }();
+  return table.data();
+}
+
 // A scale factor from the one before it (known or not); known is set for one coded in full.
 [[gnu::always_inline]] inline bool ReadScale(FrameReader& r, const uint16_t* codes, int reference, int& value,
                                              bool& known) {
@@ -200,6 +222,7 @@ bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC
   // Copies, which the compiler knows no write changes.
   const MPC_CodeSet resolutionSteps = mpccodes::ResolutionStep();
   const MPC_CodeSet patterns = mpccodes::ScalePattern();
+  const uint8_t* patternPairs = PatternPairs();
   const uint16_t* scaleCodes = ScaleCodes();
   std::array<std::array<int, Bands>, 2> res;
   std::array<std::array<int, Bands>, 2> pattern;
@@ -241,6 +264,12 @@ bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC
     }
   }
   for (int n = 0; n < used; ++n) {
+    const uint8_t pair = patternPairs[r.Top(PatternPairBits)];
+    if (res[0][n] != 0 && res[1][n] != 0 && (pair & 0xF) != 0 && r.Take(pair & 0xF)) {
+      pattern[0][n] = pair >> 4 & 3;
+      pattern[1][n] = pair >> 6;
+      continue;
+    }
     for (int ch = 0; ch < 2; ++ch) {
       if (res[ch][n] != 0 && !r.Decode(patterns, pattern[ch][n])) return false;
     }
