@@ -1,7 +1,6 @@
 #include "audio/mpc/MPC_Reader.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "audio/Audio_LeadingTag.h"

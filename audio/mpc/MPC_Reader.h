@@ -1,6 +1,7 @@
 #pragma once
 // The Musepack stream-version-7 reader: finds the tags around the stream, reads the stream
-// header, and reads the frames bit by bit without decoding them. The stream is a run of
+// header, and reads the frames without decoding them, into a window of the stream's words
+// where the splitter parses and copies them in place. The stream is a run of
 // 32-bit little-endian words whose bits are taken from the most significant down; a frame
 // is a 20-bit length in bits and that many bits; after the last counted frame come 11 bits
 // with the samples of the last frame and, in a true-gapless stream that needs it to finish
@@ -119,5 +120,5 @@ private:
   int64_t WindowFirst = 0;
   int64_t WordsRead = 0;  // stream words read from the file
   int64_t BitsTaken = 0;  // bits of them taken
-  int64_t Held = 0;       // see HoldFrom
+  int64_t Held = INT64_MAX;  // see HoldFrom
 };

@@ -1,6 +1,6 @@
 #include "audio/mpc/MPC_Splitter.h"
 
-#include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "platform/Format.h"

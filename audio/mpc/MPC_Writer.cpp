@@ -15,7 +15,7 @@ MPC_Writer::MPC_Writer(FileIOMode readMode, int readBufferSize, FileIOMode write
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       MPC_Reader(readMode, readBufferSize) {
-  Pending.resize(PendingLimit + 2 * FrameWords);
+  Pending.resize(PendingLimit + FrameWords + 8);
 }
 
 MPC_Writer::~MPC_Writer() = default;
