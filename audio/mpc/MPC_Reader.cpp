@@ -134,7 +134,10 @@ bool MPC_Reader::LoadWords(int64_t count) {
       WindowFirst += drop;
       used -= drop;
     }
-    const int64_t room = std::max(WindowWords, used + count) + MPC_BitSpan::Slack;
+    // It grows as the stream is read, so that opening a file to learn its length costs
+    // no more than the words it reads.
+    const int64_t grown = std::min(WindowWords, std::max<int64_t>(2 * static_cast<int64_t>(Window.size()), 4096));
+    const int64_t room = std::max(grown, used + count) + MPC_BitSpan::Slack;
     if (room > static_cast<int64_t>(Window.size())) Window.resize(static_cast<size_t>(room));
   }
   uint32_t* into = Window.data() + used;
