@@ -10,7 +10,9 @@
 struct MPC_FrameUnit {
   int64_t At = 0;         // its first bit in the source stream (MPC_Reader::TakeFrame)
   int Length = 0;         // bits; 0 when the slot is empty
-  MPC_ScaleState Before;  // the source decoder's state before the frame
+  // The source decoder's state before the frame (the frame before it's After, or a clean
+  // state) and after it.
+  const MPC_ScaleState* Before = nullptr;
   MPC_ScaleState After;
   bool Damaged = false;     // its bits do not read as a frame of its length
   bool EndsStream = false;  // the source's last counted frame

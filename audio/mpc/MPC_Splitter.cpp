@@ -1,7 +1,7 @@
 #include "audio/mpc/MPC_Splitter.h"
 
 #include <cstdint>
-#include <utility>
+#include <memory>
 
 #include "platform/Format.h"
 
@@ -48,12 +48,12 @@ MPC_Splitter::Fetched MPC_Splitter::Fetch() {
     return Fetched::Broken;
   }
   if (!HasHand) HoldFrom(unit.At);
-  unit.Before = *SourceState;
-  unit.After = unit.Before;
+  unit.Before = SourceState;
+  unit.After = *SourceState;
   unit.Damaged = !mpcframe::Follow(BitsOf(unit), Header.MaxBand, Header.MidSide, unit.After);
   if (unit.Damaged) {
     // Copied as it is; what the decoder carries on from it is not known.
-    unit.After = unit.Before;
+    unit.After = *SourceState;
     unit.After.Forget();
   }
   SourceState = &unit.After;
@@ -91,7 +91,10 @@ MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
     if (fetched == Fetched::Broken) NoteBreak();
     if (fetched != Fetched::Frame) return UnitStatus::End;
   }
-  std::swap(Hand, Ahead);
+  MPC_FrameUnit* const done = Hand;
+  Hand = Ahead;
+  Ahead = Spare;
+  Spare = done;
   HasAhead = false;
   HasHand = true;
   samples = FrameSamples;

@@ -43,9 +43,11 @@ private:
   // Bits of a frame read, in place.
   MPC_BitSpan BitsOf(const MPC_FrameUnit& unit) const { return StreamBits(unit.At, unit.Length); }
 
-  MPC_FrameUnit Units[2];
+  // Three, so that the frame before the one in hand, whose After is its Before, stays too.
+  MPC_FrameUnit Units[3];
   MPC_FrameUnit* Hand = &Units[0];   // the frame last read by the loop
   MPC_FrameUnit* Ahead = &Units[1];  // the frame after it, when read already
+  MPC_FrameUnit* Spare = &Units[2];
   bool HasHand = false;
   bool HasAhead = false;
   // The source decoder's state after the last frame read: a clean one at the stream's

@@ -147,14 +147,14 @@ bool MPC_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
 bool MPC_Writer::Rewrites(const MPC_FrameUnit& frame, const MPC_BitSpan& bits, int& length) {
   length = frame.Length;
   // The frame after one copied as it is finds the output's decoder where the source's was.
-  if (OutputState == frame.Before) {
+  if (OutputState == *frame.Before) {
     OutputState = frame.After;
     return false;
   }
   const MPC_ScaleState from = OutputState;
   OutputState = frame.After;
-  if (from.Serves(frame.Before, TrackHeader.MaxBand)) return false;
-  if (mpcframe::Rewrite(bits, TrackHeader.MaxBand, TrackHeader.MidSide, frame.Before, from, Rewritten, length,
+  if (from.Serves(*frame.Before, TrackHeader.MaxBand)) return false;
+  if (mpcframe::Rewrite(bits, TrackHeader.MaxBand, TrackHeader.MidSide, *frame.Before, from, Rewritten, length,
                         OutputState)) {
     return true;
   }
