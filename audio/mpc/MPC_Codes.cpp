@@ -1,5 +1,7 @@
 #include "audio/mpc/MPC_Codes.h"
 
+#include <iterator>
+
 namespace {
 
 // clang-format off
@@ -100,37 +102,33 @@ constexpr MPC_Code Q7Set1[] = {
 };
 // clang-format on
 
-constexpr int SetCount = 17;
-constexpr int PrefixValues = 1 << MPC_CodeSet::PrefixBits;
-int8_t Prefixes[SetCount][PrefixValues];
-int PrefixesUsed = 0;
-
 template <int N>
-const int8_t* PrefixOf(const MPC_Code (&codes)[N]) {
-  static_assert(N < 128);
-  int8_t* prefix = Prefixes[PrefixesUsed++];
-  for (int v = 0; v < PrefixValues; ++v) prefix[v] = -1;
-  for (int i = 0; i < N; ++i) {
-    const int length = codes[i].Length;
-    if (length > MPC_CodeSet::PrefixBits) continue;
-    const int spare = MPC_CodeSet::PrefixBits - length;
-    for (int tail = 0; tail < 1 << spare; ++tail) prefix[codes[i].Bits << spare | tail] = static_cast<int8_t>(i);
-  }
-  return prefix;
+constexpr int Longest(const MPC_Code (&codes)[N]) {
+  int bits = 0;
+  for (const MPC_Code& code : codes) bits = code.Length > bits ? code.Length : bits;
+  return bits;
 }
 
-template <int N>
-MPC_CodeSet Set(const MPC_Code (&codes)[N]) {
-  return MPC_CodeSet{codes, N, PrefixOf(codes)};
+template <const auto& codes>
+MPC_CodeSet Set() {
+  constexpr int bits = Longest(codes);
+  static uint16_t table[1 << bits];  // entries no code begins stay 0: no length
+  for (const MPC_Code& code : codes) {
+    const int spare = bits - code.Length;
+    const uint16_t entry = static_cast<uint16_t>(code.Length | static_cast<uint8_t>(code.Value) << 8);
+    for (uint32_t tail = 0; tail < 1u << spare; ++tail) table[code.Bits << spare | tail] = entry;
+  }
+  return MPC_CodeSet{codes, static_cast<int>(std::size(codes)), bits, table};
 }
 
 const MPC_CodeSet SampleSets[7][2] = {
-    {Set(Q1Set0), Set(Q1Set1)}, {Set(Q2Set0), Set(Q2Set1)}, {Set(Q3Set0), Set(Q3Set1)}, {Set(Q4Set0), Set(Q4Set1)},
-    {Set(Q5Set0), Set(Q5Set1)}, {Set(Q6Set0), Set(Q6Set1)}, {Set(Q7Set0), Set(Q7Set1)},
+    {Set<Q1Set0>(), Set<Q1Set1>()}, {Set<Q2Set0>(), Set<Q2Set1>()}, {Set<Q3Set0>(), Set<Q3Set1>()},
+    {Set<Q4Set0>(), Set<Q4Set1>()}, {Set<Q5Set0>(), Set<Q5Set1>()}, {Set<Q6Set0>(), Set<Q6Set1>()},
+    {Set<Q7Set0>(), Set<Q7Set1>()},
 };
-const MPC_CodeSet ResolutionSet = Set(Hdr);
-const MPC_CodeSet PatternSet = Set(Scfi);
-const MPC_CodeSet StepSet = Set(Dscf);
+const MPC_CodeSet ResolutionSet = Set<Hdr>();
+const MPC_CodeSet PatternSet = Set<Scfi>();
+const MPC_CodeSet StepSet = Set<Dscf>();
 
 }  // namespace
 

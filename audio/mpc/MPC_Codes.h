@@ -11,12 +11,12 @@ struct MPC_Code {
 };
 
 struct MPC_CodeSet {
-  static constexpr int PrefixBits = 8;
   const MPC_Code* Codes;  // shortest first
   int Count;
-  // For each value of the next 8 bits, the code they begin when it is no longer than 8
-  // bits; -1 when the code is longer.
-  const int8_t* Prefix;
+  // Indexed by the next TableBits bits (the longest code's length): the length of the code
+  // they begin (low byte; 0 for none) and its value (high byte, signed).
+  int TableBits;
+  const uint16_t* Table;
 };
 
 namespace mpccodes {

@@ -1,5 +1,8 @@
 #include "audio/mpc/MPC_Frame.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "audio/mpc/MPC_Codes.h"
 
 namespace {
@@ -15,60 +18,82 @@ constexpr int FrameLimit = 1 << 20;  // a frame's length field has 20 bits
 // All three samples 0 in resolution 1's second code set.
 constexpr int SilentTriple = 13;
 
-// Bits of a frame in ReadBits' chunks.
-class ChunkReader {
-public:
-  ChunkReader(const uint32_t* words, int length) : Words(words), Length(length), Full(length / 32 * 32) {}
+constexpr int Bands = MPC_ScaleState::Bands;
 
-  int Bit(int at) const {
-    if (at >= Length) return 0;
-    const uint32_t word = Words[at / 32];
-    const int shift = at < Full ? 31 - at % 32 : Length - Full - 1 - at % 32;
-    return static_cast<int>(word >> shift & 1);
-  }
-  // n bits (at most 32) at a position; zero bits past the end.
-  uint32_t Peek(int at, int n) const {
-    if (n <= 0) return 0;
-    if (at >= 0 && at + n <= Full) {
-      const int word = at / 32;
-      const int offset = at % 32;
-      uint64_t both = static_cast<uint64_t>(Words[word]) << 32;
-      if (offset + n > 32) both |= Words[word + 1];
-      return static_cast<uint32_t>(both >> (64 - offset - n) & ((uint64_t{1} << n) - 1));
-    }
-    uint32_t value = 0;
-    for (int i = 0; i < n; ++i) value = value << 1 | static_cast<uint32_t>(Bit(at + i));
-    return value;
-  }
-  // n bits (at most 32) from the position; zero bits past the end, which Ok then refuses.
-  uint32_t Read(int n) {
-    const uint32_t value = Peek(Pos, n);
-    Pos += n;
-    return value;
+// A frame's bits in place, read from the first on through a 64-bit cache that holds the
+// next 32 to 64 bits at its top. A read that would pass the frame's end fails at once, so
+// the bits after the frame never decide anything.
+class FrameReader {
+public:
+  explicit FrameReader(const MPC_BitSpan& bits) : Bits(bits), Length(static_cast<int>(bits.Length)) { Seek(0); }
+
+  // n bits (1 to 32).
+  bool Read(int n, int& value) {
+    if (Position + n > Length) return false;
+    value = static_cast<int>(Cache >> (64 - n));
+    Drop(n);
+    return true;
   }
   bool Decode(const MPC_CodeSet& set, int& value) {
-    const int shortIndex = set.Prefix[Peek(Pos, MPC_CodeSet::PrefixBits)];
-    if (shortIndex >= 0) return Take(set.Codes[shortIndex], value);
-    for (int i = 0; i < set.Count; ++i) {
-      const MPC_Code& code = set.Codes[i];
-      if (code.Length > MPC_CodeSet::PrefixBits && Peek(Pos, code.Length) == code.Bits) return Take(code, value);
-    }
-    return false;
+    const uint16_t entry = set.Table[Cache >> (64 - set.TableBits)];
+    const int length = entry & 0xFF;
+    if (length == 0 || Position + length > Length) return false;
+    value = static_cast<int8_t>(entry >> 8);
+    Drop(length);
+    return true;
   }
-  bool Ok() const { return Pos <= Length; }
-
-  int Pos = 0;
+  // The next n bits (1 to 32), left in place.
+  uint32_t Top(int n) const { return static_cast<uint32_t>(Cache >> (64 - n)); }
+  // Steps over n bits; false when they pass the frame's end.
+  bool Take(int n) {
+    if (Position + n > Length) return false;
+    Drop(n);
+    return true;
+  }
+  // Steps over n bits without reading them; the next read must follow Settle.
+  bool Skip(int n) {
+    Position += n;
+    Stale = true;
+    return Position <= Length;
+  }
+  void Settle() {
+    if (Stale) Seek(Position);
+  }
+  // How many of the next bits are ones, up to 32 and within the frame.
+  int Ones() const { return std::min(std::countl_one(static_cast<uint32_t>(Cache >> 32)), Length - Position); }
+  // Steps over n bits (0 to 32) known to lie within the frame.
+  void Pass(int n) { Drop(n); }
+  uint32_t Peek(int at, int n) const { return Bits.Peek(at, n); }
+  int Pos() const { return Position; }
 
 private:
-  bool Take(const MPC_Code& code, int& value) {
-    Pos += code.Length;
-    value = code.Value;
-    return Pos <= Length;
+  void Seek(int at) {
+    const int64_t bit = Bits.Offset + at;
+    Next = Bits.Words + (bit >> 5);
+    const int skew = static_cast<int>(bit & 31);
+    Cache = (static_cast<uint64_t>(Next[0]) << 32 | Next[1]) << skew;
+    Held = 64 - skew;
+    Next += 2;
+    Position = at;
+    Stale = false;
+  }
+  void Drop(int n) {
+    Cache <<= n;
+    Held -= n;
+    Position += n;
+    if (Held < 32) {
+      Cache |= static_cast<uint64_t>(*Next++) << (32 - Held);
+      Held += 32;
+    }
   }
 
-  const uint32_t* Words;
+  MPC_BitSpan Bits;
   int Length;
-  int Full;
+  uint64_t Cache = 0;
+  int Position = 0;
+  bool Stale = false;  // Cache is not at Position
+  int Held = 0;  // bits of Cache that are the frame's next ones
+  const uint32_t* Next = nullptr;  // the word after them
 };
 
 class ChunkWriter {
@@ -82,7 +107,7 @@ public:
     Put(code->Bits, code->Length);
     return true;
   }
-  void Copy(const ChunkReader& from, int start, int end) {
+  void Copy(const FrameReader& from, int start, int end) {
     for (int at = start; at < end; at += 32) {
       const int n = end - at < 32 ? end - at : 32;
       Put(from.Peek(at, n), n);
@@ -109,32 +134,195 @@ private:
   int Total = 0;
 };
 
-// A scale factor from the one before it (known or not); known is set for one coded in full.
-bool ReadScale(ChunkReader& r, int reference, int& value, bool& known) {
-  int step = 0;
-  if (!r.Decode(mpccodes::ScaleStep(), step)) return false;
-  if (step == mpccodes::ScaleEscape) {
-    value = static_cast<int>(r.Read(RawScaleBits));
-    known = true;
-  } else {
-    value = reference + step;
-  }
-  return r.Ok();
+// The scale-factor step codes and, after the escape, the scale factor in full, from one look
+// at the next 10 bits: the bits taken (low 4 bits; 0 for none), whether the value is in full
+// (bit 4) and the step or the value (high byte, signed).
+constexpr int ScaleLookBits = 4 + RawScaleBits;
+constexpr uint16_t ScaleInFull = 0x10;
+const uint16_t* ScaleCodes() {
+  static const std::array<uint16_t, 1 << ScaleLookBits> table = [] {
+    std::array<uint16_t, 1 << ScaleLookBits> t{};
+    const MPC_CodeSet& steps = mpccodes::ScaleStep();
+    for (uint32_t look = 0; look < t.size(); ++look) {
+      const uint16_t code = steps.Table[look >> (ScaleLookBits - steps.TableBits)];
+      const int length = code & 0xFF;
+      const int step = static_cast<int8_t>(code >> 8);
+      if (length == 0) continue;
+      if (step != mpccodes::ScaleEscape) {
+        t[look] = static_cast<uint16_t>(length | static_cast<uint8_t>(step) << 8);
+      } else if (length + RawScaleBits <= ScaleLookBits) {
+        const uint32_t value = look >> (ScaleLookBits - length - RawScaleBits) & MaxRawScale;
+        t[look] = static_cast<uint16_t>((length + RawScaleBits) | ScaleInFull | value << 8);
+      }
+    }
+    return t;
+  }();
+  return table.data();
 }
 
-bool SkipSamples(ChunkReader& r, int resolution) {
-  if (resolution <= 0) return true;
-  if (resolution >= 8) {
-    r.Pos += SamplesPerBand * (resolution - 1);
-    return r.Ok();
-  }
-  const int perCode = resolution == 1 ? 3 : resolution == 2 ? 2 : 1;
-  const MPC_CodeSet& set = mpccodes::Samples(resolution, static_cast<int>(r.Read(1)));
-  int value = 0;
-  for (int k = 0; k < SamplesPerBand; k += perCode) {
-    if (!r.Decode(set, value)) return false;
+// The scale-factor patterns of both channels of a band from one look at the next 6 bits:
+// the bits both codes take (low 4 bits; 0 when the look holds no two codes), the first
+// pattern (bits 4-5) and the second (bits 6-7).
+constexpr int PatternPairBits = 6;
+const uint8_t* PatternPairs() {
+  static const std::array<uint8_t, 1 << PatternPairBits> table = [] {
+    std::array<uint8_t, 1 << PatternPairBits> t{};
+    const MPC_CodeSet& set = mpccodes::ScalePattern();
+    const auto code = [&set](uint32_t bits) { return set.Table[bits >> (PatternPairBits - set.TableBits)]; };
+    for (uint32_t look = 0; look < t.size(); ++look) {
+      const uint16_t first = code(look);
+      const int firstLength = first & 0xFF;
+      const uint16_t second = code(look << firstLength & ((1u << PatternPairBits) - 1));
+      const int length = firstLength + (second & 0xFF);
+      if (firstLength == 0 || (second & 0xFF) == 0 || length > PatternPairBits) continue;
+      t[look] = static_cast<uint8_t>(length | (first >> 8 & 3) << 4 | (second >> 8 & 3) << 6);
+    }
+    return t;
+  }();
+  return table.data();
+}
+
+// A scale factor from the one before it (known or not); known is set for one coded in full.
+[[gnu::always_inline]] inline bool ReadScale(FrameReader& r, const uint16_t* codes, int reference, int& value,
+                                             bool& known) {
+  const uint16_t code = codes[r.Top(ScaleLookBits)];
+  const int length = code & 0xF;
+  if (length == 0 || !r.Take(length)) return false;
+  if (code & ScaleInFull) {
+    value = code >> 8;
+    known = true;
+  } else {
+    value = reference + static_cast<int8_t>(code >> 8);
   }
   return true;
+}
+
+[[gnu::always_inline]] inline bool SkipSamples(FrameReader& r, int resolution) {
+  if (resolution <= 0) return true;
+  if (resolution >= 8) return r.Skip(SamplesPerBand * (resolution - 1));
+  const int perCode = resolution == 1 ? 3 : resolution == 2 ? 2 : 1;
+  int set = 0;
+  r.Settle();
+  if (!r.Read(1, set)) return false;
+  const MPC_CodeSet& codes = mpccodes::Samples(resolution, set);
+  int value = 0;
+  for (int k = 0; k < SamplesPerBand; k += perCode) {
+    if (!r.Decode(codes, value)) return false;
+  }
+  return true;
+}
+
+// Reads a frame from the decoder's state before it (in state) to the state after it, and
+// gives the first bit after what it read. With Where, the frame's side information and
+// where its parts lie go into layout (zeroed by the caller).
+template <bool Where>
+bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC_ScaleState& state,
+           MPC_FrameLayout* layout, int& end) {
+  FrameReader r(bits);  // a local, so that its cache stays in registers
+  // Copies, which the compiler knows no write changes.
+  const MPC_CodeSet resolutionSteps = mpccodes::ResolutionStep();
+  const MPC_CodeSet patterns = mpccodes::ScalePattern();
+  const uint8_t* patternPairs = PatternPairs();
+  const uint16_t* scaleCodes = ScaleCodes();
+  std::array<std::array<int, Bands>, 2> res;
+  std::array<std::array<int, Bands>, 2> pattern;
+  int used = 0;
+  for (int n = 0; n <= maxBand; ++n) {
+    if (n > 0 && res[0][n - 1] == 0 && res[1][n - 1] == 0) {
+      // A run of bands silent in both channels: "no change" for each channel and no
+      // mid/side bit, one bit a channel.
+      const int silent = std::min(r.Ones() / 2, maxBand + 1 - n);
+      for (int k = n; k < n + silent; ++k) res[0][k] = res[1][k] = 0;
+      r.Pass(2 * silent);
+      n += silent;
+      if (n > maxBand) break;
+    }
+    if (n > 0 && r.Top(2) == 3 && r.Take(2)) {
+      // Both channels keep the band before's resolution, the commonest case.
+      res[0][n] = res[0][n - 1];
+      res[1][n] = res[1][n - 1];
+    } else {
+      for (int ch = 0; ch < 2; ++ch) {
+        int value = 0;
+        if (n == 0) {
+          if (!r.Read(RawResolutionBits, value)) return false;
+        } else {
+          int step = 0;
+          if (!r.Decode(resolutionSteps, step)) return false;
+          if (step != mpccodes::ResolutionEscape) value = res[ch][n - 1] + step;
+          else if (!r.Read(RawResolutionBits, value)) return false;
+        }
+        if (value < LowestNoise || value > MaxResolution) return false;
+        res[ch][n] = value;
+      }
+    }
+    if (res[0][n] != 0 || res[1][n] != 0) {
+      int joint = 0;
+      if (midSide && !r.Read(1, joint)) return false;
+      if constexpr (Where) layout->MidSide[n] = joint != 0;
+      used = n + 1;
+    }
+  }
+  for (int n = 0; n < used; ++n) {
+    const uint8_t pair = patternPairs[r.Top(PatternPairBits)];
+    if (res[0][n] != 0 && res[1][n] != 0 && (pair & 0xF) != 0 && r.Take(pair & 0xF)) {
+      pattern[0][n] = pair >> 4 & 3;
+      pattern[1][n] = pair >> 6;
+      continue;
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+      if (res[ch][n] != 0 && !r.Decode(patterns, pattern[ch][n])) return false;
+    }
+  }
+  for (int n = 0; n < used; ++n) {
+    for (int ch = 0; ch < 2; ++ch) {
+      if (res[ch][n] == 0) continue;
+      std::array<int, 3> s;
+      bool known = state.Known[ch][n];
+      const int scalesStart = r.Pos();
+      if (!ReadScale(r, scaleCodes, state.Last[ch][n], s[0], known)) return false;
+      const bool firstKnown = known;
+      const int laterStart = r.Pos();
+      const int p = pattern[ch][n];
+      // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
+      s[1] = s[0];
+      if ((p == 0 || p == 1) && !ReadScale(r, scaleCodes, s[0], s[1], known)) return false;
+      s[2] = s[1];
+      if ((p == 0 || p == 2) && !ReadScale(r, scaleCodes, s[1], s[2], known)) return false;
+      if constexpr (Where) {
+        layout->Pattern[ch][n] = p;
+        layout->Scale[ch][n] = s;
+        layout->FirstKnown[ch][n] = firstKnown;
+        layout->ScalesStart[ch][n] = scalesStart;
+        layout->LaterScalesStart[ch][n] = laterStart;
+        layout->LaterScalesEnd[ch][n] = r.Pos();
+      }
+      state.Last[ch][n] = s[2];
+      state.Known[ch][n] = known;
+    }
+  }
+  if (samples) {
+    for (int n = 0; n < used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if constexpr (Where) layout->SamplesStart[ch][n] = r.Pos();
+        if (!SkipSamples(r, res[ch][n])) return false;
+        if constexpr (Where) layout->SamplesEnd[ch][n] = r.Pos();
+      }
+    }
+  }
+  if constexpr (Where) {
+    for (int ch = 0; ch < 2; ++ch) {
+      for (int n = 0; n <= maxBand; ++n) layout->Resolution[ch][n] = res[ch][n];
+    }
+    layout->UsedBands = used;
+    layout->End = r.Pos();
+  }
+  end = r.Pos();
+  return true;
+}
+
+bool Fits(const MPC_BitSpan& bits, int maxBand) {
+  return bits.Words && bits.Length > 0 && maxBand >= 0 && maxBand < Bands;
 }
 
 bool Codable(const std::array<std::array<int, MPC_ScaleState::Bands>, 2>& res, int ch, int n) {
@@ -158,81 +346,39 @@ bool MPC_ScaleState::Serves(const MPC_ScaleState& wanted, int maxBand) const {
 
 namespace mpcframe {
 
-bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
+bool Read(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
           MPC_FrameLayout& layout, MPC_ScaleState& after) {
-  if (!bits || length <= 0 || maxBand < 0 || maxBand >= MPC_ScaleState::Bands) return false;
-  ChunkReader r(bits, length);
+  if (!Fits(bits, maxBand)) return false;
   layout = MPC_FrameLayout{};
   after = before;
-  for (int n = 0; n <= maxBand; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      int res = 0;
-      if (n == 0) {
-        res = static_cast<int>(r.Read(RawResolutionBits));
-      } else {
-        int step = 0;
-        if (!r.Decode(mpccodes::ResolutionStep(), step)) return false;
-        res = step == mpccodes::ResolutionEscape ? static_cast<int>(r.Read(RawResolutionBits))
-                                                 : layout.Resolution[ch][n - 1] + step;
-      }
-      if (res < LowestNoise || res > MaxResolution) return false;
-      layout.Resolution[ch][n] = res;
-    }
-    if (layout.Resolution[0][n] != 0 || layout.Resolution[1][n] != 0) {
-      if (midSide) layout.MidSide[n] = r.Read(1) != 0;
-      layout.UsedBands = n + 1;
-    }
-  }
-  if (!r.Ok()) return false;
-  for (int n = 0; n < layout.UsedBands; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      if (layout.Resolution[ch][n] != 0 && !r.Decode(mpccodes::ScalePattern(), layout.Pattern[ch][n])) return false;
-    }
-  }
-  for (int n = 0; n < layout.UsedBands; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      if (layout.Resolution[ch][n] == 0) continue;
-      auto& s = layout.Scale[ch][n];
-      bool known = after.Known[ch][n];
-      layout.ScalesStart[ch][n] = r.Pos;
-      if (!ReadScale(r, after.Last[ch][n], s[0], known)) return false;
-      layout.FirstKnown[ch][n] = known;
-      layout.LaterScalesStart[ch][n] = r.Pos;
-      const int pattern = layout.Pattern[ch][n];
-      // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
-      if (pattern == 0 || pattern == 1) {
-        if (!ReadScale(r, s[0], s[1], known)) return false;
-      } else {
-        s[1] = s[0];
-      }
-      if (pattern == 0 || pattern == 2) {
-        if (!ReadScale(r, s[1], s[2], known)) return false;
-      } else {
-        s[2] = s[1];
-      }
-      layout.LaterScalesEnd[ch][n] = r.Pos;
-      after.Last[ch][n] = s[2];
-      after.Known[ch][n] = known;
-    }
-  }
-  if (samples) {
-    for (int n = 0; n < layout.UsedBands; ++n) {
-      for (int ch = 0; ch < 2; ++ch) {
-        layout.SamplesStart[ch][n] = r.Pos;
-        if (!SkipSamples(r, layout.Resolution[ch][n])) return false;
-        layout.SamplesEnd[ch][n] = r.Pos;
-      }
-    }
-  }
-  layout.End = r.Pos;
-  return r.Ok();
+  int end = 0;
+  return Parse<true>(bits, maxBand, midSide, samples, after, &layout, end);
+}
+
+bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
+          MPC_FrameLayout& layout, MPC_ScaleState& after) {
+  const MPC_ChunkSpan span(bits, length);
+  return Read(span.Span(), maxBand, midSide, samples, before, layout, after);
+}
+
+bool Follow(const MPC_BitSpan& bits, int maxBand, bool midSide, MPC_ScaleState& state) {
+  if (!Fits(bits, maxBand)) return false;
+  int end = 0;
+  return Parse<false>(bits, maxBand, midSide, true, state, nullptr, end) && bits.Length - end < UnreadLimit;
 }
 
 bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const MPC_ScaleState& before,
              const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached) {
+  const MPC_ChunkSpan span(bits, length);
+  return Rewrite(span.Span(), maxBand, midSide, before, from, out, outLength, reached);
+}
+
+bool Rewrite(const MPC_BitSpan& bits, int maxBand, bool midSide, const MPC_ScaleState& before,
+             const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached) {
   MPC_FrameLayout l;
   MPC_ScaleState after;
-  if (!Read(bits, length, maxBand, midSide, true, before, l, after)) return false;
+  if (!Read(bits, maxBand, midSide, true, before, l, after)) return false;
+  const int length = static_cast<int>(bits.Length);
 
   // Silent bands whose carried scale factor differs get one, with zero samples.
   auto res = l.Resolution;
@@ -256,7 +402,7 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
     }
   }
 
-  ChunkReader r(bits, length);
+  const FrameReader r(bits);
   ChunkWriter w;
   std::array<std::array<bool, MPC_ScaleState::Bands>, 2> unmended{};
   int used = 0;

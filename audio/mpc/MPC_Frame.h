@@ -11,11 +11,13 @@
 // where the source's decoder does. Nothing is decoded to sound; the samples' codes are
 // copied as they are.
 //
-// Frame bits are held as ReadBits gives them: 32-bit chunks, the first bit the most
-// significant, the last chunk right-aligned.
+// Frame bits are given in place (MPC_BitSpan), or as ReadBits gives them: 32-bit chunks,
+// the first bit the most significant, the last chunk right-aligned.
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "audio/mpc/MPC_BitSpan.h"
 
 struct MPC_ScaleState {
   static constexpr int Bands = 32;
@@ -34,6 +36,7 @@ struct MPC_ScaleState {
   // True when a decoder in this state decodes every band whose state in `wanted` is known
   // as a decoder in `wanted` does.
   bool Serves(const MPC_ScaleState& wanted, int maxBand) const;
+  bool operator==(const MPC_ScaleState&) const = default;
 };
 
 // Where a frame's parts lie, from a reading of it.
@@ -62,14 +65,24 @@ namespace mpcframe {
 // An encoder fills a frame to its length but for the last word's padding: a frame read
 // whole that leaves this many bits or more unread is damaged.
 constexpr int UnreadLimit = 32;
+bool Read(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
+          MPC_FrameLayout& layout, MPC_ScaleState& after);
 bool Read(const uint32_t* bits, int length, int maxBand, bool midSide, bool samples, const MPC_ScaleState& before,
           MPC_FrameLayout& layout, MPC_ScaleState& after);
+
+// What a decoder carries over a frame, found as Read with the samples finds it but without
+// noting where anything lies: state goes from the state before the frame to the one after
+// it. False when the frame is damaged: it does not read as a frame within its length, or
+// leaves UnreadLimit bits or more unread; state is then left half followed.
+bool Follow(const MPC_BitSpan& bits, int maxBand, bool midSide, MPC_ScaleState& state);
 
 // The frame rewritten to decode from the state `from` as the source's does from its own
 // (`before`), and the state it then leaves: the source's, but for any band the rewrite
 // could not mend (a scale factor stepped from an unknown one, or outside what a full code
 // holds), which is not known. False when the frame does not read as a frame, or the rewrite
 // would pass a frame's length limit; the frame is then copied as it is.
+bool Rewrite(const MPC_BitSpan& bits, int maxBand, bool midSide, const MPC_ScaleState& before,
+             const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached);
 bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const MPC_ScaleState& before,
              const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached);
 

@@ -1,6 +1,7 @@
 #include "audio/mpc/MPC_Reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "audio/Audio_LeadingTag.h"
 #include "audio/mpc/MPC_StreamVersion.h"
@@ -12,6 +13,9 @@ constexpr int Id3v2Tries = 1024;
 constexpr int Id3v1Tries = 160;
 constexpr int ApeTries = 2048;
 constexpr int Id3v1BeforeApeTries = 512;
+// Words the window holds before it makes room (1 MiB): more than twice the frames it must
+// keep at hand, so room is made seldom and moves little.
+constexpr int64_t WindowWords = 1 << 18;
 
 }  // namespace
 
@@ -38,9 +42,13 @@ void MPC_Reader::Reset() {
   FramesRead = 0;
   EndSamples = 0;
   Scanned = Damaged = false;
-  CurrentWord = 0;
-  BitsLeft = 0;
-  Staged = std::vector<uint32_t>();
+  Window = std::vector<uint32_t>();
+  StartBits();
+}
+
+void MPC_Reader::StartBits() {
+  WindowFirst = WordsRead = BitsTaken = 0;
+  Held = INT64_MAX;
 }
 
 void MPC_Reader::Close() {
@@ -95,8 +103,7 @@ bool MPC_Reader::ReadHeader() {
       !MPC_StreamHeader::Parse(bytes, Header)) {
     return false;
   }
-  CurrentWord = 0;
-  BitsLeft = 0;
+  StartBits();
   uint32_t version = 0;
   if (!ReadBits(8, &version)) return false;
   EncoderVersion = static_cast<int>(version);
@@ -118,53 +125,64 @@ bool MPC_Reader::LoadWords(int64_t count) {
   CBinFileReader& in = *InputFile;
   if (count <= 0) return true;
   if (count > FrameWords + 2 || in.Tell() + count * 4 > AudioEnd) return false;
-  const size_t at = Staged.size();
-  Staged.resize(at + static_cast<size_t>(count));
-  const int bytes = static_cast<int>(count * 4);
-  if (in.Read(Staged.data() + at, bytes) != bytes) return false;
-  if constexpr (std::endian::native == std::endian::big) {
-    for (size_t i = at; i < Staged.size(); ++i) Staged[i] = MPC_LittleEndianWord(Staged[i]);
+  int64_t used = WordsRead - WindowFirst;
+  if (used + count + MPC_BitSpan::Slack > static_cast<int64_t>(Window.size())) {
+    // The words before the held bits and before the first untaken one make room.
+    const int64_t drop = std::min(Held, BitsTaken) / 32 - WindowFirst;
+    if (drop > 0) {
+      std::memmove(Window.data(), Window.data() + drop, static_cast<size_t>(used - drop) * 4);
+      WindowFirst += drop;
+      used -= drop;
+    }
+    // It grows as the stream is read, so that opening a file to learn its length costs
+    // no more than the words it reads.
+    const int64_t grown = std::min(WindowWords, std::max<int64_t>(2 * static_cast<int64_t>(Window.size()), 4096));
+    const int64_t room = std::max(grown, used + count) + MPC_BitSpan::Slack;
+    if (room > static_cast<int64_t>(Window.size())) Window.resize(static_cast<size_t>(room));
   }
+  uint32_t* into = Window.data() + used;
+  const int bytes = static_cast<int>(count * 4);
+  if (in.Read(into, bytes) != bytes) return false;
+  if constexpr (std::endian::native == std::endian::big) {
+    for (int64_t i = 0; i < count; ++i) into[i] = MPC_LittleEndianWord(into[i]);
+  }
+  WordsRead += count;
   return true;
 }
 
-bool MPC_Reader::ReadBits(int64_t n, uint32_t* out) {
+bool MPC_Reader::TakeBits(int64_t n, int64_t& at) {
   if (n < 0 || !InputFile || !InputFile->IsOpen) return false;
-  if (n == 0) return true;
-  Staged.clear();
-  if (n > BitsLeft && !LoadWords((n - BitsLeft + 31) / 32)) return false;
-  const uint32_t* next = Staged.data();
-  uint32_t current = CurrentWord;
-  int left = BitsLeft;
-  while (n > 0) {
-    const int chunk = n < 32 ? static_cast<int>(n) : 32;
-    uint32_t value;
-    if (left >= chunk) {
-      value = chunk == 32 ? current : current >> (left - chunk) & ((1u << chunk) - 1);
-      left -= chunk;
-    } else {
-      // The rest of the current word is the chunk's high part, the new word's top its low part.
-      const int low = chunk - left;
-      const uint32_t word = *next++;
-      const uint32_t high = left == 0 ? 0 : current & ((1u << left) - 1);
-      value = (low == 32 ? 0 : high << low) | word >> (32 - low);
-      current = word;
-      left = 32 - low;
-    }
-    if (out) *out++ = value;
-    n -= chunk;
-  }
-  CurrentWord = current;
-  BitsLeft = left;
+  const int64_t left = WordsRead * 32 - BitsTaken;
+  if (n > left && !LoadWords((n - left + 31) / 32)) return false;
+  at = BitsTaken;
+  BitsTaken += n;
+  return true;
+}
+
+MPC_BitSpan MPC_Reader::StreamBits(int64_t at, int64_t length) const {
+  return {Window.data() + ((at >> 5) - WindowFirst), at & 31, length};
+}
+
+bool MPC_Reader::ReadBits(int64_t n, uint32_t* out) {
+  int64_t at = 0;
+  if (!TakeBits(n, at)) return false;
+  if (out && n > 0) StreamBits(at, n).ToChunks(out);
   return true;
 }
 
 MPC_Reader::FrameStatus MPC_Reader::ReadFrame(uint32_t* words, int& length) {
+  int64_t at = 0;
+  const FrameStatus status = TakeFrame(at, length);
+  if (words && length > 0) StreamBits(at, length).ToChunks(words);
+  return status;
+}
+
+MPC_Reader::FrameStatus MPC_Reader::TakeFrame(int64_t& at, int& length) {
   length = 0;
   if (!HeaderRead) return FrameStatus::Failed;
   uint32_t field = 0;
   if (FramesRead < Header.FrameCount) {
-    if (!ReadBits(20, &field) || field == 0 || !ReadBits(field, words)) return FrameStatus::Failed;
+    if (!ReadBits(20, &field) || field == 0 || !TakeBits(field, at)) return FrameStatus::Failed;
     ++FramesRead;
     length = static_cast<int>(field);
     return FrameStatus::Frame;
@@ -172,14 +190,13 @@ MPC_Reader::FrameStatus MPC_Reader::ReadFrame(uint32_t* words, int& length) {
   if (!ReadBits(EndFieldBits, &field)) return FrameStatus::Failed;
   EndSamples = field == 0 ? FrameSamples : static_cast<int>(field);
   if (!Header.TrueGapless || EndSamples + SynthesisDelay <= FrameSamples) return FrameStatus::End;
-  if (!ReadBits(20, &field) || field == 0 || !ReadBits(field, words)) return FrameStatus::Failed;
+  if (!ReadBits(20, &field) || field == 0 || !TakeBits(field, at)) return FrameStatus::Failed;
   length = static_cast<int>(field);
   return FrameStatus::Extra;
 }
 
 bool MPC_Reader::SeekAudio() {
-  CurrentWord = 0;
-  BitsLeft = 0;
+  StartBits();
   FramesRead = 0;
   if (!InputFile || !InputFile->IsOpen) return false;
   if (!HeaderRead) return InputFile->Seek(AudioStart, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The Musepack stream-version-7 reader: finds the tags around the stream, reads the stream
-// header, and reads the frames bit by bit without decoding them. The stream is a run of
+// header, and reads the frames without decoding them, into a window of the stream's words
+// where the splitter parses and copies them in place. The stream is a run of
 // 32-bit little-endian words whose bits are taken from the most significant down; a frame
 // is a 20-bit length in bits and that many bits; after the last counted frame come 11 bits
 // with the samples of the last frame and, in a true-gapless stream that needs it to finish
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "audio/Audio_Reader.h"
+#include "audio/mpc/MPC_BitSpan.h"
 #include "audio/mpc/MPC_StreamHeader.h"
 #include "baselib/tags/APE_Tags.h"
 #include "baselib/tags/ID3v1_Tags.h"
@@ -59,6 +61,14 @@ public:
   // The next frame into words (room for FrameWords) and its length in bits. After the last
   // counted frame, the end field (EndSamples) and the extra frame when one follows.
   FrameStatus ReadFrame(uint32_t* words, int& length);
+  // The same, leaving the frame's bits where they were read: at is where they begin, counted
+  // in bits from the start of the stream, for StreamBits.
+  FrameStatus TakeFrame(int64_t& at, int& length);
+  // Bits the stream has given already, in place; valid until the next read.
+  MPC_BitSpan StreamBits(int64_t at, int64_t length) const;
+  // Bits from `at` on stay at hand for StreamBits however far the stream is read on; the
+  // ones before it may go.
+  void HoldFrom(int64_t at) { Held = at; }
   // Back to the first frame.
   bool SeekAudio();
   void Reset();
@@ -96,10 +106,19 @@ public:
 
 private:
   bool ReadHeader();
-  // Appends count words of the stream to Staged; false when they pass AudioEnd.
+  // The bits of the stream begin at the file's position.
+  void StartBits();
+  // n more bits past the ones taken, at hand: at is the first of them, and they count as
+  // taken. False when the stream ends first.
+  bool TakeBits(int64_t n, int64_t& at);
+  // Reads count more words of the stream; false when they pass AudioEnd.
   bool LoadWords(int64_t count);
 
-  uint32_t CurrentWord = 0;
-  int BitsLeft = 0;  // bits of CurrentWord not yet taken
-  std::vector<uint32_t> Staged;
+  // The words read from the file that may still be wanted: Window[i] is the stream's word
+  // WindowFirst + i. The frames are parsed and copied from here.
+  std::vector<uint32_t> Window;
+  int64_t WindowFirst = 0;
+  int64_t WordsRead = 0;  // stream words read from the file
+  int64_t BitsTaken = 0;  // bits of them taken
+  int64_t Held = INT64_MAX;  // see HoldFrom
 };

@@ -1,27 +1,16 @@
 #include "audio/mpc/MPC_Splitter.h"
 
-#include <utility>
+#include <cstdint>
+#include <memory>
 
 #include "platform/Format.h"
-
-namespace {
-
-void MakeRoom(MPC_FrameUnit& unit, size_t words) {
-  unit.Bits.resize(words);
-  unit.Extra.resize(words);
-}
-
-}  // namespace
 
 MPC_Splitter::MPC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       MPC_Reader(readMode, readBufferSize),
-      MPC_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {
-  MakeRoom(Hand, FrameWords + 1);
-  MakeRoom(Ahead, FrameWords + 1);
-}
+      MPC_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
 
 MPC_Splitter::~MPC_Splitter() = default;
 
@@ -35,7 +24,7 @@ void MPC_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sh
 SplitStatus MPC_Splitter::PrepareFile() {
   HasHand = HasAhead = Broken = false;
   ++FileSerial;
-  SourceState = MPC_ScaleState{};
+  SourceState = &Clean;
   return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
 }
 
@@ -48,27 +37,29 @@ bool MPC_Splitter::StartTrack(const std::u16string& path) {
 MPC_Splitter::Fetched MPC_Splitter::Fetch() {
   if (Broken) return Fetched::Broken;
   if (!HeaderRead || FramesRead >= Header.FrameCount) return Fetched::End;
-  MPC_FrameUnit& unit = Ahead;
+  MPC_FrameUnit& unit = *Ahead;
   unit.EndsStream = false;
   unit.ExtraLength = 0;
-  if (ReadFrame(unit.Bits.data(), unit.Length) != FrameStatus::Frame) {
+  // The frame in hand stays where it was read: a track may still take it.
+  HoldFrom(HasHand ? Hand->At : INT64_MAX);
+  if (TakeFrame(unit.At, unit.Length) != FrameStatus::Frame) {
     unit.Length = 0;
     Broken = true;
     return Fetched::Broken;
   }
+  if (!HasHand) HoldFrom(unit.At);
   unit.Before = SourceState;
-  MPC_FrameLayout layout;
-  unit.Damaged = !mpcframe::Read(unit.Bits.data(), unit.Length, Header.MaxBand, Header.MidSide, true, SourceState,
-                                 layout, unit.After) ||
-                 unit.Length - layout.End >= mpcframe::UnreadLimit;
+  unit.After = *SourceState;
+  unit.Damaged = !mpcframe::Follow(BitsOf(unit), Header.MaxBand, Header.MidSide, unit.After);
   if (unit.Damaged) {
     // Copied as it is; what the decoder carries on from it is not known.
-    unit.After = SourceState;
+    unit.After = *SourceState;
     unit.After.Forget();
   }
-  SourceState = unit.After;
+  SourceState = &unit.After;
   if (FramesRead == Header.FrameCount) {
-    const FrameStatus end = ReadFrame(unit.Extra.data(), unit.ExtraLength);
+    int64_t extraAt = 0;
+    const FrameStatus end = TakeFrame(extraAt, unit.ExtraLength);
     if (end == FrameStatus::Failed) {
       // The frame is whole, the stream's end is not.
       unit.ExtraLength = 0;
@@ -76,6 +67,8 @@ MPC_Splitter::Fetched MPC_Splitter::Fetch() {
       return Fetched::Frame;
     }
     if (end != FrameStatus::Extra) unit.ExtraLength = 0;
+    unit.Extra.resize(static_cast<size_t>(unit.ExtraLength + 31) / 32);
+    StreamBits(extraAt, unit.ExtraLength).ToChunks(unit.Extra.data());
     unit.EndsStream = true;
     unit.EndSamples = EndSamples;
   }
@@ -98,7 +91,10 @@ MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
     if (fetched == Fetched::Broken) NoteBreak();
     if (fetched != Fetched::Frame) return UnitStatus::End;
   }
-  std::swap(Hand, Ahead);
+  MPC_FrameUnit* const done = Hand;
+  Hand = Ahead;
+  Ahead = Spare;
+  Spare = done;
   HasAhead = false;
   HasHand = true;
   samples = FrameSamples;
@@ -106,14 +102,14 @@ MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
 }
 
 SplitStatus MPC_Splitter::WriteUnit() {
-  LastEndsStream = Hand.EndsStream;
+  LastEndsStream = Hand->EndsStream;
   LastFileSerial = FileSerial;
-  if (Hand.Damaged && HasTrackHeader) {
+  if (Hand->Damaged && HasTrackHeader) {
     if (DamagedFrames++ == 0) DamageFirst = FramesWritten;
-    DamagedBits += Hand.Length + MinFrameBits;
+    DamagedBits += Hand->Length + MinFrameBits;
     DamageEnd = FramesWritten + 1;
   }
-  return WriteFrame(Hand);
+  return WriteFrame(*Hand, BitsOf(*Hand));
 }
 
 std::u16string MPC_Splitter::DamageText() const {
@@ -139,7 +135,7 @@ SplitStatus MPC_Splitter::FinishTrack() {
     }
   }
   if (HasTrackHeader && !LastEndsStream && LastFileSerial == FileSerial) {
-    if (HasAhead || Fetch() == Fetched::Frame) SetClosingFrame(Ahead);
+    if (HasAhead || Fetch() == Fetched::Frame) SetClosingFrame(*Ahead, BitsOf(*Ahead));
   }
   const std::u16string damage = DamageText();
   const SplitStatus status = MPC_Writer::FinishTrack();

@@ -40,11 +40,20 @@ private:
   Fetched Fetch();
   void NoteBreak();
 
-  MPC_FrameUnit Hand;   // the frame last read by the loop
-  MPC_FrameUnit Ahead;  // the frame after it, when read already
+  // Bits of a frame read, in place.
+  MPC_BitSpan BitsOf(const MPC_FrameUnit& unit) const { return StreamBits(unit.At, unit.Length); }
+
+  // Three, so that the frame before the one in hand, whose After is its Before, stays too.
+  MPC_FrameUnit Units[3];
+  MPC_FrameUnit* Hand = &Units[0];   // the frame last read by the loop
+  MPC_FrameUnit* Ahead = &Units[1];  // the frame after it, when read already
+  MPC_FrameUnit* Spare = &Units[2];
   bool HasHand = false;
   bool HasAhead = false;
-  MPC_ScaleState SourceState;   // the source decoder's state after the last frame read
+  // The source decoder's state after the last frame read: a clean one at the stream's
+  // start, then the After of that frame's unit.
+  const MPC_ScaleState Clean;
+  const MPC_ScaleState* SourceState = &Clean;
   bool Broken = false;          // the FILE's stream broke off before its end
   bool LastEndsStream = false;  // the output's last frame ends the source's stream
   // Which FILE the reader stands in, counted up as each is prepared, and the one the

@@ -1,5 +1,7 @@
 #include "audio/mpc/MPC_Writer.h"
 
+#include <algorithm>
+
 #include "audio/mpc/MPC_Words.h"
 
 namespace {
@@ -13,7 +15,7 @@ MPC_Writer::MPC_Writer(FileIOMode readMode, int readBufferSize, FileIOMode write
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       MPC_Reader(readMode, readBufferSize) {
-  Pending.reserve(PendingLimit + FrameWords + 8);
+  Pending.resize(PendingLimit + FrameWords + 8);
 }
 
 MPC_Writer::~MPC_Writer() = default;
@@ -23,7 +25,7 @@ void MPC_Writer::ResetWriter() {
   LastFrameSamples = FrameSamples;
   Word = 0;
   FreeBits = 32;
-  Pending.clear();
+  PendingWords = 0;
   ClosingFrame.clear();
   ClosingLength = 0;
   OutputState = MPC_ScaleState{};
@@ -32,7 +34,13 @@ void MPC_Writer::ResetWriter() {
   TrackApe.Clear();
 }
 
+uint32_t* MPC_Writer::PendingRoom(size_t words) {
+  if (PendingWords + words > Pending.size()) Pending.resize(PendingWords + words);
+  return Pending.data() + PendingWords;
+}
+
 void MPC_Writer::PutBits(int64_t n, const uint32_t* words) {
+  uint32_t* out = PendingRoom(static_cast<size_t>(n / 32 + 1));
   while (n > 0) {
     const int chunk = n < 32 ? static_cast<int>(n) : 32;
     const uint32_t value = chunk == 32 ? *words : *words & ((1u << chunk) - 1);
@@ -42,7 +50,8 @@ void MPC_Writer::PutBits(int64_t n, const uint32_t* words) {
       FreeBits -= chunk;
     } else {
       const int spill = chunk - FreeBits;  // 0..31: bits that go into the next word
-      Pending.push_back(Word | value >> spill);
+      *out++ = Word | value >> spill;
+      ++PendingWords;
       Word = spill == 0 ? 0 : value << (32 - spill);
       FreeBits = 32 - spill;
     }
@@ -50,22 +59,54 @@ void MPC_Writer::PutBits(int64_t n, const uint32_t* words) {
   }
 }
 
+void MPC_Writer::PutSpan(const MPC_BitSpan& bits) {
+  if (bits.Length <= 0) return;
+  const int held = 32 - FreeBits;  // bits of Word taken already
+  const int64_t total = held + bits.Length;
+  const int64_t full = total / 32;  // words completed
+  const int rest = static_cast<int>(total % 32);
+  const uint32_t head = held == 0 ? bits.Peek32(0) : Word | bits.Peek32(0) >> held;
+  if (full == 0) {
+    Word = head & ~(0xFFFFFFFFu >> rest);
+    FreeBits = 32 - rest;
+    return;
+  }
+  uint32_t* out = PendingRoom(static_cast<size_t>(full));
+  out[0] = head;
+  // Word k after the first holds the span's bits from 32k - held on: from one word of the
+  // source and the next, shifted alike.
+  const int64_t from = bits.Offset + 32 - held;
+  const uint32_t* in = bits.Words + (from >> 5);
+  const int shift = static_cast<int>(from & 31);
+  if (shift == 0) {
+    std::copy(in, in + (full - 1), out + 1);
+  } else {
+    for (int64_t k = 1; k < full; ++k) out[k] = in[k - 1] << shift | in[k] >> (32 - shift);
+  }
+  PendingWords += static_cast<size_t>(full);
+  Word = rest == 0 ? 0 : bits.Peek32(32 * full - held) & ~(0xFFFFFFFFu >> rest);
+  FreeBits = 32 - rest;
+}
+
 bool MPC_Writer::WritePending() {
   CBinFileWriter* out = Output();
   bool written = out && out->IsOpen;
-  if (written && !Pending.empty()) {
+  if (written && PendingWords > 0) {
     if constexpr (std::endian::native == std::endian::big) {
-      for (uint32_t& w : Pending) w = MPC_LittleEndianWord(w);
+      for (size_t i = 0; i < PendingWords; ++i) Pending[i] = MPC_LittleEndianWord(Pending[i]);
     }
-    const int bytes = static_cast<int>(Pending.size() * 4);
+    const int bytes = static_cast<int>(PendingWords * 4);
     written = out->Write(Pending.data(), bytes) == bytes;
   }
-  Pending.clear();
+  PendingWords = 0;
   return written;
 }
 
 bool MPC_Writer::FlushBits() {
-  if (FreeBits < 32) Pending.push_back(Word);
+  if (FreeBits < 32) {
+    *PendingRoom(1) = Word;
+    ++PendingWords;
+  }
   Word = 0;
   FreeBits = 32;
   return WritePending();
@@ -103,32 +144,37 @@ bool MPC_Writer::StartTrack(const std::u16string& path, const ANY_Tags& tags) {
   return true;
 }
 
-const uint32_t* MPC_Writer::FrameFor(const MPC_FrameUnit& frame, int& length) {
+bool MPC_Writer::Rewrites(const MPC_FrameUnit& frame, const MPC_BitSpan& bits, int& length) {
   length = frame.Length;
-  const uint32_t* bits = frame.Bits.data();
+  // The frame after one copied as it is finds the output's decoder where the source's was.
+  if (OutputState == *frame.Before) {
+    OutputState = frame.After;
+    return false;
+  }
   const MPC_ScaleState from = OutputState;
   OutputState = frame.After;
-  if (from.Serves(frame.Before, TrackHeader.MaxBand)) return bits;
-  if (mpcframe::Rewrite(frame.Bits.data(), frame.Length, TrackHeader.MaxBand, TrackHeader.MidSide, frame.Before, from,
-                        Rewritten, length, OutputState)) {
-    return Rewritten.data();
+  if (from.Serves(*frame.Before, TrackHeader.MaxBand)) return false;
+  if (mpcframe::Rewrite(bits, TrackHeader.MaxBand, TrackHeader.MidSide, *frame.Before, from, Rewritten, length,
+                        OutputState)) {
+    return true;
   }
   // Copied as it is, its decoder state in the output is not the source's.
   length = frame.Length;
   OutputState.Forget();
-  return bits;
+  return false;
 }
 
-SplitStatus MPC_Writer::WriteFrame(const MPC_FrameUnit& frame) {
+SplitStatus MPC_Writer::WriteFrame(const MPC_FrameUnit& frame, const MPC_BitSpan& bits) {
   CBinFileWriter* out = Output();
   if (!HasTrackHeader || !out || !out->IsOpen || frame.Length <= 0) return SplitStatus::OutputFailed;
   if (FramesWritten >= FrameLimit) return SplitStatus::TooLarge;
   ++FramesWritten;
   int length = 0;
-  const uint32_t* bits = FrameFor(frame, length);
+  const bool rewritten = Rewrites(frame, bits, length);
   const uint32_t field = static_cast<uint32_t>(length);
   PutBits(20, &field);
-  PutBits(length, bits);
+  if (rewritten) PutBits(length, Rewritten.data());
+  else PutSpan(bits);
   // Only the frame that ends the source's stream is short; one that follows it (a track
   // that goes on into the next FILE) makes the output whole frames again. A source without
   // the gapless flag plays all but the synthesis delay of its last frame.
@@ -143,18 +189,22 @@ SplitStatus MPC_Writer::WriteFrame(const MPC_FrameUnit& frame) {
     ClosingFrame.assign(frame.Extra.begin(), frame.Extra.begin() + (frame.ExtraLength + 31) / 32);
     ClosingLength = frame.ExtraLength;
   }
-  if (Pending.size() >= PendingLimit && !WritePending()) return SplitStatus::OutputFailed;
+  if (PendingWords >= PendingLimit && !WritePending()) return SplitStatus::OutputFailed;
   return SplitStatus::Ok;
 }
 
-void MPC_Writer::SetClosingFrame(const MPC_FrameUnit& next) {
+void MPC_Writer::SetClosingFrame(const MPC_FrameUnit& next, const MPC_BitSpan& bits) {
   // A damaged frame would end the track with noise or a decoder's error: silence does better.
   if (!HasTrackHeader || next.Length <= 0 || next.Damaged || LastFrameSamples != FrameSamples) return;
   const MPC_ScaleState state = OutputState;
   int length = 0;
-  const uint32_t* bits = FrameFor(next, length);
+  if (Rewrites(next, bits, length)) {
+    ClosingFrame.assign(Rewritten.begin(), Rewritten.begin() + (length + 31) / 32);
+  } else {
+    ClosingFrame.resize(static_cast<size_t>(length + 31) / 32);
+    bits.ToChunks(ClosingFrame.data());
+  }
   OutputState = state;
-  ClosingFrame.assign(bits, bits + (length + 31) / 32);
   ClosingLength = length;
 }
 

@@ -32,6 +32,8 @@ public:
 
   // Appends n bits taken from words in chunks of at most 32, each right-aligned.
   void PutBits(int64_t n, const uint32_t* words);
+  // Appends bits where they lie, a word at a time.
+  void PutSpan(const MPC_BitSpan& bits);
   // Completes the current word with zero bits and writes every word held.
   bool FlushBits();
   // The output's stream header from the track's copy of the source header: the frames
@@ -43,12 +45,12 @@ public:
   // the one it began with, whatever the reader opens or closes later), writes the header and
   // takes the tags that tags asks for. False without a source header or output.
   bool StartTrack(const std::u16string& path, const ANY_Tags& tags);
-  // One counted frame of the source. The frame that ends the source's stream keeps its
-  // valid samples and completing frame; any other is a whole 1152 samples.
-  SplitStatus WriteFrame(const MPC_FrameUnit& frame);
+  // One counted frame of the source, whose bits are `bits`. The frame that ends the source's
+  // stream keeps its valid samples and completing frame; any other is a whole 1152 samples.
+  SplitStatus WriteFrame(const MPC_FrameUnit& frame, const MPC_BitSpan& bits);
   // The source's frame after the track's last one: it completes the track's last frame, so
   // the track's last samples are the source's own. Without it a silent frame does.
-  void SetClosingFrame(const MPC_FrameUnit& next);
+  void SetClosingFrame(const MPC_FrameUnit& next, const MPC_BitSpan& bits);
   // Ends the stream and the file's contents and writes the header again; the caller closes
   // the file. The writer is reset in every case.
   SplitStatus FinishTrack();
@@ -68,12 +70,17 @@ private:
   // The frame that completes the last one: the source's own, or a silent frame.
   void PutClosingFrame();
   bool WritePending();
-  // The frame's bits as the output needs them after what it holds so far.
-  const uint32_t* FrameFor(const MPC_FrameUnit& frame, int& length);
+  // Room for `words` more full words; where they go.
+  uint32_t* PendingRoom(size_t words);
+  // True when the output's decoder needs the frame rewritten after what the output holds
+  // so far; Rewritten then holds the frame's new bits and length their count. Moves the
+  // output's decoder state on over the frame.
+  bool Rewrites(const MPC_FrameUnit& frame, const MPC_BitSpan& bits, int& length);
 
   uint32_t Word = 0;  // bits being filled, from the top
   int FreeBits = 32;
-  std::vector<uint32_t> Pending;  // full words not yet written
+  std::vector<uint32_t> Pending;  // full words not yet written: the first PendingWords
+  size_t PendingWords = 0;
   std::vector<uint32_t> ClosingFrame;
   int ClosingLength = 0;
   // What the output's decoder carries into the next frame.

@@ -60,12 +60,14 @@ std::string MarkedFrame(int index) {
 // Sound frames, one after the other, from the decoder's state as they leave it.
 class SoundFrames {
 public:
-  SoundFrames(int maxBand, bool midSide, uint32_t seed) : MaxBand(maxBand), MidSide(midSide), State(seed | 1u) {
+  SoundFrames(int maxBand, bool midSide, int rest, uint32_t seed)
+      : MaxBand(maxBand), MidSide(midSide), Rest(rest), State(seed | 1u) {
     for (auto& channel : Last) channel.fill(0);
   }
 
   std::string Next() {
     Bits.clear();
+    const bool resting = Rest > 0 && Made++ / Rest % 2 == 1;
     std::array<std::array<int, 32>, 2> res{};
     int used = 0;
     for (int n = 0; n <= MaxBand; ++n) {
@@ -74,6 +76,7 @@ public:
         const bool on = Below(n < 6 ? 95 : n < 16 ? 70 : 45);
         int value = on ? 1 + static_cast<int>(Random() % (n < 8 ? 15 : 9)) : 0;
         if (n > 0 && Below(50)) value = std::clamp(res[ch][n - 1] + static_cast<int>(Random() % 9) - 5, 0, 15);
+        if (resting && n >= RestingFrom) value = 0;
         res[ch][n] = value;
         if (n == 0) {
           Put(static_cast<uint32_t>(value), 4);
@@ -115,6 +118,7 @@ public:
     }
     return Bits;
   }
+  const std::array<std::array<int, 32>, 2>& Scales() const { return Last; }
 
 private:
   uint32_t Random() {
@@ -164,8 +168,11 @@ private:
     }
   }
 
+  static constexpr int RestingFrom = 8;
   int MaxBand;
   bool MidSide;
+  int Rest;
+  int Made = 0;  // frames made
   uint32_t State;
   std::array<std::array<int, 32>, 2> Last{};
   std::string Bits;
@@ -193,13 +200,14 @@ Built Make(const Stream& s) {
   Built built;
   BitString stream;
   stream.Put(static_cast<uint32_t>(s.EncoderVersion), 8);
-  SoundFrames sound(s.MaxBand, s.MidSide, s.Seed);
+  SoundFrames sound(s.MaxBand, s.MidSide, s.RestFrames, s.Seed);
   const auto frame = [&](int i) {
     if (s.Marked) return MarkedFrame(i);
     return s.Sound ? sound.Next() : SilentFrame(s.MaxBand);
   };
   for (int i = 0; i < s.Frames; ++i) {
     built.Frames.push_back(frame(i));
+    if (s.Sound) built.Scales.push_back(sound.Scales());
     if (i == s.Garbled) {
       std::string& bits = built.Frames.back();
       const std::string marked = MarkedFrame(i) + MarkedFrame(i + 1) + MarkedFrame(i + 2);

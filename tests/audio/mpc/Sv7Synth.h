@@ -10,6 +10,7 @@
 // decode to noise shaped band by band: every resolution, every scale-factor pattern,
 // scale factors that step from the frame before and now and then jump, and bands that
 // fall silent and come back, so a frame depends on the frames before it.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct Stream {
   int MaxLevel = 0;
   bool Marked = false;
   bool Sound = false;  // sound frames instead of silent ones
+  // Sound frames: every band from the 8th up falls silent for this many frames at a time
+  // and then sounds again, its scale factors going on from where they were; 0: never.
+  int RestFrames = 0;
   uint32_t Seed = 1;
   int Garbled = -1;  // a frame whose bits are replaced by marked ones of the same length
   enum class ExtraFrame { Due, Never, Always };
@@ -44,6 +48,9 @@ struct Stream {
 struct Built {
   std::vector<uint8_t> Bytes;
   std::vector<std::string> Frames;  // each frame's bits, '0' and '1'
+  // Sound frames: each channel's last scale factor in each band after each frame, as made
+  // (a garbled frame's are the ones it was made with).
+  std::vector<std::array<std::array<int, 32>, 2>> Scales;
   std::string Extra;                // the uncounted frame after the end field; empty when none
 };
 
