@@ -11,7 +11,9 @@ WAVE_Splitter::WAVE_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       WAVE_Reader(readMode, readBufferSize),
-      WAVE_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      WAVE_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 WAVE_Splitter::~WAVE_Splitter() = default;
 
@@ -42,6 +44,10 @@ SplitStatus WAVE_Splitter::CopyRange(int64_t first, int64_t end) {
   const uint64_t offset = static_cast<uint64_t>(first) * BlockAlign;
   const uint64_t length = static_cast<uint64_t>(end - first) * BlockAlign;
   return CopyStretch(DataPosition + 8 + static_cast<int64_t>(offset), static_cast<int64_t>(length), end - first);
+}
+
+std::unique_ptr<Audio_Splitter> WAVE_Splitter::NewTrackCutter() {
+  return std::make_unique<WAVE_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
 }
 
 SplitStatus WAVE_Splitter::CopyStretch(int64_t offset, int64_t length, int64_t samples) {
