@@ -145,7 +145,9 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
                                                          many.Progress.rbegin());
       for (size_t p = 1; p < many.Progress.size(); ++p) {
         EXPECT_EQ(many.Progress[p].second, scale) << p;
-        if (p > begun) EXPECT_GE(many.Progress[p].first, many.Progress[p - 1].first) << p;
+        if (p > begun) {
+          EXPECT_GE(many.Progress[p].first, many.Progress[p - 1].first) << p;
+        }
       }
       // Tracks were placed between the start and the end.
       EXPECT_GT(many.Progress.size() - begun, 2u);

@@ -326,12 +326,17 @@ TEST(WaveSplit, SourceCutShortDuringTheSplitFailsTheTrack) {
       splitter.OnSplitReport = [&](const Audio_SplitReport& r) { statuses.push_back(r.Status); };
       splitter.Split(sheet, false);
       ASSERT_EQ(statuses.size(), 2u);
-      if (threads == 1) EXPECT_EQ(statuses[0], SplitStatus::Ok);
-      else EXPECT_TRUE(statuses[0] == SplitStatus::Ok || statuses[0] == SplitStatus::InputDamaged);
+      if (threads == 1) {
+        EXPECT_EQ(statuses[0], SplitStatus::Ok);
+      } else {
+        EXPECT_TRUE(statuses[0] == SplitStatus::Ok || statuses[0] == SplitStatus::InputDamaged);
+      }
       EXPECT_EQ(statuses[1], SplitStatus::InputDamaged);
       const bool first = statuses[0] == SplitStatus::Ok;
       EXPECT_EQ(fs::exists(dir / "0.out"), first);
-      if (first) EXPECT_EQ(DataOf(dir / "0.out"), Pattern(8000 * 2 * 2));
+      if (first) {
+        EXPECT_EQ(DataOf(dir / "0.out"), Pattern(8000 * 2 * 2));
+      }
       EXPECT_FALSE(fs::exists(dir / "1.out"));
       EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), first ? 2 : 1);
     }
