@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "baselib/ByteOrder.h"
+#include "baselib/files/ReserveSpace.h"
 
 WAVE_Splitter::WAVE_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
@@ -57,6 +58,9 @@ SplitStatus WAVE_Splitter::CopyStretch(int64_t offset, int64_t length, int64_t s
   const uint64_t total = BytesWritten + static_cast<uint64_t>(length);
   if (HeaderBytes() - 8 + total + (total & 1) > RiffSizeLimit) return SplitStatus::TooLarge;
   if (!in->Seek(offset, 0)) return SplitStatus::InputDamaged;
+  // The stretch's length is known: its blocks are taken at once, which spares the file
+  // system its work per page.
+  ReserveSpace(*out, length);
   while (length > 0) {
     if (StopRequested()) return SplitStatus::Stopped;
     const int64_t run = std::min<int64_t>(length, CopyRunSize);
