@@ -110,8 +110,8 @@ private:
   void ReportFile(SplitStatus status, int f, int trackIndex = -1, const std::u16string& detail = {});
 
   // ---- Tracks cut apart (Audio_SplitLoopApart.cpp): where the format allows it, the open
-  // FILE's tracks are decoded and encoded on several threads at once, each by a splitter
-  // of its own, and placed and reported in sheet order.
+  // FILE's tracks are cut on several threads at once, each by a splitter of its own, and
+  // placed and reported in sheet order.
   struct Apart;
   // Cuts the open FILE's tracks apart from its first one on. Gives the first track left to
   // the loop (the FILE's track count when none is, 0 when none was cut apart), or none

@@ -61,7 +61,7 @@ public:
   // program in what they write (FLAC's APPLICATION block) add it.
   static constexpr std::u16string_view DefaultWebAddress = u"https://korvalin.example.org/";
   std::u16string WebAddress{DefaultWebAddress};
-  // How many tracks of one FILE a format that decodes and encodes may cut at once, each on
+  // How many tracks of one FILE a format that gives NewTrackCutter may cut at once, each on
   // its own thread: 0 follows the cores this process may run on, 1 cuts them one after the other.
   int TrackThreads = 0;
 

@@ -31,15 +31,17 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   if (!Cutter) return Status;
   Audio_Splitter& s = *Cutter;
   s.OnStopRequest = [&stop] { return stop.load(); };
-  s.OnProgress = [this, &changed](int64_t position, int64_t total) {
-    NoteProgress(position, total);
-    changed();
-  };
   if (stop.load()) return SplitStatus::Stopped;
   // The same FILE, read again: what it gives must be what the loop planned the track from.
   if (!s.Open(Source) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params ||
       std::max<int64_t>(0, s.GetSampleTotal()) != Total)
     return SplitStatus::InputDamaged;
+  // Only the track's own progress counts, not what a reader reports of its opening scan
+  // (the whole FILE, at once).
+  s.OnProgress = [this, &changed](int64_t position, int64_t total) {
+    NoteProgress(position, total);
+    changed();
+  };
   // Gives the loop the scale the format reports its progress in.
   s.ResetProgress();
   if (!s.Audio_Writer::OutputFile) return SplitStatus::OutputFailed;

@@ -1,7 +1,7 @@
 #pragma once
 // One track of a FILE cut on a splitter of its own, on a worker thread: that splitter opens
-// the FILE, decodes the track's stretch and encodes it into the temporary file the split
-// loop made for it. The loop alone places the file and reports the track, in sheet order.
+// the FILE and writes the track's stretch (decoded and encoded again, or copied) into the
+// temporary file the split loop made for it. The loop alone places the file and reports the track, in sheet order.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>

@@ -15,7 +15,7 @@ class Audio_TrackCut;
 
 class Audio_TrackPool {
 public:
-  // At most this many threads, whatever the machine has: more would only hold more decoders.
+  // At most this many threads, whatever the machine has: more would only hold more decoders and buffers.
   static constexpr int MaxThreads = 16;
 
   // The threads a split uses for `requested` (Audio_Splitter::TrackThreads): 0 or less

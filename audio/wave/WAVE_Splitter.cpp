@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "baselib/ByteOrder.h"
+#include "baselib/files/ReserveSpace.h"
 
 WAVE_Splitter::WAVE_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       WAVE_Reader(readMode, readBufferSize),
-      WAVE_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      WAVE_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 WAVE_Splitter::~WAVE_Splitter() = default;
 
@@ -44,6 +47,10 @@ SplitStatus WAVE_Splitter::CopyRange(int64_t first, int64_t end) {
   return CopyStretch(DataPosition + 8 + static_cast<int64_t>(offset), static_cast<int64_t>(length), end - first);
 }
 
+std::unique_ptr<Audio_Splitter> WAVE_Splitter::NewTrackCutter() {
+  return std::make_unique<WAVE_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+}
+
 SplitStatus WAVE_Splitter::CopyStretch(int64_t offset, int64_t length, int64_t samples) {
   CBinFileReader* in = Input();
   CBinFileWriter* out = Output();
@@ -51,6 +58,9 @@ SplitStatus WAVE_Splitter::CopyStretch(int64_t offset, int64_t length, int64_t s
   const uint64_t total = BytesWritten + static_cast<uint64_t>(length);
   if (HeaderBytes() - 8 + total + (total & 1) > RiffSizeLimit) return SplitStatus::TooLarge;
   if (!in->Seek(offset, 0)) return SplitStatus::InputDamaged;
+  // The stretch's length is known: its blocks are taken at once, which spares the file
+  // system its work per page.
+  ReserveSpace(*out, length);
   while (length > 0) {
     if (StopRequested()) return SplitStatus::Stopped;
     const int64_t run = std::min<int64_t>(length, CopyRunSize);

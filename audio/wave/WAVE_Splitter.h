@@ -8,6 +8,10 @@
 //
 // A data chunk cut off with its file gives the track that holds the cut up to the last
 // whole sample frame, with headers that count what it holds.
+//
+// The tracks of a FILE are copied on several threads at once, each by a splitter of its
+// own: the copy runs in the kernel, and one thread alone cannot keep the page cache and
+// the file system busy.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -47,9 +51,14 @@ protected:
   SplitStatus FinishTrack() override;
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:
   // Bytes before the data: RIFF header, fmt chunk with its pad byte, fact chunk, data header.
   uint64_t HeaderBytes() const;
   bool WriteHeaders();
+
+  // As this splitter was made: the cutters it makes read and write the same way.
+  const int ReadBufferSize;
+  const int WriteBufferSize;
 };

@@ -1,8 +1,8 @@
-// The formats that decode and encode (TTA, WavPack, APE) cut a FILE's tracks on several
-// threads at once. Whatever the number of threads, a split gives the same bytes and the
-// same reports, and asks OnTrack and reports in sheet order; a stop leaves only whole
-// tracks. The sources are made by ffmpeg (TTA), wavpack (WavPack) and JMAC (APE, split
-// through our own codec library).
+// The formats that decode and encode (TTA, WavPack, APE) and WAVE, which copies, cut a
+// FILE's tracks on several threads at once. Whatever the number of threads, a split gives
+// the same bytes and the same reports, and asks OnTrack and reports in sheet order; a stop
+// leaves only whole tracks. The sources are made by ffmpeg (TTA, WAVE), wavpack (WavPack)
+// and JMAC (APE, split through our own codec library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,17 +29,19 @@ using splitsheet::ExpectSameSplit;
 using splitsheet::FilesIn;
 using splitsheet::SplitOutcome;
 
-// 14 s of two different channels with noise in them, as ffmpeg's TTA encoder writes it.
-fs::path TtaSource() {
+// 14 s of two different channels with noise in them, as ffmpeg writes it in TTA and in
+// WAVE (one run for both); the path of source.<extension>.
+fs::path FfmpegSource(const std::string& extension) {
   static const fs::path folder = testsupport::BuildTreeFixture(
-      "tta-sources", "parallel", "aevalsrc 14 s stereo s16 44100", [](const fs::path& made) {
+      "parallel-sources", "ffmpeg", "aevalsrc 14 s stereo s16 44100, tta and wav", [](const fs::path& made) {
         const std::string command =
             "ffmpeg -v error -y -f lavfi -i \"aevalsrc=exprs='0.4*sin(440*2*PI*t)+0.05*random(0)|"
             "0.3*sin(661*2*PI*t)+0.05*random(1)':s=44100:d=14\" -c:a tta -sample_fmt s16 " +
-            testsupport::ShellQuote((made / "source.tta").string());
+            testsupport::ShellQuote((made / "source.tta").string()) + " -c:a pcm_s16le " +
+            testsupport::ShellQuote((made / "source.wav").string());
         return testsupport::Run(command, true).exitCode == 0;
       });
-  return folder.empty() ? fs::path() : folder / "source.tta";
+  return folder.empty() ? fs::path() : folder / ("source." + extension);
 }
 
 struct Format {
@@ -47,7 +49,8 @@ struct Format {
   fs::path Source;
   // Track starts in CD frames (75 a second); the last one may lie past the audio.
   std::vector<int> Starts;
-  // Zeros inside a unit of a track in the middle; null where the format tells no damage.
+  // Zeros inside a unit of a track in the middle; null where the format tells no damage
+  // (its sources are then only cut short).
   std::function<bool(sourcedamage::Bytes&)> Damage;
 };
 
@@ -55,8 +58,12 @@ struct Format {
 std::vector<Format> Formats() {
   std::vector<Format> formats;
   if (testsupport::HaveTool("ffmpeg")) {
-    const fs::path tta = TtaSource();
-    if (!tta.empty()) formats.push_back({"TTA", tta, {0, 150, 157, 400, 700, 730, 1000, 1100}, sourcedamage::ZeroInsideTtaFrame});
+    const fs::path tta = FfmpegSource("tta");
+    if (!tta.empty()) {
+      formats.push_back({"TTA", tta, {0, 150, 157, 400, 700, 730, 1000, 1100}, sourcedamage::ZeroInsideTtaFrame});
+      // Tracks of a few kernel copy runs, one of a single CD frame, the last past the audio.
+      formats.push_back({"WAVE", FfmpegSource("wav"), {0, 150, 151, 400, 700, 730, 1000, 1100}, nullptr});
+    }
   }
   if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
     formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300},
@@ -112,7 +119,7 @@ protected:
 
 TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
   const std::vector<Format> formats = Formats();
-  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WavPack or APE here";
+  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WAVE, WavPack or APE here";
   for (const Format& format : formats) {
     SCOPED_TRACE(format.Name);
     const CUE_Sheet sheet = SheetOf(format);
@@ -124,16 +131,26 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
       ExpectSameSplit(many.Outcome, one.Outcome, dir / (format.Name + "-" + std::to_string(threads)),
                       dir / (format.Name + "-1"));
       // The progress of the tracks cut at once is summed: it only rises, from the start to
-      // the end of the FILE, on the scale a split of one track at a time reports in.
+      // the end of the FILE, on the scale a split of one track at a time reports in. A
+      // reader that scans the FILE as it opens it (WAVE's) reports that scan first, as in a
+      // split of one track at a time: the split's own reports begin at the last (0, scale).
       ASSERT_GE(many.Progress.size(), 3u);
       ASSERT_FALSE(one.Progress.empty());
       const int64_t scale = one.Progress.back().second;
-      EXPECT_EQ(many.Progress.front(), std::make_pair(int64_t{0}, scale));
+      const std::pair<int64_t, int64_t> start{0, scale};
+      EXPECT_EQ(many.Progress.front(), start);
       EXPECT_EQ(many.Progress.back(), std::make_pair(scale, scale));
+      const size_t begun =
+          many.Progress.size() - 1 - static_cast<size_t>(std::find(many.Progress.rbegin(), many.Progress.rend(), start) -
+                                                         many.Progress.rbegin());
       for (size_t p = 1; p < many.Progress.size(); ++p) {
         EXPECT_EQ(many.Progress[p].second, scale) << p;
-        EXPECT_GE(many.Progress[p].first, many.Progress[p - 1].first) << p;
+        if (p > begun) {
+          EXPECT_GE(many.Progress[p].first, many.Progress[p - 1].first) << p;
+        }
       }
+      // Tracks were placed between the start and the end.
+      EXPECT_GT(many.Progress.size() - begun, 2u);
     }
     // Every track is asked and reported in sheet order; the last one starts past the audio.
     const size_t tracks = format.Starts.size();
@@ -154,11 +171,11 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
 // same AudioEndsEarly row, however many threads cut them.
 TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
   const std::vector<Format> formats = Formats();
-  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WavPack or APE here";
+  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WAVE, WavPack or APE here";
   for (const Format& format : formats) {
-    if (!format.Damage) continue;
     const sourcedamage::Bytes bytes = testsupport::ReadBytes(format.Source);
     for (const bool cutShort : {false, true}) {
+      if (!cutShort && !format.Damage) continue;
       SCOPED_TRACE(format.Name + (cutShort ? " cut short" : " damaged"));
       sourcedamage::Bytes changed = bytes;
       if (cutShort) changed.resize(changed.size() * 6 / 10);
@@ -187,7 +204,7 @@ TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfO
 
 TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
   const std::vector<Format> formats = Formats();
-  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WavPack or APE here";
+  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WAVE, WavPack or APE here";
   for (const Format& format : formats) {
     SCOPED_TRACE(format.Name);
     const CUE_Sheet sheet = SheetOf(format);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "baselib/files/CBinFile.h"
+#include "baselib/files/ReserveSpace.h"
 #include "tests/common/TestSupport.h"
 
 using testsupport::TempDir;
@@ -392,6 +393,24 @@ TEST_P(BinFileModes, DestructorWritesWhatTheWindowHolds) {
     ASSERT_EQ(writer->Write("AB", 2), 2);
   }
   EXPECT_EQ(testsupport::ReadText(dir / "out"), "AB23456789");
+}
+
+// Space reserved ahead for more than is then written: the file holds what was written, no
+// more, also when the header is rewritten at the end as a splitter does.
+TEST_P(BinFileModes, ReservedSpaceLeavesTheFileWhatWasWritten) {
+  auto writer = MakeWriter();
+  ASSERT_TRUE(writer->Open(dir.u16("out"), false));
+  ASSERT_EQ(writer->Write("HEAD", 4), 4);
+  ReserveSpace(*writer, 1 << 20);
+  const std::vector<uint8_t> body = Pattern(5000);
+  ASSERT_EQ(writer->Write(body.data(), 5000), 5000);
+  EXPECT_EQ(writer->Tell(), 5004);
+  ASSERT_TRUE(writer->Seek(0, 0));
+  ASSERT_EQ(writer->Write("head", 4), 4);
+  EXPECT_TRUE(writer->Close());
+  std::vector<uint8_t> expected = {'h', 'e', 'a', 'd'};
+  expected.insert(expected.end(), body.begin(), body.end());
+  EXPECT_EQ(testsupport::ReadBytes(dir / "out"), expected);
 }
 
 // A file of more than 4 GiB, sparse so it costs no disk, read at offsets past 2^32.

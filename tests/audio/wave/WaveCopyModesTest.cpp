@@ -1,6 +1,6 @@
-// The four byte-file modes cut a WAVE file into the same bytes: the descriptor modes copy a
-// track's data inside the kernel, run by run, or through a buffer when the kernel refuses;
-// the stream modes through a buffer.
+// The four byte-file modes cut a WAVE file into the same bytes, one track at a time or
+// several at once: the descriptor modes copy a track's data inside the kernel, run by run,
+// or through a buffer when the kernel refuses; the stream modes through a buffer.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -34,32 +34,36 @@ TEST(WaveCopyModes, KernelCopyAndBufferedCopyGiveTheSameTracks) {
                       {FileIO_StdioBuffered, Kernel::Untouched}, {FileIO_Stdio, Kernel::Untouched}};
   std::vector<std::vector<uint8_t>> reference;
   for (const Way& way : ways) {
-    const bool refused = way.Copy == Kernel::Refused;
-    SCOPED_TRACE(std::to_string(way.Mode) + (refused ? " refused" : ""));
-    splitsheet::SplitOptions options;
-    options.Mode = way.Mode;
-    options.MakeFolder = true;
-    const fs::path out = dir / ("out" + std::to_string(way.Mode) + (refused ? "r" : ""));
-    std::optional<KernelCopyProbe> probe;
-    if (way.Copy != Kernel::Untouched) probe.emplace(refused);
-    const SplitOutcome outcome = splitsheet::SplitSheetFile(dir / "sheet.cue", out, options);
-    // Every run asks the kernel first; a refused one goes through the buffer.
-    if (probe) {
-      EXPECT_GE(probe->Calls(), 3);
-    }
-    ASSERT_EQ(outcome.Written.size(), 3u);
-    std::vector<std::vector<uint8_t>> tracks;
-    for (const fs::path& track : outcome.Written) tracks.push_back(testsupport::ReadBytes(track));
-    if (reference.empty()) {
-      reference = tracks;
-      std::vector<uint8_t> joined;
-      for (const fs::path& track : outcome.Written) {
-        const std::vector<uint8_t> part = DataOf(track);
-        joined.insert(joined.end(), part.begin(), part.end());
+    for (const int threads : {1, 3}) {
+      const bool refused = way.Copy == Kernel::Refused;
+      SCOPED_TRACE(std::to_string(way.Mode) + (refused ? " refused, " : ", ") + std::to_string(threads) + " thread(s)");
+      splitsheet::SplitOptions options;
+      options.Mode = way.Mode;
+      options.MakeFolder = true;
+      options.Threads = threads;
+      const fs::path out =
+          dir / ("out" + std::to_string(way.Mode) + (refused ? "r" : "") + "-" + std::to_string(threads));
+      std::optional<KernelCopyProbe> probe;
+      if (way.Copy != Kernel::Untouched) probe.emplace(refused);
+      const SplitOutcome outcome = splitsheet::SplitSheetFile(dir / "sheet.cue", out, options);
+      // Every run asks the kernel first; a refused one goes through the buffer.
+      if (probe) {
+        EXPECT_GE(probe->Calls(), 3);
       }
-      EXPECT_TRUE(joined == data);
-    } else {
-      for (size_t i = 0; i < tracks.size(); ++i) EXPECT_TRUE(tracks[i] == reference[i]) << "track " << i + 1;
+      ASSERT_EQ(outcome.Written.size(), 3u);
+      std::vector<std::vector<uint8_t>> tracks;
+      for (const fs::path& track : outcome.Written) tracks.push_back(testsupport::ReadBytes(track));
+      if (reference.empty()) {
+        reference = tracks;
+        std::vector<uint8_t> joined;
+        for (const fs::path& track : outcome.Written) {
+          const std::vector<uint8_t> part = DataOf(track);
+          joined.insert(joined.end(), part.begin(), part.end());
+        }
+        EXPECT_TRUE(joined == data);
+      } else {
+        for (size_t i = 0; i < tracks.size(); ++i) EXPECT_TRUE(tracks[i] == reference[i]) << "track " << i + 1;
+      }
     }
   }
 }

@@ -303,28 +303,43 @@ void TwoTracksOfTwoSeconds(const TempDir& dir, CUE_Sheet& sheet) {
   file->AddTrack(2, CUE_TT_Audio)->AddIndex(1, 150);
 }
 
-// The source shrinks while it is being split: the track that cannot be read fails and
-// leaves nothing; the one before it is complete.
+// The source shrinks while it is being split, as the second track is asked for: the track
+// that cannot be read fails and leaves nothing. Cut one after the other, the first track
+// is complete by then; cut at once, it may have been read before the change or after it,
+// and is either complete or fails as the second one does.
 TEST(WaveSplit, SourceCutShortDuringTheSplitFailsTheTrack) {
   for (const FileIOMode mode : {FileIO_Stdio, FileIO_PosixBuffered}) {
-    SCOPED_TRACE(mode);
-    TempDir dir;
-    CUE_Sheet sheet;
-    TwoTracksOfTwoSeconds(dir, sheet);
-    WAVE_Splitter splitter(mode, 4096, mode, 4096);
-    splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
-      if (overall == 1) {
-        EXPECT_EQ(truncate((dir / "src.wav").c_str(), 44 + 40000), 0);
+    for (const int threads : {1, 2}) {
+      SCOPED_TRACE(std::to_string(mode) + ", " + std::to_string(threads) + " thread(s)");
+      TempDir dir;
+      CUE_Sheet sheet;
+      TwoTracksOfTwoSeconds(dir, sheet);
+      WAVE_Splitter splitter(mode, 4096, mode, 4096);
+      splitter.TrackThreads = threads;
+      splitter.OnTrack = [&](const CUE_Sheet&, const CUE_File&, int overall, int, const ANY_Tags& tags) {
+        if (overall == 1) {
+          EXPECT_EQ(truncate((dir / "src.wav").c_str(), 44 + 40000), 0);
+        }
+        return Audio_TrackRequest{testsupport::U16((dir / (std::to_string(overall) + ".out")).string()), tags};
+      };
+      std::vector<SplitStatus> statuses;
+      splitter.OnSplitReport = [&](const Audio_SplitReport& r) { statuses.push_back(r.Status); };
+      splitter.Split(sheet, false);
+      ASSERT_EQ(statuses.size(), 2u);
+      if (threads == 1) {
+        EXPECT_EQ(statuses[0], SplitStatus::Ok);
+      } else {
+        EXPECT_TRUE(statuses[0] == SplitStatus::Ok || statuses[0] == SplitStatus::InputDamaged);
       }
-      return Audio_TrackRequest{testsupport::U16((dir / (std::to_string(overall) + ".out")).string()), tags};
-    };
-    std::vector<SplitStatus> statuses;
-    splitter.OnSplitReport = [&](const Audio_SplitReport& r) { statuses.push_back(r.Status); };
-    splitter.Split(sheet, false);
-    EXPECT_EQ(statuses, (std::vector<SplitStatus>{SplitStatus::Ok, SplitStatus::InputDamaged}));
-    EXPECT_TRUE(fs::exists(dir / "0.out"));
-    EXPECT_FALSE(fs::exists(dir / "1.out"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+      EXPECT_EQ(statuses[1], SplitStatus::InputDamaged);
+      const bool first = statuses[0] == SplitStatus::Ok;
+      EXPECT_EQ(fs::exists(dir / "0.out"), first);
+      if (first) {
+        EXPECT_EQ(DataOf(dir / "0.out"), Pattern(8000 * 2 * 2));
+      }
+      EXPECT_FALSE(fs::exists(dir / "1.out"));
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), first ? 2 : 1);
+    }
   }
 }
 
@@ -334,6 +349,9 @@ TEST(WaveSplit, StopBetweenCopyRunsRemovesTheTrack) {
   TwoTracksOfTwoSeconds(dir, sheet);
   fs::create_directories(dir / "out");
   WAVE_Splitter splitter(FileIO_PosixBuffered, 1024, FileIO_PosixBuffered, 1024);
+  // One track after the other, so that the stop falls in the second one (a stop while
+  // tracks are cut at once is ParallelSplit's).
+  splitter.TrackThreads = 1;
   splitter.ProgressStep = 1;
   int reports = 0;
   splitter.OnProgress = [&](int64_t, int64_t) { ++reports; };
