@@ -19,6 +19,7 @@
 
 class Audio_SplitLoop;
 class Audio_TrackCut;
+class Audio_UnitMark;
 class CUE_File;
 class CUE_Sheet;
 
@@ -131,6 +132,16 @@ protected:
   // its samples (an Ogg Vorbis stream's first audio packet): where the output's audio
   // lies then begins after that unit.
   virtual bool FirstUnitOnlyPrimes() const { return false; }
+  // ---- Unit copy, tracks cut apart (see Audio_UnitMark.h): a format that gives
+  // NewTrackCutter and these two lets the loop cut its FILE's tracks on several threads.
+  // Where the reading of the open FILE stands now, before the unit ReadUnit gives next;
+  // null when no other splitter could go on from here.
+  virtual std::unique_ptr<Audio_UnitMark> MarkUnits() { return nullptr; }
+  // Goes on from a mark of another splitter of the same FILE, after this one's Open and
+  // PrepareFile: the next ReadUnit gives the unit that splitter's next ReadUnit gave, and
+  // every unit after it as that one would. False when it cannot (the mark is not of this
+  // format, or the FILE changed).
+  virtual bool ResumeUnits(const Audio_UnitMark&) { return false; }
 
   // ---- Range copy: stretches of the FILE are copied by position.
   // Samples (per channel) of the open FILE.
@@ -140,8 +151,8 @@ protected:
   // `end` is copied up to its end, noted with NoteEndsEarly.
   virtual SplitStatus CopyRange(int64_t first, int64_t end);
   // A new splitter of this format and I/O modes that cuts one track of the open FILE on a
-  // thread of its own (it opens the FILE itself); null where this format, or the open
-  // FILE, is cut one track after the other.
+  // thread of its own (it opens the FILE itself; a unit format's then resumes from a mark);
+  // null where this format, or the open FILE, is cut one track after the other.
   virtual std::unique_ptr<Audio_Splitter> NewTrackCutter() { return nullptr; }
   // Threads one such cutter keeps busy (its own and any it starts), so that the tracks cut
   // at once keep as many threads busy as TrackThreads says.
