@@ -31,6 +31,7 @@ struct WMA_PacketTimes {
   uint16_t Duration = 0;
   std::optional<uint32_t> Presentation;
   bool Sound = true;
+  bool operator==(const WMA_PacketTimes&) const = default;
 };
 
 // Nothing when the packet's parsing information cannot be read.

@@ -188,7 +188,7 @@ bool WMA_Reader::ReadDataHead() {
 
 bool WMA_Reader::SeekData() {
   if (!InputFile || PacketSize <= 0 || !InputFile->Seek(DataStart, 0)) return false;
-  Remaining = static_cast<int64_t>(std::min<uint64_t>(DataSize, static_cast<uint64_t>(InputFile->Size - DataStart)));
+  Remaining = DataInFile();
   PacketsRead = 0;
   HasNext = HasCurrent = false;
   RunPackets = CurrentAt = 0;

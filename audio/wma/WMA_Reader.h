@@ -17,6 +17,7 @@
 
 #include "audio/Audio_Reader.h"
 #include "audio/wma/WMA_Packet.h"
+#include "audio/wma/WMA_UnitMark.h"
 #include "baselib/tags/WMA_Tags.h"
 
 class WMA_Reader : public virtual Audio_Reader {
@@ -57,6 +58,12 @@ public:
   // The bytes of the packet last read, PacketSize of them; the caller may change them (the
   // reader never reads them again).
   uint8_t* Packet() { return Run.data() + CurrentAt * static_cast<size_t>(PacketSize); }
+  // Where the reading stands, before the packet ReadPacket gives next.
+  WMA_PacketMark MarkPackets() const;
+  // Goes on from another reader's mark of the same file, after SeekData: the next
+  // ReadPacket gives the packet that reader's next one gave, with the same place and
+  // state. False when the file is not the one marked (then back at the first packet).
+  bool ResumePackets(const WMA_PacketMark& mark);
   // True when the last ReadPacket failed before the packets the data object announces.
   bool DataTruncated() const { return Truncated && PacketsRead < PacketCount; }
 
@@ -101,6 +108,9 @@ protected:
 private:
   bool ReadHeader();
   bool ReadDataHead();
+  // Packet bytes of the file's data object that lie in the file.
+  int64_t DataInFile() const;
+  bool SetPacketsFrom(const WMA_PacketMark& mark);
   // Takes the packet after the current one as the next.
   bool ReadAhead();
   // Reads the packets that follow those read so far into the run, after the current packet

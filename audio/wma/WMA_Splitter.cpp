@@ -1,4 +1,5 @@
 #include "audio/wma/WMA_Splitter.h"
+#include "audio/wma/WMA_UnitMark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,9 @@ WMA_Splitter::WMA_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode w
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       WMA_Reader(readMode, readBufferSize),
-      WMA_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      WMA_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 WMA_Splitter::~WMA_Splitter() = default;
 
@@ -68,4 +71,26 @@ SplitStatus WMA_Splitter::FinishTrack() {
 
 void WMA_Splitter::AbandonTrack() {
   ResetOutput();
+}
+
+std::unique_ptr<Audio_UnitMark> WMA_Splitter::MarkUnits() {
+  if (!IsOpen) return nullptr;
+  auto mark = std::make_unique<WMA_UnitMark>();
+  mark->Packets = MarkPackets();
+  mark->FileTime = FileTime;
+  return mark;
+}
+
+bool WMA_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
+  const auto* own = dynamic_cast<const WMA_UnitMark*>(&mark);
+  if (!own || !ResumePackets(own->Packets)) return false;
+  FileTime = own->FileTime;
+  return true;
+}
+
+std::unique_ptr<Audio_Splitter> WMA_Splitter::NewTrackCutter() {
+  auto cutter = std::make_unique<WMA_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+  // The cutter is given its track, not the sheet: the disc's performer comes along.
+  cutter->AlbumArtist = AlbumArtist;
+  return cutter;
 }

@@ -28,8 +28,15 @@ protected:
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
+  // Any FILE's tracks can be cut apart: a mark is a packet count and the walk's times.
+  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
+  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:
+  // As the splitter was made, for its track cutters.
+  const int ReadBufferSize;
+  const int WriteBufferSize;
   double FileTime = 0;  // milliseconds of this FILE's packets read so far
   std::u16string AlbumArtist;  // the sheet's performer
 };
