@@ -1,9 +1,9 @@
 // The formats that decode and encode (TTA, WavPack, APE), and those that copy (WAVE by
-// ranges, MPEG audio by frames), cut a FILE's tracks on several threads at once. Whatever
-// the number of threads, a split gives the same bytes and the same reports, and asks
-// OnTrack and reports in sheet order; a stop leaves only whole tracks. The sources are made
-// by ffmpeg (TTA, WAVE), wavpack (WavPack), lame (MPEG audio) and JMAC (APE, split through
-// our own codec library).
+// ranges, MPEG audio by frames, WMA by packets), cut a FILE's tracks on several threads at
+// once. Whatever the number of threads, a split gives the same bytes and the same reports,
+// and asks OnTrack and reports in sheet order; a stop leaves only whole tracks. The sources
+// are made by ffmpeg (TTA, WAVE, WMA), wavpack (WavPack), lame (MPEG audio) and JMAC (APE,
+// split through our own codec library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,8 @@
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/audio/wma/WmaSynth.h"
+#include "tests/audio/wma/WmaTools.h"
 #include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
@@ -56,6 +58,13 @@ struct Format {
   std::function<bool(sourcedamage::Bytes&)> Damage;
 };
 
+// How two outputs of one track compare: as their bytes, but for what every WMA output has
+// of its own (its file ID and creation time).
+splitsheet::OutputContents ContentsOf(const Format& format) {
+  if (format.Name == "WMA") return wmatest::WithoutFileIdentity;
+  return testsupport::ReadBytes;
+}
+
 // The formats whose tools are here; APE's with our codec library loaded.
 std::vector<Format> Formats() {
   std::vector<Format> formats;
@@ -76,6 +85,16 @@ std::vector<Format> Formats() {
       // Zeros over a frame header in the middle: the bytes up to the next frame are skipped.
       formats.push_back({"MP3", folder / (std::string(mp3test::KindName(mp3test::Kind::VbrXing)) + "-0.mp3"),
                          {0, 150, 151, 400, 700, 730, 1000, 1100},
+                         [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); }});
+  }
+  if (testsupport::HaveTool("ffmpeg")) {
+    static const fs::path folder = testsupport::BuildTreeFixture(
+        "parallel-sources", "wma", "MakeTone tone.wma 14 s: wmav2 64 kbit/s, packets of 1000 bytes",
+        [](const fs::path& made) { return !wmatest::MakeTone(made, "tone.wma", 14, "").empty(); });
+    if (!folder.empty())
+      // Every track holds a packet's start (they last 125 ms). Zeros over the middle of a
+      // packet: it is copied as it is, and told.
+      formats.push_back({"WMA", folder / "tone.wma", {0, 150, 170, 400, 700, 730, 1000, 1100},
                          [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); }});
   }
   if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
@@ -142,7 +161,7 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
       const SplitRun many = SplitWith(sheet, dir / (format.Name + "-" + std::to_string(threads)), threads);
       EXPECT_EQ(many.Asked, one.Asked);
       ExpectSameSplit(many.Outcome, one.Outcome, dir / (format.Name + "-" + std::to_string(threads)),
-                      dir / (format.Name + "-1"));
+                      dir / (format.Name + "-1"), ContentsOf(format));
       // The progress of the tracks cut at once is summed: it only rises, from the start to
       // the end of the FILE, on the scale a split of one track at a time reports in. A
       // reader that scans the FILE as it opens it (WAVE's) reports that scan first, as in a
@@ -209,7 +228,7 @@ TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfO
       for (int threads : {3, 8}) {
         SCOPED_TRACE(threads);
         const fs::path folder = dir / (name + "-" + std::to_string(threads));
-        ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"));
+        ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"), ContentsOf(format));
       }
     }
   }
@@ -222,6 +241,7 @@ TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
     SCOPED_TRACE(format.Name);
     const CUE_Sheet sheet = SheetOf(format);
     const SplitRun whole = SplitWith(sheet, dir / (format.Name + "-whole"), 1);
+    const splitsheet::OutputContents contents = ContentsOf(format);
     // The stop comes once the third track was asked for, while the first ones are being cut.
     const fs::path folder = dir / (format.Name + "-stop");
     const SplitRun stopped = SplitWith(sheet, folder, 4, 3);
@@ -239,9 +259,7 @@ TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
       EXPECT_EQ(report.Status, SplitStatus::Ok);
       const fs::path out = ToFsPath(report.OutputPath);
       kept.push_back(out.filename().string());
-      EXPECT_TRUE(testsupport::ReadBytes(out) ==
-                  testsupport::ReadBytes(whole.Outcome.ByTrack[static_cast<size_t>(report.OverallIndex)]))
-          << out;
+      EXPECT_TRUE(contents(out) == contents(whole.Outcome.ByTrack[static_cast<size_t>(report.OverallIndex)])) << out;
     }
     EXPECT_TRUE(stopSeen);
     // Nothing else is left in the folder: no partial track, no temporary file.

@@ -72,8 +72,11 @@ SplitOutcome SplitSheetFile(const std::filesystem::path& cue, const std::filesys
 
 // The names in a folder, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
-// The split into folder `b` gave the reports, the bytes and the folder's names of the split into `a`.
+// An output's bytes as two splits of the same track must give them.
+using OutputContents = std::function<std::vector<uint8_t>(const std::filesystem::path&)>;
+// The split into folder `b` gave the reports, the bytes and the folder's names of the split
+// into `a`. contents (when given) reads each output instead of its bytes as they are.
 void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const std::filesystem::path& folderB,
-                     const std::filesystem::path& folderA);
+                     const std::filesystem::path& folderA, const OutputContents& contents = {});
 
 }  // namespace splitsheet

@@ -1,6 +1,9 @@
 #include "tests/audio/wma/WmaSynth.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "tests/common/TestSupport.h"
 
 namespace wmatest {
 
@@ -190,6 +193,20 @@ std::optional<AsfView> ViewAsf(const std::vector<uint8_t>& b) {
     at += o.Size;
   }
   return v;
+}
+
+std::vector<uint8_t> WithoutFileIdentity(const fs::path& file) {
+  auto bytes = testsupport::ReadBytes(file);
+  const auto view = ViewAsf(bytes);
+  if (!view || view->DataAt + 40 > bytes.size()) return bytes;
+  const auto zero = [&bytes](size_t at, size_t count) { std::fill_n(bytes.begin() + at, count, uint8_t{0}); };
+  for (const auto& object : view->HeaderObjects) {
+    if (object.Guid != FilePropertiesGuid || object.At + 56 > bytes.size()) continue;
+    zero(object.At + 24, 16);  // file ID
+    zero(object.At + 48, 8);   // creation date
+  }
+  zero(view->DataAt + 24, 16);  // the data object's copy of the file ID
+  return bytes;
 }
 
 }  // namespace wmatest

@@ -65,6 +65,9 @@ struct AsfView {
 };
 std::optional<AsfView> ViewAsf(const std::vector<uint8_t>& file);
 std::string GuidText(const uint8_t* at);
+// A file's bytes with what every new output has of its own (its file ID and creation
+// time) zeroed, so that two outputs of the same track compare equal.
+std::vector<uint8_t> WithoutFileIdentity(const fs::path& file);
 
 uint64_t Le(const std::vector<uint8_t>& b, size_t at, int bytes);
 void PutLe(std::vector<uint8_t>& b, size_t at, uint64_t value, int bytes);

@@ -95,22 +95,6 @@ void SetPerformer(WMA_Splitter& s, std::u16string_view performer) {
   s.Split(sheet, false);
 }
 
-// An output's bytes with what every new file has of its own (its ID and creation time)
-// blanked.
-std::vector<uint8_t> WithoutIdentity(const fs::path& file) {
-  auto bytes = testsupport::ReadBytes(file);
-  const auto view = ViewAsf(bytes);
-  if (!view || view->DataAt + 40 > bytes.size()) return bytes;
-  const auto blank = [&bytes](size_t at, size_t count) { std::fill_n(bytes.begin() + at, count, uint8_t{0}); };
-  for (const auto& object : view->HeaderObjects) {
-    if (object.Guid != FilePropertiesGuid || object.At + 56 > bytes.size()) continue;
-    blank(object.At + 24, 16);
-    blank(object.At + 48, 8);
-  }
-  blank(view->DataAt + 24, 16);
-  return bytes;
-}
-
 // The 12 s tone, made once for the build tree.
 fs::path Tone() {
   static const fs::path folder = testsupport::BuildTreeFixture(
@@ -230,7 +214,7 @@ TEST_P(WmaUnitMarks, ACutterResumedFromAnyMarkGoesOnAsTheWalkAndWritesTheSameTra
     ASSERT_TRUE(OpenAndPrepare(*sequential, source));
     for (size_t k = 0; k < at; ++k) ASSERT_TRUE(NextUnit(*sequential));
     ASSERT_EQ(WriteRest(*sequential, dir / "sequential.wma"), rest);
-    EXPECT_TRUE(WithoutIdentity(dir / "cut.wma") == WithoutIdentity(dir / "sequential.wma"));
+    EXPECT_TRUE(WithoutFileIdentity(dir / "cut.wma") == WithoutFileIdentity(dir / "sequential.wma"));
   }
 }
 
