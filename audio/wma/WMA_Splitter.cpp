@@ -1,9 +1,9 @@
 #include "audio/wma/WMA_Splitter.h"
-#include "audio/wma/WMA_UnitMark.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "audio/wma/WMA_UnitMark.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "platform/Format.h"
 
