@@ -203,6 +203,20 @@ bool MPC_Reader::SeekAudio() {
   return InputFile->Seek(AudioStart + MPC_StreamHeader::Size, 0) && ReadBits(8, nullptr);
 }
 
+bool MPC_Reader::SeekBits(int64_t at, int64_t framesRead) {
+  StartBits();
+  FramesRead = 0;
+  if (!HeaderRead || !InputFile || !InputFile->IsOpen || at < 0 || framesRead < 0 || framesRead > Header.FrameCount)
+    return false;
+  const int64_t word = at / 32;
+  const int64_t stream = AudioStart + MPC_StreamHeader::Size;
+  if (word > (AudioEnd - stream) / 4 || !InputFile->Seek(stream + word * 4, 0)) return false;
+  WindowFirst = WordsRead = word;
+  BitsTaken = word * 32;
+  FramesRead = framesRead;
+  return ReadBits(at % 32, nullptr);
+}
+
 bool MPC_Reader::Scan(bool quick) {
   if (!HeaderRead) return true;
   if (Scanned || quick) return Damaged;
