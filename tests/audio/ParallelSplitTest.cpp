@@ -1,9 +1,9 @@
 // The formats that decode and encode (TTA, WavPack, APE), and those that copy (WAVE by
-// ranges, MPEG audio by frames), cut a FILE's tracks on several threads at once. Whatever
-// the number of threads, a split gives the same bytes and the same reports, and asks
-// OnTrack and reports in sheet order; a stop leaves only whole tracks. The sources are made
-// by ffmpeg (TTA, WAVE), wavpack (WavPack), lame (MPEG audio) and JMAC (APE, split through
-// our own codec library).
+// ranges, MPEG audio and Musepack by frames), cut a FILE's tracks on several threads at
+// once. Whatever the number of threads, a split gives the same bytes and the same reports,
+// and asks OnTrack and reports in sheet order; a stop leaves only whole tracks. The sources
+// are made by ffmpeg (TTA, WAVE), wavpack (WavPack), lame (MPEG audio), bit by bit by the
+// tests (Musepack) and JMAC (APE, split through our own codec library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
@@ -77,6 +78,23 @@ std::vector<Format> Formats() {
       formats.push_back({"MP3", folder / (std::string(mp3test::KindName(mp3test::Kind::VbrXing)) + "-0.mp3"),
                          {0, 150, 151, 400, 700, 730, 1000, 1100},
                          [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); }});
+  }
+  {
+    // Musepack SV7, which no tool here writes: 14 s of sound frames made bit by bit, their
+    // scale factors stepped from the frames before. Track 3 holds no frame's start.
+    static const testsupport::TempDir folder;
+    static const fs::path sv7 = [] {
+      mpcsynth::Stream stream;
+      stream.Frames = 540;
+      stream.Sound = true;
+      stream.RestFrames = 7;
+      stream.Seed = 81;
+      testsupport::WriteBytes(folder / "source.mpc", mpcsynth::Make(stream).Bytes);
+      return folder / "source.mpc";
+    }();
+    // Zeros inside a frame in the middle: it is copied as it stands, told as damaged.
+    formats.push_back({"Musepack", sv7, {0, 150, 151, 152, 400, 700, 730, 1000, 1100},
+                       [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 16); }});
   }
   if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
     formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300},
