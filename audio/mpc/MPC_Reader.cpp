@@ -13,9 +13,10 @@ constexpr int Id3v2Tries = 1024;
 constexpr int Id3v1Tries = 160;
 constexpr int ApeTries = 2048;
 constexpr int Id3v1BeforeApeTries = 512;
-// Words the window holds before it makes room (1 MiB): more than twice the frames it must
-// keep at hand, so room is made seldom and moves little.
-constexpr int64_t WindowWords = 1 << 18;
+// Words the window holds before it makes room (256 KiB): hundreds of frames of a usual rate,
+// so room is made seldom and moves little; it grows past that for frames that need it.
+// Small, since a split keeps one window for each track cut at once.
+constexpr int64_t WindowWords = 1 << 16;
 
 }  // namespace
 
