@@ -233,6 +233,33 @@ TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfO
   }
 }
 
+// A frame lost just before a track's end: the frame after it, which the track holds, lacks
+// audio that reaches into the next track, and that track is told its start is damaged.
+// Cut apart, the next track learns it only when the one before is placed.
+TEST_F(ParallelSplit, DamageThatReachesIntoTheNextTrackIsToldThereToo) {
+  const std::vector<Format> formats = Formats();
+  const auto mp3 = std::find_if(formats.begin(), formats.end(), [](const Format& f) { return f.Name == "MP3"; });
+  if (mp3 == formats.end() || !testsupport::HaveTool("ffprobe")) GTEST_SKIP() << "no lame, ffmpeg or ffprobe here";
+  const std::vector<mp3test::Packet> frames = mp3test::ProbePackets(mp3->Source);
+  // Track 2 starts at 2 s, sample 88200, inside the frame of samples 87552..88704 (the 77th).
+  constexpr size_t Straddling = 88200 / 1152;
+  ASSERT_GT(frames.size(), Straddling + 1);
+  sourcedamage::Bytes bytes = testsupport::ReadBytes(mp3->Source);
+  ASSERT_TRUE(sourcedamage::Zero(bytes, static_cast<size_t>(frames[Straddling].Pos), 4));
+  const fs::path source = dir / "lost-frame.mp3";
+  testsupport::WriteBytes(source, bytes);
+  const CUE_Sheet sheet = SheetOf(*mp3, source);
+  const SplitOutcome one = SplitWith(sheet, dir / "lost-1", 1).Outcome;
+  ASSERT_GE(one.Reports.size(), 2u);
+  EXPECT_EQ(one.Reports[0].Status, SplitStatus::Damaged);
+  EXPECT_EQ(one.Reports[1].Status, SplitStatus::Damaged) << testsupport::U8(one.Reports[1].Detail);
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    const fs::path folder = dir / ("lost-" + std::to_string(threads));
+    ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / "lost-1");
+  }
+}
+
 TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
   const std::vector<Format> formats = Formats();
   if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WAVE, WavPack or APE here";
