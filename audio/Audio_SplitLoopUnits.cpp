@@ -52,6 +52,7 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
   int64_t position = 0;
   int64_t askFrom = 0;     // the next track is asked for once the walk is here
   bool ended = false;      // the FILE's units ended before the walk got where it went
+  int endsFrom = 0;        // then the first track the audio does not reach
   int i = 0;
   for (; i < file.TrackCount(); ++i) {
     if (S.StopRequested()) break;
@@ -59,6 +60,7 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
     // end leaves no audio to the tracks after it.
     if (askFrom == NoEnd || !WalkUnits(position, askFrom)) {
       ended = true;
+      endsFrom = i;
       break;
     }
     if (S.Stopped) break;
@@ -71,8 +73,14 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
     if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
     const int64_t first = ToSample(where.StartMs);
     if (!WalkUnits(position, first)) {
-      // The track was asked for and begun; nothing of it is there.
+      // The track was asked for and is begun: nothing of it is there. One whose output
+      // cannot be made is told so, and the tracks after it are those the audio does not reach.
+      std::unique_ptr<Audio_TrackCut> cut = BeginCut(f, i, where, NoEnd);
+      const bool failed = cut->Done.load();
+      if (failed) apart.Waiting.push_back(std::move(cut));
+      else cut->Output.Discard();
       ended = true;
+      endsFrom = failed ? i + 1 : i;
       break;
     }
     if (S.Stopped) break;
@@ -99,8 +107,8 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
   SpillEnd = std::max(SpillEnd, apart.SpillEnd);
   if (apart.Ended || i >= file.TrackCount()) return UnitsLeft{file.TrackCount(), false, position, true};
   if (ended) {
-    // The audio ends before track i: unless a track placed told it, its row says so.
-    ReportFile(SplitStatus::AudioEndsEarly, f, i);
+    // The audio ends before track endsFrom: unless a track placed told it, its row says so.
+    if (endsFrom < file.TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, f, endsFrom);
     return UnitsLeft{file.TrackCount(), false, position, true};
   }
   if (left.Asked) return left;

@@ -13,9 +13,10 @@ constexpr int Id3v2Tries = 1024;
 constexpr int Id3v1Tries = 160;
 constexpr int ApeTries = 2048;
 constexpr int Id3v1BeforeApeTries = 512;
-// Words the window holds before it makes room (1 MiB): more than twice the frames it must
-// keep at hand, so room is made seldom and moves little.
-constexpr int64_t WindowWords = 1 << 18;
+// Words the window holds before it makes room (256 KiB): hundreds of frames of a usual rate,
+// so room is made seldom and moves little; it grows past that for frames that need it.
+// Small, since a split keeps one window for each track cut at once.
+constexpr int64_t WindowWords = 1 << 16;
 
 }  // namespace
 
@@ -201,6 +202,20 @@ bool MPC_Reader::SeekAudio() {
   if (!InputFile || !InputFile->IsOpen) return false;
   if (!HeaderRead) return InputFile->Seek(AudioStart, 0);
   return InputFile->Seek(AudioStart + MPC_StreamHeader::Size, 0) && ReadBits(8, nullptr);
+}
+
+bool MPC_Reader::SeekBits(int64_t at, int64_t framesRead) {
+  StartBits();
+  FramesRead = 0;
+  if (!HeaderRead || !InputFile || !InputFile->IsOpen || at < 0 || framesRead < 0 || framesRead > Header.FrameCount)
+    return false;
+  const int64_t word = at / 32;
+  const int64_t stream = AudioStart + MPC_StreamHeader::Size;
+  if (word > (AudioEnd - stream) / 4 || !InputFile->Seek(stream + word * 4, 0)) return false;
+  WindowFirst = WordsRead = word;
+  BitsTaken = word * 32;
+  FramesRead = framesRead;
+  return ReadBits(at % 32, nullptr);
 }
 
 bool MPC_Reader::Scan(bool quick) {

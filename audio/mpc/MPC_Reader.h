@@ -71,6 +71,9 @@ public:
   void HoldFrom(int64_t at) { Held = at; }
   // Back to the first frame.
   bool SeekAudio();
+  // Reading goes on from bit `at` of the stream (where a frame's length field begins),
+  // framesRead counted frames before it; false when that lies outside the stream.
+  bool SeekBits(int64_t at, int64_t framesRead);
   void Reset();
 
   // Texts of the report.

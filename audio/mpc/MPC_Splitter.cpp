@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/mpc/MPC_UnitMark.h"
 #include "platform/Format.h"
 
 MPC_Splitter::MPC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
@@ -10,7 +11,9 @@ MPC_Splitter::MPC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode w
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       MPC_Reader(readMode, readBufferSize),
-      MPC_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      MPC_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 MPC_Splitter::~MPC_Splitter() = default;
 
@@ -99,6 +102,45 @@ MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
   HasHand = true;
   samples = FrameSamples;
   return UnitStatus::Unit;
+}
+
+std::unique_ptr<Audio_UnitMark> MPC_Splitter::MarkUnits() {
+  if (!IsOpen || !HeaderRead) return nullptr;
+  auto mark = std::make_unique<MPC_UnitMark>();
+  mark->AudioStart = AudioStart;
+  mark->AudioEnd = AudioEnd;
+  mark->FrameCount = Header.FrameCount;
+  if (HasHand) {
+    mark->FrameAt = Hand->At - MinFrameBits;
+    // A frame read ahead was counted too.
+    mark->FramesBefore = FramesRead - (HasAhead ? 2 : 1);
+    mark->Length = Hand->Length;
+    mark->Before = *Hand->Before;
+  }
+  return mark;
+}
+
+bool MPC_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
+  const auto* at = dynamic_cast<const MPC_UnitMark*>(&mark);
+  if (!at || !IsOpen || !HeaderRead || at->AudioStart != AudioStart || at->AudioEnd != AudioEnd ||
+      at->FrameCount != Header.FrameCount)
+    return false;
+  HasHand = HasAhead = Broken = false;
+  SourceState = &Clean;
+  if (at->FrameAt < 0) return SeekAudio();
+  if (at->FramesBefore >= Header.FrameCount || !SeekBits(at->FrameAt, at->FramesBefore)) return false;
+  // The marked frame is read again as ReadUnit read it, from the state before it, kept in
+  // the slot that becomes the one before the frame in hand.
+  Hand->After = at->Before;
+  SourceState = &Hand->After;
+  int64_t samples = 0;
+  return ReadUnit(samples) == UnitStatus::Unit && Hand->At == at->FrameAt + MinFrameBits &&
+         Hand->Length == at->Length;
+}
+
+std::unique_ptr<Audio_Splitter> MPC_Splitter::NewTrackCutter() {
+  if (!IsOpen || !HeaderRead) return nullptr;
+  return std::make_unique<MPC_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
 }
 
 SplitStatus MPC_Splitter::WriteUnit() {

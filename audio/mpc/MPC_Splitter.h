@@ -33,6 +33,12 @@ protected:
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
+  // Tracks cut apart: see MPC_UnitMark.h.
+  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
+  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
+  // The current track's damaged frames in words, as FinishTrack notes them; empty when none.
+  std::u16string DamageText() const;
 
 private:
   enum class Fetched { Frame, End, Broken };
@@ -68,6 +74,8 @@ private:
   int64_t DamagedBits = 0;
   int64_t DamageFirst = 0;
   int64_t DamageEnd = 0;
-  std::u16string DamageText() const;
   void ForgetDamage();
+  // As this splitter was made: the cutters it makes read and write the same way.
+  const int ReadBufferSize;
+  const int WriteBufferSize;
 };

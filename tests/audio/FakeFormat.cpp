@@ -11,6 +11,12 @@ namespace {
 constexpr int HeaderSize = 16;
 constexpr int CopyRun = 64;
 
+class FakeMark : public Audio_UnitMark {
+public:
+  explicit FakeMark(int64_t position) : Position(position) {}
+  const int64_t Position;
+};
+
 }  // namespace
 
 Fake_Splitter::Fake_Splitter(Loop loop, int unitSamples)
@@ -53,7 +59,7 @@ Audio_StreamParameters Fake_Splitter::GetStreamParameters() const {
 }
 
 void Fake_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) {
-  if (Kind == Loop::Units)
+  if (Kind != Loop::Ranges)
     SplitByUnits(sheet, addGaps);
   else
     SplitByRanges(sheet, addGaps);
@@ -117,6 +123,23 @@ SplitStatus Fake_Splitter::CopyRange(int64_t first, int64_t end) {
     if (OnCopyRun) OnCopyRun();
   }
   return SplitStatus::Ok;
+}
+
+std::unique_ptr<Audio_Splitter> Fake_Splitter::NewTrackCutter() {
+  if (Kind != Loop::UnitsApart) return nullptr;
+  auto cutter = std::make_unique<Fake_Splitter>(Kind, UnitSamples);
+  cutter->OnCopyRun = OnCopyRun;
+  return cutter;
+}
+
+std::unique_ptr<Audio_UnitMark> Fake_Splitter::MarkUnits() {
+  if (Kind != Loop::UnitsApart || !Input()) return nullptr;
+  return std::make_unique<FakeMark>(Input()->Tell());
+}
+
+bool Fake_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
+  const auto* at = dynamic_cast<const FakeMark*>(&mark);
+  return at && Input()->Seek(at->Position, 0);
 }
 
 std::vector<uint8_t> Fake_Splitter::MakeFile(uint32_t rate, uint32_t tag, uint32_t samples, uint8_t base) {

@@ -2,7 +2,8 @@
 // A tiny audio format for testing the split framework: a 16-byte header ("FAKE", rate,
 // a stream tag that stands for the stream parameters, sample count) and one byte per
 // sample. The same class runs either split loop; a unit is UnitSamples samples, and a
-// unit holding the byte 0xFF reads as damaged.
+// unit holding the byte 0xFF reads as damaged. UnitsApart runs the unit loop with each
+// track cut by a splitter of its own, from the loop's mark of where the track begins.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,7 @@
 
 class Fake_Splitter : public Audio_Splitter {
 public:
-  enum class Loop { Units, Ranges };
+  enum class Loop { Units, Ranges, UnitsApart };
 
   explicit Fake_Splitter(Loop loop, int unitSamples = 100);
   ~Fake_Splitter() override;
@@ -46,6 +47,9 @@ protected:
   SplitStatus WriteUnit() override;
   int64_t GetSampleTotal() override { return Samples; }
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
+  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
+  bool ResumeUnits(const Audio_UnitMark& mark) override;
 
 private:
   bool WriteHeader();

@@ -1,9 +1,10 @@
 // The formats that decode and encode (TTA, WavPack, APE), and those that copy (WAVE by
-// ranges, MPEG audio by frames, WMA by packets), cut a FILE's tracks on several threads at
-// once. Whatever the number of threads, a split gives the same bytes and the same reports,
-// and asks OnTrack and reports in sheet order; a stop leaves only whole tracks. The sources
-// are made by ffmpeg (TTA, WAVE, WMA), wavpack (WavPack), lame (MPEG audio) and JMAC (APE,
-// split through our own codec library).
+// ranges, MPEG audio and Musepack by frames, WMA by packets), cut a FILE's tracks on
+// several threads at once. Whatever the number of threads, a split gives the same bytes and
+// the same reports, and asks OnTrack and reports in sheet order; a stop leaves only whole
+// tracks. The sources are made by ffmpeg (TTA, WAVE, WMA), wavpack (WavPack), lame (MPEG
+// audio), bit by bit by the tests (Musepack) and JMAC (APE, split through our own codec
+// library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/audio/wma/WmaSynth.h"
 #include "tests/audio/wma/WmaTools.h"
 #include "tests/audio/wv/WvTestFiles.h"
@@ -86,6 +88,23 @@ std::vector<Format> Formats() {
       formats.push_back({"MP3", folder / (std::string(mp3test::KindName(mp3test::Kind::VbrXing)) + "-0.mp3"),
                          {0, 150, 151, 400, 700, 730, 1000, 1100},
                          [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); }});
+  }
+  {
+    // Musepack SV7, which no tool here writes: 14 s of sound frames made bit by bit, their
+    // scale factors stepped from the frames before. Track 3 holds no frame's start.
+    static const testsupport::TempDir folder;
+    static const fs::path sv7 = [] {
+      mpcsynth::Stream stream;
+      stream.Frames = 540;
+      stream.Sound = true;
+      stream.RestFrames = 7;
+      stream.Seed = 81;
+      testsupport::WriteBytes(folder / "source.mpc", mpcsynth::Make(stream).Bytes);
+      return folder / "source.mpc";
+    }();
+    // Zeros inside a frame in the middle: it is copied as it stands, told as damaged.
+    formats.push_back({"Musepack", sv7, {0, 150, 151, 152, 400, 700, 730, 1000, 1100},
+                       [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 16); }});
   }
   if (testsupport::HaveTool("ffmpeg")) {
     static const fs::path folder = testsupport::BuildTreeFixture(
@@ -231,6 +250,33 @@ TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfO
         ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"), ContentsOf(format));
       }
     }
+  }
+}
+
+// A frame lost just before a track's end: the frame after it, which the track holds, lacks
+// audio that reaches into the next track, and that track is told its start is damaged.
+// Cut apart, the next track learns it only when the one before is placed.
+TEST_F(ParallelSplit, DamageThatReachesIntoTheNextTrackIsToldThereToo) {
+  const std::vector<Format> formats = Formats();
+  const auto mp3 = std::find_if(formats.begin(), formats.end(), [](const Format& f) { return f.Name == "MP3"; });
+  if (mp3 == formats.end() || !testsupport::HaveTool("ffprobe")) GTEST_SKIP() << "no lame, ffmpeg or ffprobe here";
+  const std::vector<mp3test::Packet> frames = mp3test::ProbePackets(mp3->Source);
+  // Track 2 starts at 2 s, sample 88200, inside the frame of samples 87552..88704 (the 77th).
+  constexpr size_t Straddling = 88200 / 1152;
+  ASSERT_GT(frames.size(), Straddling + 1);
+  sourcedamage::Bytes bytes = testsupport::ReadBytes(mp3->Source);
+  ASSERT_TRUE(sourcedamage::Zero(bytes, static_cast<size_t>(frames[Straddling].Pos), 4));
+  const fs::path source = dir / "lost-frame.mp3";
+  testsupport::WriteBytes(source, bytes);
+  const CUE_Sheet sheet = SheetOf(*mp3, source);
+  const SplitOutcome one = SplitWith(sheet, dir / "lost-1", 1).Outcome;
+  ASSERT_GE(one.Reports.size(), 2u);
+  EXPECT_EQ(one.Reports[0].Status, SplitStatus::Damaged);
+  EXPECT_EQ(one.Reports[1].Status, SplitStatus::Damaged) << testsupport::U8(one.Reports[1].Detail);
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    const fs::path folder = dir / ("lost-" + std::to_string(threads));
+    ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / "lost-1");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -127,6 +128,21 @@ protected:
     };
   }
 
+  // The events a split logged. Tracks cut apart are asked for ahead of the reports of the
+  // tracks before them, so there the asks and the rest are compared each in their order.
+  void ExpectEvents(const std::vector<std::string>& expected) const {
+    if (GetParam() != Fake_Splitter::Loop::UnitsApart) {
+      EXPECT_EQ(Events, expected);
+      return;
+    }
+    const auto split = [](const std::vector<std::string>& events) {
+      std::pair<std::vector<std::string>, std::vector<std::string>> parts;
+      for (const std::string& e : events) (e.rfind("T ", 0) == 0 ? parts.first : parts.second).push_back(e);
+      return parts;
+    };
+    EXPECT_EQ(split(Events), split(expected));
+  }
+
   std::vector<uint8_t> Output(int overall) { return Fake_Splitter::SamplesOf(Out / (std::to_string(overall) + ".fake")); }
 
   TempDir Dir;
@@ -139,10 +155,15 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Loops, SplitFramework,
-                         ::testing::Values(Fake_Splitter::Loop::Units, Fake_Splitter::Loop::Ranges),
+                         ::testing::Values(Fake_Splitter::Loop::Units, Fake_Splitter::Loop::Ranges,
+                                           Fake_Splitter::Loop::UnitsApart),
                          [](const auto& info) {
-                           return info.param == Fake_Splitter::Loop::Units ? std::string("Units")
-                                                                           : std::string("Ranges");
+                           switch (info.param) {
+                             case Fake_Splitter::Loop::Units: return std::string("Units");
+                             case Fake_Splitter::Loop::Ranges: return std::string("Ranges");
+                             case Fake_Splitter::Loop::UnitsApart: return std::string("UnitsApart");
+                           }
+                           return std::string("?");
                          });
 
 TEST_P(SplitFramework, ThreeFilesWithTheMiddleOneMissing) {
@@ -160,7 +181,7 @@ TEST_P(SplitFramework, ThreeFilesWithTheMiddleOneMissing) {
       "T 4 0", "R ok f2 t0 o4",  // overall indexes count the tracks of the FILE that failed
       "T 5 1", "R ok f2 t1 o5", "F 3/3", "F 3/3",
   };
-  EXPECT_EQ(Events, expected);
+  ExpectEvents(expected);
 
   const std::vector<uint8_t> a = SamplesFor(files[0]);
   const std::vector<uint8_t> c = SamplesFor(files[2]);
@@ -208,7 +229,7 @@ TEST_P(SplitFramework, TrackGoesOnIntoTheNextFileOnlyWhenItsStreamIsTheSame) {
         EXPECT_EQ(Output(1), Join(Slice(a, 1000, 3000), Slice(b, 0, 500)));
         const std::vector<std::string> expected = {"F 0/2", "T 0 0", "R ok f0 t0 o0", "T 1 1", "F 1/2",
                                                    "R ok f0 t1 o1", "T 2 0", "R ok f1 t0 o2", "F 2/2", "F 2/2"};
-        EXPECT_EQ(Events, expected);
+        ExpectEvents(expected);
         EXPECT_EQ(Output(2), Slice(b, 500, 2000));
       } else {
         // Other stream parameters: track 2 ends with a.fake, and b.fake's stretch before
@@ -243,7 +264,7 @@ TEST_P(SplitFramework, EveryTrackRefusedWritesNothingButAsksEachOnce) {
   s.Split(Sheet, false);
   const std::vector<std::string> expected = {"F 0/2", "T 0 0", "T 1 1", "T 2 2", "F 1/2",
                                              "T 3 0", "T 4 1", "F 2/2", "F 2/2"};
-  EXPECT_EQ(Events, expected);
+  ExpectEvents(expected);
   EXPECT_TRUE(FilesIn(Out).empty());
 }
 
@@ -259,25 +280,34 @@ TEST_P(SplitFramework, SheetWithoutFilesReportsZeroTwice) {
   Fake_Splitter s(GetParam());
   Bind(s);
   s.Split(Sheet, false);
-  EXPECT_EQ(Events, (std::vector<std::string>{"F 0/0", "F 0/0"}));
+  ExpectEvents((std::vector<std::string>{"F 0/0", "F 0/0"}));
 }
 
 TEST_P(SplitFramework, StopInTheMiddleOfATrackLeavesNoPartialFileAndClosesEverything) {
   Build({{"a.fake", 60, 2, 0, {{{{1, 0}}}, {{{1, 20}}}, {{{1, 40}}}}}});
   Fake_Splitter s(GetParam());
   Bind(s);
-  int runs = 0;
-  bool stop = false;
+  // Tracks cut apart run on threads of their own, which count runs too.
+  std::atomic<int> runs{0};
+  std::atomic<bool> stop{false};
   s.OnCopyRun = [&] {
-    // Track 1 holds samples 2000..4000: stop half-way through it.
-    if (++runs == (GetParam() == Fake_Splitter::Loop::Units ? 30 : 47)) stop = true;
+    // Track 1 holds samples 2000..4000: stop half-way through it (one after the other).
+    if (++runs == (GetParam() != Fake_Splitter::Loop::Ranges ? 30 : 47)) stop = true;
   };
-  s.OnStopRequest = [&] { return stop; };
+  s.OnStopRequest = [&] { return stop.load(); };
   const int descriptors = OpenDescriptors();
   s.Split(Sheet, false);
   EXPECT_TRUE(s.WasStopped());
-  EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});  // no temporary file left either
-  EXPECT_EQ(Events.back(), "R stopped f0 t1 o1");
+  if (GetParam() == Fake_Splitter::Loop::UnitsApart) {
+    // The stop finds the tracks cut at once wherever they are: the first ones may be placed.
+    const std::set<std::string> files = FilesIn(Out);
+    EXPECT_LE(files.size(), 2u);
+    for (const std::string& name : files) EXPECT_TRUE(name == "0.fake" || name == "1.fake") << name;
+    EXPECT_EQ(Events.back().rfind("R stopped f0", 0), 0u) << Events.back();
+  } else {
+    EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});  // no temporary file left either
+    EXPECT_EQ(Events.back(), "R stopped f0 t1 o1");
+  }
   EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_FALSE(s.Input()->IsOpen);
   EXPECT_FALSE(s.Output()->IsOpen);
@@ -288,13 +318,16 @@ TEST_P(SplitFramework, ExceptionInTheMiddleOfATrackRemovesItAndClosesEverything)
   Build({{"a.fake", 60, 2, 0, {{{{1, 0}}}, {{{1, 20}}}}}});
   Fake_Splitter s(GetParam());
   Bind(s);
-  int runs = 0;
+  std::atomic<int> runs{0};
   s.OnCopyRun = [&] {
     if (++runs == 35) throw std::runtime_error("[ID3v2_Tags::Read] test");
   };
   const int descriptors = OpenDescriptors();
   EXPECT_THROW(s.Split(Sheet, false), std::runtime_error);
-  EXPECT_EQ(FilesIn(Out), std::set<std::string>{"0.fake"});
+  // Cut apart, the throw may come from either track's thread; the track before it is kept.
+  const std::set<std::string> files = FilesIn(Out);
+  if (GetParam() == Fake_Splitter::Loop::UnitsApart) EXPECT_TRUE(files.empty() || files == std::set<std::string>{"0.fake"});
+  else EXPECT_EQ(files, std::set<std::string>{"0.fake"});
   EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_FALSE(s.Input()->IsOpen);
   EXPECT_FALSE(s.Output()->IsOpen);
@@ -348,7 +381,7 @@ TEST_P(SplitFramework, AudioShorterThanTheSheetLeavesLaterTracksUnasked) {
   s.Split(Sheet, false);
   const std::vector<std::string> expected = {"F 0/1", "T 0 0", "R ok f0 t0 o0", "T 1 1", "R damaged f0 t1 o1",
                                              "R audio-ends-early f0 t2 o2", "F 1/1", "F 1/1"};
-  EXPECT_EQ(Events, expected);
+  ExpectEvents(expected);
   EXPECT_EQ(detail, u"audio ends early at 0.20 s");
   EXPECT_EQ(Output(1), Slice(SamplesFor({"", 25, 2, 0, {}}), 1000, 2500));
 }
@@ -359,12 +392,12 @@ TEST_P(SplitFramework, FileThatCannotBeCutIsReportedWithoutAskingForTracks) {
   s.CannotCut = true;
   Bind(s);
   s.Split(Sheet, false);
-  EXPECT_EQ(Events, (std::vector<std::string>{"F 0/1", "R cannot-cut f0", "F 1/1", "F 1/1"}));
+  ExpectEvents((std::vector<std::string>{"F 0/1", "R cannot-cut f0", "F 1/1", "F 1/1"}));
 }
 
 TEST_P(SplitFramework, DamagedOrShortInput) {
   Build({{"a.fake", 30, 2, 0, {{{{1, 0}}}, {{{1, 10}}}}}});
-  if (GetParam() == Fake_Splitter::Loop::Units) {
+  if (GetParam() != Fake_Splitter::Loop::Ranges) {
     // A damaged unit in the second track.
     auto bytes = testsupport::ReadBytes(Src / "a.fake");
     bytes[16 + 2100] = 0xFF;
@@ -378,7 +411,7 @@ TEST_P(SplitFramework, DamagedOrShortInput) {
   Fake_Splitter s(GetParam());
   Bind(s);
   s.Split(Sheet, false);
-  if (GetParam() == Fake_Splitter::Loop::Units) {
+  if (GetParam() != Fake_Splitter::Loop::Ranges) {
     // A unit that cannot be read ends the audio there: the track is written up to it.
     EXPECT_NE(std::find(Events.begin(), Events.end(), "R damaged f0 t1 o1"), Events.end());
     EXPECT_EQ(FilesIn(Out), (std::set<std::string>{"0.fake", "1.fake"}));
