@@ -13,13 +13,13 @@
 
 #include "audio/Audio_Events.h"
 #include "audio/Audio_SplitReport.h"
+#include "audio/Audio_UnitMark.h"
 #include "audio/Audio_Writer.h"
 #include "baselib/tags/ANY_Tags.h"
 #include "platform/OutputDirectory.h"
 
 class Audio_SplitLoop;
 class Audio_TrackCut;
-class Audio_UnitMark;
 class CUE_File;
 class CUE_Sheet;
 
