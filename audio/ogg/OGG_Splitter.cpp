@@ -15,7 +15,9 @@ OGG_Splitter::OGG_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode w
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       OGG_Reader(readMode, readBufferSize),
-      OGG_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      OGG_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 OGG_Splitter::~OGG_Splitter() = default;
 
@@ -37,6 +39,9 @@ SplitStatus OGG_Splitter::PrepareFile() {
   UnitStartsLink = false;
   GranuleBase.reset();
   Ahead.clear();
+  HoleMark.reset();
+  AheadTaken = 0;
+  FileSerial = SourceSerial();
   return SplitStatus::Ok;
 }
 
@@ -48,6 +53,7 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
     // A packet read past a hole, with what the hole held counted into the first one.
     Taken = std::move(Ahead.front());
     Ahead.pop_front();
+    ++AheadTaken;
     Unit = Taken.Packet.View();
     samples = Taken.Samples;
     UnitLost = Taken.Lost;
@@ -58,6 +64,8 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
     if (!NextPacket(Unit, &hole)) return UnitStatus::Damaged;  // cut off before its end
     if (hole) {
       UnitIsHole = true;
+      HoleMark = MarkAt(GapPoint());
+      AheadTaken = 0;
       ReadPastHole();
       return UnitStatus::Unit;
     }

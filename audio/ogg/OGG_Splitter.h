@@ -18,6 +18,7 @@
 #include <string>
 
 #include "audio/Audio_Splitter.h"
+#include "audio/ogg/OGG_UnitMark.h"
 #include "audio/ogg/OGG_Writer.h"
 
 class OGG_Splitter : public virtual Audio_Splitter, public virtual OGG_Writer {
@@ -43,8 +44,15 @@ protected:
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
+  // Tracks cut apart: a cutter seeks to the page the mark's next packet begins on (see
+  // OGG_UnitMark.h); chained links and other streams' pages are read on as this one does.
+  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
+  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:
+  // A mark at the reader's point, with this splitter's state now.
+  OGG_UnitMark MarkAt(const OggReadPoint& point) const;
   // Reads the packets after a hole up to the next granule position into Ahead.
   void ReadPastHole();
 
@@ -70,4 +78,13 @@ private:
   std::deque<AheadPacket> Ahead;  // packets read past a hole, still to be handed out
   AheadPacket Taken;              // the one handed out last (Unit views it)
   bool CutAfterAhead = false;     // the file ended while reading ahead
+  // The mark before the hole the packets in Ahead were read past, and how many of them were
+  // handed out since.
+  std::optional<OGG_UnitMark> HoleMark;
+  int64_t AheadTaken = 0;
+  uint32_t FileSerial = 0;        // of the open FILE's first link
+
+  // As this splitter was made: the cutters it makes read and write the same way.
+  const int ReadBufferSize;
+  const int WriteBufferSize;
 };
