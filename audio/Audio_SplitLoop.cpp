@@ -97,8 +97,21 @@ void Audio_SplitLoop::RunUnits() {
         end = ToSample(Current->Where.NextEndMs);
         ContinueTrack();
       }
-      int64_t position = 0;
-      int i = -1;
+      UnitsLeft left;
+      if (!Current) {
+        const std::optional<UnitsLeft> apart = CutUnitsApart(f);
+        if (!apart) return StopRun();
+        left = *apart;
+      }
+      if (left.Done) {
+        S.StepProgress(true);
+        CloseFile();
+        S.ReportFileProgress(f + 1, FileTotal);
+        continue;
+      }
+      int64_t position = left.Position;
+      int i = left.Next - 1;
+      const int asked = left.Asked ? left.Next : -1;  // asked for while the tracks were cut apart
       bool asking = true;  // tracks of this FILE may remain
       bool cut = false;          // the FILE cannot be read on
       bool lastDamaged = false;  // the last unit was damage in the current track
@@ -109,7 +122,7 @@ void Audio_SplitLoop::RunUnits() {
           CompleteTrack();
           do {
             ++i;
-          } while (i < file.TrackCount() && !S.RequestTrack(Sheet, file, OverallBase[f] + i, i));
+          } while (i < file.TrackCount() && i != asked && !S.RequestTrack(Sheet, file, OverallBase[f] + i, i));
           if (i >= file.TrackCount()) {
             asking = false;
             break;
@@ -341,6 +354,7 @@ double Audio_SplitLoop::TrackMs(int64_t s) const {
 }
 
 void Audio_SplitLoop::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
+  if (Walking) return;  // the cutter that reads the unit again notes it
   if (!Current) return;
   end = std::max(first, end);
   // A unit belongs to the track that holds its first sample, but what a damaged one lacks
@@ -361,14 +375,17 @@ void Audio_SplitLoop::NoteUnitDamage(int64_t units, std::u16string_view unit, in
 }
 
 void Audio_SplitLoop::NoteDamageText(std::u16string detail) {
+  if (Walking) return;  // the cutter that reads the unit again notes it
   if (Current && Current->Writing) Current->Damage.AddText(std::move(detail));
 }
 
 void Audio_SplitLoop::NoteTrackFailure(std::u16string why) {
+  if (Walking) return;  // the cutter that reads the unit again notes it
   if (Current) Current->Failure = std::move(why);
 }
 
 void Audio_SplitLoop::NoteEndsEarly(int64_t at) {
+  if (Walking) return;  // the cutter that reads the unit again notes it
   at = std::max<int64_t>(at, 0);
   if (EndsAt >= 0 && EndsAt <= at) return;
   EndsAt = at;

@@ -123,10 +123,29 @@ private:
   // Places and reports the first cut waiting; with wait, once it is done, else only when
   // it is done already. False when nothing was placed.
   bool PlaceFirst(Apart& apart, bool wait);
-  void PlaceCut(Audio_TrackCut& cut);
+  void PlaceCut(Apart& apart, Audio_TrackCut& cut);
   // The cut just placed found the FILE's audio ending early (see EndFileEarly).
   void EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut);
   void ReportProgressApart(Apart& apart);
+
+  // ---- The unit loop's tracks cut apart (Audio_SplitLoopUnits.cpp): the loop's splitter
+  // walks the open FILE's units, reading them only, and marks where each track's first unit
+  // begins; the track's cutter goes on from that mark.
+  // Where the unit loop takes over the open FILE: with track Next (asked for already when
+  // Asked), the walk standing at sample Position. Done: no track is left to it.
+  struct UnitsLeft {
+    int Next = 0;
+    bool Asked = false;
+    int64_t Position = 0;
+    bool Done = false;
+  };
+  // Cuts the open FILE's tracks apart from its first one on, as far as the format marks
+  // them; none after a stop.
+  std::optional<UnitsLeft> CutUnitsApart(int f);
+  // Reads units until the walk reaches sample `target`; false when the FILE's units end
+  // (or cannot be read on) before it.
+  bool WalkUnits(int64_t& position, int64_t target);
+  bool Walking = false;  // the walk reads the units; what a format notes then is no track's
 
   Audio_Splitter& S;
   const CUE_Sheet& Sheet;

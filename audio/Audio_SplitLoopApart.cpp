@@ -7,38 +7,15 @@
 // track not yet placed, done or not: the tracks placed before it stay, and nothing of the
 // others is left behind.
 #include <algorithm>
-#include <chrono>
-#include <deque>
 #include <limits>
 
 #include "audio/Audio_SplitLoop.h"
+#include "audio/Audio_SplitLoopApart.h"
 #include "audio/Audio_Splitter.h"
 #include "audio/Audio_TrackCut.h"
 #include "audio/Audio_TrackPool.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
-
-namespace {
-
-// Cuts begun per thread ahead of the first one not yet placed: enough that no thread waits
-// for a long track to be placed, few enough that memory stays bounded.
-constexpr size_t CutsPerThread = 2;
-// How often the loop asks for a stop while no cut reports.
-constexpr std::chrono::milliseconds StopPoll{50};
-
-}  // namespace
-
-struct Audio_SplitLoop::Apart {
-  explicit Apart(int threads) : Threads(threads), Pool(threads) {}
-  const int Threads;
-  std::deque<std::unique_ptr<Audio_TrackCut>> Waiting;  // begun, in sheet order, not yet placed
-  Audio_TrackPool Pool;  // after Waiting: its threads end before the cuts they hold go
-  int64_t PlacedSamples = 0;  // of the cuts placed, for the progress
-  int64_t Scale = 0;          // the progress scale the cutters report in
-  int64_t Reported = -1;      // the last progress position reported
-  // A track placed found the FILE's audio ending early: no later track is cut or placed.
-  bool Ended = false;
-};
 
 std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   const CUE_File& file = *Sheet.GetFile(f);
@@ -58,7 +35,7 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
       if (!apart.Ended) ReportFile(SplitStatus::AudioEndsEarly, f, i);
       return file.TrackCount();
     }
-    while (!apart.Ended && apart.Waiting.size() >= CutsPerThread * static_cast<size_t>(apart.Threads))
+    while (!apart.Ended && apart.Waiting.size() >= splitapart::CutsPerThread * static_cast<size_t>(apart.Threads))
       PlaceFirst(apart, true);
     if (S.Stopped || apart.Ended) break;
     if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
@@ -138,12 +115,12 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
     SubmitCuts(apart);
     ReportProgressApart(apart);
     if (!wait) return false;
-    apart.Pool.WaitForChange(StopPoll);
+    apart.Pool.WaitForChange(splitapart::StopPoll);
   }
   // A cut done before it was waited for: a stop asked for meanwhile is noticed first.
   if (S.StopRequested()) apart.Pool.Stop();
-  PlaceCut(cut);
-  apart.PlacedSamples += cut.End - cut.First;
+  PlaceCut(apart, cut);
+  apart.PlacedSamples += cut.ByUnits ? cut.SamplesDone.load() : cut.End - cut.First;
   auto placed = std::move(apart.Waiting.front());
   apart.Waiting.pop_front();
   if (placed->EndsAt >= 0 && !S.Stopped) EndFileEarlyApart(apart, *placed);
@@ -157,7 +134,7 @@ void Audio_SplitLoop::EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut)
   apart.Ended = true;
   apart.Pool.Stop();
   for (const auto& later : apart.Waiting) {
-    while (later->Submitted && !later->Done.load()) apart.Pool.WaitForChange(StopPoll);
+    while (later->Submitted && !later->Done.load()) apart.Pool.WaitForChange(splitapart::StopPoll);
     later->Output.Discard();
   }
   apart.Waiting.clear();
@@ -166,11 +143,21 @@ void Audio_SplitLoop::EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut)
   if (first < file.TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, cut.FileIndex, first);
 }
 
-void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
+void Audio_SplitLoop::PlaceCut(Apart& apart, Audio_TrackCut& cut) {
   // What a cutter threw ends the split as it would have ended a sequential one.
   if (cut.Error) std::rethrow_exception(cut.Error);
-  // Once a stop is noticed no track is placed any more, as none would have been begun.
   SplitStatus status = cut.Status;
+  // Damage of the track before that reached into this one, as a split of one track after
+  // the other tells it.
+  if (apart.SpillEnd > cut.First && IsWritten(status) && Params.SampleRate != 0) {
+    const double spillMs =
+        static_cast<double>(apart.SpillEnd) * 1000.0 / static_cast<double>(Params.SampleRate) - cut.StartMs;
+    cut.Damage.LeadIn(std::max(0.0, spillMs));
+    status = SplitStatus::Damaged;
+    cut.Detail = cut.Damage.Text();
+  }
+  apart.SpillEnd = std::max(apart.SpillEnd, cut.SpillEnd);
+  // Once a stop is noticed no track is placed any more, as none would have been begun.
   if (S.Stopped && (IsWritten(status) || status == SplitStatus::AudioEndsEarly)) status = SplitStatus::Stopped;
   if (IsWritten(status)) {
     // As CompleteTrack: the name may have been taken meanwhile, or now hold a FILE.
@@ -186,7 +173,7 @@ void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
                            cut.Path, IsWritten(status) ? cut.Detail : cut.Failure};
   if (IsWritten(status) && cut.WroteAny() && Params.SampleRate != 0) {
     const double rate = static_cast<double>(Params.SampleRate);
-    report.StartMs = static_cast<double>(cut.First) * 1000.0 / rate;
+    report.StartMs = static_cast<double>(cut.WrittenStart()) * 1000.0 / rate;
     report.EndMs = static_cast<double>(cut.WrittenEnd()) * 1000.0 / rate;
   }
   S.OnSplitReport(report);
@@ -201,6 +188,8 @@ void Audio_SplitLoop::ReportProgressApart(Apart& apart) {
     apart.Scale = std::max(apart.Scale, cut->ProgressTotal.load());
     total = cut->Total;
   }
+  // A unit format's cuts count the bytes of the FILE they read, on the progress's own scale.
+  if (apart.ByUnits) total = apart.Scale;
   if (apart.Scale <= 0 || total <= 0) return;
   const double done = std::min(1.0, static_cast<double>(samples) / static_cast<double>(total));
   const auto position = static_cast<int64_t>(static_cast<double>(apart.Scale) * done);

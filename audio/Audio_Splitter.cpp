@@ -54,9 +54,9 @@ void Audio_Splitter::NoteDamage(int64_t first, int64_t end, int64_t units, std::
 
 void Audio_Splitter::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
   if (Loop) Loop->NoteUnitDamage(units, unit, bytes, leading);
-  // A track cut copies ranges and reads no units: as the range loop, the unit read last is
-  // the FILE's empty start.
-  else if (TrackCut) TrackCut->NoteDamage(0, 0, units, unit, bytes);
+  // A track cut of ranges reads no units: as the range loop, the unit read last is the
+  // FILE's empty start.
+  else if (TrackCut) TrackCut->NoteUnitDamage(units, unit, bytes, leading);
 }
 
 void Audio_Splitter::NoteDamageText(std::u16string detail) {

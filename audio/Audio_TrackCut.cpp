@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audio/Audio_Splitter.h"
+#include "audio/Audio_UnitMark.h"
 
 Audio_TrackCut::Audio_TrackCut() = default;
 
@@ -16,13 +17,17 @@ void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void
     Error = std::current_exception();
     Status = SplitStatus::OutputFailed;
   }
+  // A unit format's track counts the bytes its cutter read, also those after its last report.
+  if (ByUnits && Cutter && Cutter->InputFile && ProgressFrom >= 0)
+    SamplesDone.store(std::max<int64_t>(0, Cutter->ProgressPosition() - ProgressFrom));
   try {
     if (Cutter) Cutter->Close();
   } catch (...) {
     // The outcome is set; the splitter's files close with it below.
   }
   Cutter.reset();
-  SamplesDone.store(End - First);
+  Mark.reset();
+  if (!ByUnits) SamplesDone.store(End - First);
   Done.store(true);
   changed();
 }
@@ -32,10 +37,7 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   Audio_Splitter& s = *Cutter;
   s.OnStopRequest = [&stop] { return stop.load(); };
   if (stop.load()) return SplitStatus::Stopped;
-  // The same FILE, read again: what it gives must be what the loop planned the track from.
-  if (!s.Open(Source) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params ||
-      std::max<int64_t>(0, s.GetSampleTotal()) != Total)
-    return SplitStatus::InputDamaged;
+  if (!OpenSource(s)) return SplitStatus::InputDamaged;
   // Only the track's own progress counts, not what a reader reports of its opening scan
   // (the whole FILE, at once).
   s.OnProgress = [this, &changed](int64_t position, int64_t total) {
@@ -44,6 +46,7 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   };
   // Gives the loop the scale the format reports its progress in.
   s.ResetProgress();
+  if (ByUnits) ProgressFrom = s.ProgressPosition();
   if (!s.Audio_Writer::OutputFile) return SplitStatus::OutputFailed;
   s.TrackTags = Tags;
   s.TrackGoesOn = false;
@@ -51,7 +54,8 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   s.TrackCut = this;
   SplitStatus status = SplitStatus::OutputFailed;
   if (s.StartTrack(Output.GetTempPath())) {
-    status = End > First ? s.CopyRange(First, End) : SplitStatus::Ok;
+    if (ByUnits) status = CopyUnits(s);
+    else status = End > First ? s.CopyRange(First, End) : SplitStatus::Ok;
     if (status == SplitStatus::Damaged) {
       Damage.MarkDamaged();
       status = SplitStatus::Ok;
@@ -59,7 +63,7 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   }
   if (status == SplitStatus::Stopped) return Abandon(s, status);
   // The sheet puts the track's end beyond the audio: it holds the FILE's end.
-  if (SheetEnd > Total && EndsAt < 0) NoteEndsEarly(Total);
+  if (!ByUnits && SheetEnd > Total && EndsAt < 0) NoteEndsEarly(Total);
   if (!IsWritten(status)) return Abandon(s, status);
   // The audio ended before the track began: it is one of the tracks the audio does not
   // reach, and gets no output of its own.
@@ -77,6 +81,50 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   return SplitStatus::Damaged;
 }
 
+bool Audio_TrackCut::OpenSource(Audio_Splitter& s) {
+  // The same FILE, read again: what it gives must be what the loop planned the track from.
+  if (!s.Open(Source) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params) return false;
+  if (ByUnits) return Mark && s.ResumeUnits(*Mark);
+  return std::max<int64_t>(0, s.GetSampleTotal()) == Total;
+}
+
+SplitStatus Audio_TrackCut::CopyUnits(Audio_Splitter& s) {
+  int64_t position = UnitsFrom;
+  int64_t soundEnd = position;  // after the last unit that was not damage
+  bool lastDamaged = false;
+  while (position < End) {
+    if (s.StopRequested()) return SplitStatus::Stopped;
+    int64_t samples = 0;
+    const Audio_Splitter::UnitStatus unit = s.ReadUnit(samples);
+    if (unit != Audio_Splitter::UnitStatus::Unit) {
+      // The FILE's audio ends inside the track (a FILE's last track ends with it), or ends
+      // with damage: the track holds the FILE's early end.
+      const bool cutOff = unit == Audio_Splitter::UnitStatus::Damaged;
+      if (cutOff || lastDamaged || End != NoEnd) NoteEndsEarly(soundEnd);
+      return SplitStatus::Ok;
+    }
+    s.StepProgress(false);
+    UnitStart = position;
+    UnitEnd = position + std::max<int64_t>(0, samples);
+    bool sound = true;
+    if (position >= First) {
+      const SplitStatus written = s.WriteUnit();
+      sound = written != SplitStatus::Damaged;
+      if (written == SplitStatus::Ok) {
+        // An output whose first unit only primes the decoder plays from that unit's end.
+        if (PlaysFrom < 0) PlaysFrom = s.FirstUnitOnlyPrimes() ? UnitEnd : position;
+        PlaysTo = UnitEnd;
+      } else if (sound) {
+        return written;
+      }
+    }
+    lastDamaged = !sound;
+    position = UnitEnd;
+    if (sound) soundEnd = position;
+  }
+  return SplitStatus::Ok;
+}
+
 SplitStatus Audio_TrackCut::Abandon(Audio_Splitter& s, SplitStatus status) {
   s.AbandonTrack();
   s.Audio_Writer::OutputFile->Close();
@@ -91,7 +139,14 @@ double Audio_TrackCut::TrackMs(int64_t s) const {
 void Audio_TrackCut::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
   end = std::max(first, end);
   const int64_t trackEnd = SheetEnd;
+  // A unit belongs to the track that holds its first sample, but what a damaged one lacks
+  // may reach into the next track, which then lacks its start.
+  if (end > trackEnd) SpillEnd = std::max(SpillEnd, end);
   Damage.Add(TrackMs(first), TrackMs(std::min(end, trackEnd)), units, unit, bytes);
+}
+
+void Audio_TrackCut::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
+  NoteDamage(UnitStart, leading >= 0 ? std::min(UnitEnd, UnitStart + leading) : UnitEnd, units, unit, bytes);
 }
 
 void Audio_TrackCut::NoteDamageText(std::u16string detail) { Damage.AddText(std::move(detail)); }
@@ -104,7 +159,15 @@ void Audio_TrackCut::NoteEndsEarly(int64_t at) {
 }
 
 void Audio_TrackCut::NoteProgress(int64_t position, int64_t total) {
-  if (total <= 0 || Total <= 0) return;
+  if (total <= 0) return;
+  if (ByUnits) {
+    // The track's stretch of the FILE is known only as its units go by: its part of the
+    // progress is the bytes read since the mark.
+    ProgressTotal.store(total);
+    if (ProgressFrom >= 0) SamplesDone.store(std::max<int64_t>(0, position - ProgressFrom));
+    return;
+  }
+  if (Total <= 0) return;
   ProgressTotal.store(total);
   // The position within the FILE, as a sample of it, relative to the stretch.
   const double sample = static_cast<double>(position) / static_cast<double>(total) * static_cast<double>(Total);

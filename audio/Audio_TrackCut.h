@@ -1,9 +1,12 @@
 #pragma once
 // One track of a FILE cut on a splitter of its own, on a worker thread: that splitter opens
 // the FILE and writes the track's stretch (decoded and encoded again, or copied) into the
-// temporary file the split loop made for it. The loop alone places the file and reports the track, in sheet order.
+// temporary file the split loop made for it. A unit format's splitter goes on from the mark
+// the loop's walk left where the track's first unit begins, and copies units as the unit
+// loop does. The loop alone places the file and reports the track, in sheet order.
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "audio/Audio_StreamParameters.h"
 #include "audio/Audio_TrackDamage.h"
 #include "audio/Audio_TrackOutput.h"
+#include "audio/Audio_UnitMark.h"
 #include "baselib/tags/ANY_Tags.h"
 
 class Audio_Splitter;
@@ -47,12 +51,19 @@ public:
   // past Total when the sheet puts it beyond the audio.
   double StartMs = 0;
   int64_t SheetEnd = 0;
+  // A unit format's track: where its first unit begins, marked by the loop's walk, and that
+  // unit's first sample. Its End is the FILE's end (NoEnd) for a track that runs there.
+  std::unique_ptr<Audio_UnitMark> Mark;
+  int64_t UnitsFrom = 0;
+  bool ByUnits = false;
+  static constexpr int64_t NoEnd = std::numeric_limits<int64_t>::max();
   Audio_TrackOutput Output;  // made, placed and discarded by the loop alone
   std::unique_ptr<Audio_Splitter> Cutter;  // made when a thread is free for the cut
   bool Submitted = false;                  // handed to a thread (the loop's own flag)
 
-  // Samples of the stretch done so far, for the loop's progress, and the progress scale
-  // the cutter reports in (bytes or blocks of the FILE).
+  // Samples of the stretch done so far (bytes of the FILE for a unit format's track), for
+  // the loop's progress, and the progress scale the cutter reports in (bytes or blocks of
+  // the FILE).
   std::atomic<int64_t> SamplesDone{0};
   std::atomic<int64_t> ProgressTotal{0};
 
@@ -65,23 +76,41 @@ public:
   std::u16string Failure;  // why it could not be written, when its format said
   Audio_TrackDamage Damage;
   int64_t EndsAt = -1;  // where the FILE's audio ended early; -1 when it did not
+  // A unit format's track: the samples its output plays, [PlaysFrom, PlaysTo); -1 when no
+  // unit was written.
+  int64_t PlaysFrom = -1;
+  int64_t PlaysTo = -1;
+  // Where damage noted in this track reached past its end, into the tracks after it; -1
+  // when none did.
+  int64_t SpillEnd = -1;
 
   // What the cutter notes of the track's source, as Audio_SplitLoop notes it for the track
   // it writes (see Audio_Splitter). Called on the cut's own thread only.
   void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
+  // The same for the unit the cutter read last, or for its first `leading` samples.
+  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading);
   void NoteDamageText(std::u16string detail);
   void NoteEndsEarly(int64_t at);
   // The samples [StartMs, WrittenEnd()) went to the output: none when the audio ended at
   // or before the track's start.
-  bool WroteAny() const { return End > First && (EndsAt < 0 || EndsAt > First); }
-  int64_t WrittenEnd() const { return EndsAt >= 0 ? std::min(End, EndsAt) : End; }
+  bool WroteAny() const { return ByUnits ? PlaysFrom >= 0 : End > First && (EndsAt < 0 || EndsAt > First); }
+  int64_t WrittenStart() const { return ByUnits ? PlaysFrom : First; }
+  int64_t WrittenEnd() const { return ByUnits ? PlaysTo : EndsAt >= 0 ? std::min(End, EndsAt) : End; }
   std::exception_ptr Error;  // what the cutter threw (a tag's text); the loop passes it on
 
 private:
   SplitStatus Cut(const std::atomic<bool>& stop, const std::function<void()>& changed);
+  // Opens the FILE on the cutter as the loop read it; false when it differs now.
+  bool OpenSource(Audio_Splitter& s);
+  // The unit loop over the track's stretch, from the mark: a unit goes to the track that
+  // holds its first sample.
+  SplitStatus CopyUnits(Audio_Splitter& s);
   // Drops the output the cutter began; gives status.
   static SplitStatus Abandon(Audio_Splitter& s, SplitStatus status);
   void NoteProgress(int64_t position, int64_t total);
+  int64_t ProgressFrom = -1;  // a unit format's track: the FILE position its cutter resumed at
+  int64_t UnitStart = 0;      // the unit read last: its samples of the FILE
+  int64_t UnitEnd = 0;
   // Sample s of the FILE in milliseconds from the track's start.
   double TrackMs(int64_t s) const;
 };

@@ -30,6 +30,19 @@ void Audio_TrackDamage::Add(double startMs, double endMs, int64_t units, std::u1
   }
 }
 
+void Audio_TrackDamage::LeadIn(double endMs) {
+  // An early end noted since would have dropped it, as any stretch from there on.
+  if (EndMs >= 0 && EndMs <= 0) return;
+  Stretches.insert(Stretches.begin(), Stretch{0, std::max(0.0, endMs), 0, {}, 0});
+  if (Stretches.size() > MaxStretches) {
+    const Stretch last = Stretches.back();
+    Stretches.pop_back();
+    UncountedUnits += last.Units;
+    UncountedBytes += last.Bytes;
+    UncountedEndMs = std::max(UncountedEndMs, last.EndMs);
+  }
+}
+
 void Audio_TrackDamage::AddText(std::u16string text) {
   if (text.empty()) return;
   if (!Texts.empty()) Texts += u"; ";

@@ -12,6 +12,9 @@ public:
   // A stretch [startMs, endMs) of the track: `units` units named `unit` ("frame"; 0 when
   // not known) and `bytes` of the source (0 when not known).
   void Add(double startMs, double endMs, int64_t units, std::u16string_view unit, int64_t bytes);
+  // Damage of the unit before the track reached into it, up to endMs: told first, as if
+  // noted before anything else of the track.
+  void LeadIn(double endMs);
   // A format's step said the track is damaged without saying where.
   void MarkDamaged() { Marked = true; }
   // A format's own words for damage it met, told after the rest.

@@ -4,13 +4,16 @@
 #include <cstring>
 
 #include "audio/mp3/MP3FrameHeader.h"
+#include "audio/mp3/MP3_UnitMark.h"
 
 MP3_Splitter::MP3_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       MP3_Reader(readMode, readBufferSize),
-      MP3_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      MP3_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 MP3_Splitter::~MP3_Splitter() = default;
 
@@ -94,6 +97,22 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   UnitSize = frame.FrameSize;
   samples = frame.SamplesPerFrame;
   return UnitStatus::Unit;
+}
+
+std::unique_ptr<Audio_Splitter> MP3_Splitter::NewTrackCutter() {
+  return std::make_unique<MP3_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+}
+
+std::unique_ptr<Audio_UnitMark> MP3_Splitter::MarkUnits() {
+  if (WalkPosition < 0) return nullptr;
+  return std::make_unique<MP3_UnitMark>(WalkPosition);
+}
+
+bool MP3_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
+  const auto* at = dynamic_cast<const MP3_UnitMark*>(&mark);
+  if (!at || at->WalkPosition < FirstFramePosition || at->WalkPosition > AudioEnd) return false;
+  WalkPosition = at->WalkPosition;
+  return true;
 }
 
 bool MP3_Splitter::CutFrameAt(int64_t position) {

@@ -52,6 +52,9 @@ protected:
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
   SplitStatus ContinueTrack() override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
+  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
+  bool ResumeUnits(const Audio_UnitMark& mark) override;
 
 private:
   bool WantsXing() const;
@@ -65,6 +68,8 @@ private:
   SplitStatus CopyRun();
   void DropRun();
 
+  const int ReadBufferSize;  // as the splitter was made, for its track cutters
+  const int WriteBufferSize;
   int UnitSize = 0;          // bytes of the frame (in FrameBuffer, unless frames go by runs)
   int64_t UnitPosition = 0;  // where the frame lies in the source
   int64_t SkippedBytes = 0;  // damage skipped before it

@@ -1,8 +1,9 @@
-// The formats that decode and encode (TTA, WavPack, APE) and WAVE, which copies, cut a
-// FILE's tracks on several threads at once. Whatever the number of threads, a split gives
-// the same bytes and the same reports, and asks OnTrack and reports in sheet order; a stop
-// leaves only whole tracks. The sources are made by ffmpeg (TTA, WAVE), wavpack (WavPack)
-// and JMAC (APE, split through our own codec library).
+// The formats that decode and encode (TTA, WavPack, APE), and those that copy (WAVE by
+// ranges, MPEG audio by frames), cut a FILE's tracks on several threads at once. Whatever
+// the number of threads, a split gives the same bytes and the same reports, and asks
+// OnTrack and reports in sheet order; a stop leaves only whole tracks. The sources are made
+// by ffmpeg (TTA, WAVE), wavpack (WavPack), lame (MPEG audio) and JMAC (APE, split through
+// our own codec library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "tests/audio/SourceDamage.h"
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/audio/mp3/Mp3TestFiles.h"
 #include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
@@ -64,6 +66,17 @@ std::vector<Format> Formats() {
       // Tracks of a few kernel copy runs, one of a single CD frame, the last past the audio.
       formats.push_back({"WAVE", FfmpegSource("wav"), {0, 150, 151, 400, 700, 730, 1000, 1100}, nullptr});
     }
+  }
+  if (testsupport::HaveTool("lame") && testsupport::HaveTool("ffmpeg")) {
+    static const fs::path folder = testsupport::BuildTreeFixture(
+        "parallel-sources", "lame", "lame -V 2 of a 14 s tone", [](const fs::path& made) {
+          return !mp3test::Make(made, mp3test::Kind::VbrXing, 14.0).empty();
+        });
+    if (!folder.empty())
+      // Zeros over a frame header in the middle: the bytes up to the next frame are skipped.
+      formats.push_back({"MP3", folder / (std::string(mp3test::KindName(mp3test::Kind::VbrXing)) + "-0.mp3"),
+                         {0, 150, 151, 400, 700, 730, 1000, 1100},
+                         [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); }});
   }
   if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
     formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300},

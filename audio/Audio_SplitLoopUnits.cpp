@@ -1,0 +1,108 @@
+// The unit loop's FILEs whose tracks are cut apart. The loop's own splitter walks the
+// FILE's units, reading them only, as far as each track's first unit, and marks the place;
+// the track's cutter opens the FILE, goes on from the mark and copies the track's units, on
+// a thread of its own. Tracks are asked for where a split of one track after the other
+// asks for them (once the track before is read to its end), and placed and reported in
+// sheet order, as the range loop's tracks cut apart are (Audio_SplitLoopApart.cpp).
+#include <algorithm>
+#include <limits>
+
+#include "audio/Audio_SplitLoop.h"
+#include "audio/Audio_SplitLoopApart.h"
+#include "audio/Audio_Splitter.h"
+#include "audio/Audio_TrackCut.h"
+#include "audio/Audio_TrackPool.h"
+#include "audio/Audio_UnitMark.h"
+#include "baselib/cue/CUE_File.h"
+#include "baselib/cue/CUE_Sheet.h"
+
+namespace {
+
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+constexpr int64_t NoEnd = Audio_TrackCut::NoEnd;
+// Units the walk reads between two looks for a stop.
+constexpr int StopEvery = 256;
+
+}  // namespace
+
+bool Audio_SplitLoop::WalkUnits(int64_t& position, int64_t target) {
+  Walking = true;
+  int count = 0;
+  bool more = true;
+  while (position < target) {
+    if (++count % StopEvery == 0 && S.StopRequested()) break;
+    int64_t samples = 0;
+    if (S.ReadUnit(samples) != Audio_Splitter::UnitStatus::Unit) {
+      more = false;
+      break;
+    }
+    position += std::max<int64_t>(0, samples);
+  }
+  Walking = false;
+  return more;
+}
+
+std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) {
+  const CUE_File& file = *Sheet.GetFile(f);
+  UnitsLeft left;
+  const int threads = Audio_TrackPool::ThreadsFor(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
+  if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return left;
+  Apart apart(threads);
+  apart.ByUnits = true;
+  int64_t position = 0;
+  int64_t askFrom = 0;     // the next track is asked for once the walk is here
+  bool ended = false;      // the FILE's units ended before the walk got where it went
+  int i = 0;
+  for (; i < file.TrackCount(); ++i) {
+    if (S.StopRequested()) break;
+    // The track begun last ends where this one is asked for; one that runs to the FILE's
+    // end leaves no audio to the tracks after it.
+    if (askFrom == NoEnd || !WalkUnits(position, askFrom)) {
+      ended = true;
+      break;
+    }
+    if (S.Stopped) break;
+    const Window where = Plan(file, f, i);
+    // A track that runs on into the next FILE is left to the loop, which carries it there.
+    if (where.Crosses) break;
+    while (!apart.Ended && apart.Waiting.size() >= splitapart::CutsPerThread * static_cast<size_t>(apart.Threads))
+      PlaceFirst(apart, true);
+    if (S.Stopped || apart.Ended) break;
+    if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
+    const int64_t first = ToSample(where.StartMs);
+    if (!WalkUnits(position, first)) {
+      // The track was asked for and begun; nothing of it is there.
+      ended = true;
+      break;
+    }
+    if (S.Stopped) break;
+    std::unique_ptr<Audio_UnitMark> mark = S.MarkUnits();
+    if (!mark) {
+      // From here the FILE is cut one track after the other, this one first.
+      left = UnitsLeft{i, true, position, false};
+      break;
+    }
+    auto cut = BeginCut(f, i, where, NoEnd);
+    cut->ByUnits = true;
+    cut->Mark = std::move(mark);
+    cut->UnitsFrom = position;
+    askFrom = where.EndMs == Infinite ? NoEnd : ToSample(where.EndMs);
+    apart.Waiting.push_back(std::move(cut));
+    SubmitCuts(apart);
+    while (PlaceFirst(apart, false)) {
+    }
+  }
+  while (PlaceFirst(apart, true)) {
+  }
+  if (S.Stopped) return std::nullopt;
+  // What a track that the walk did not take over was damaged by goes on to the loop.
+  SpillEnd = std::max(SpillEnd, apart.SpillEnd);
+  if (apart.Ended || i >= file.TrackCount()) return UnitsLeft{file.TrackCount(), false, position, true};
+  if (ended) {
+    // The audio ends before track i: unless a track placed told it, its row says so.
+    ReportFile(SplitStatus::AudioEndsEarly, f, i);
+    return UnitsLeft{file.TrackCount(), false, position, true};
+  }
+  if (left.Asked) return left;
+  return UnitsLeft{i, false, position, false};
+}
