@@ -1,9 +1,10 @@
 // The formats that decode and encode (TTA, WavPack, APE), and those that copy (WAVE by
-// ranges, MPEG audio by frames), cut a FILE's tracks on several threads at once. Whatever
-// the number of threads, a split gives the same bytes and the same reports, and asks
-// OnTrack and reports in sheet order; a stop leaves only whole tracks. The sources are made
-// by ffmpeg (TTA, WAVE), wavpack (WavPack), lame (MPEG audio) and JMAC (APE, split through
-// our own codec library).
+// ranges, MPEG audio by frames, Ogg Vorbis by packets), cut a FILE's tracks on several
+// threads at once. Whatever the number of threads, a split gives the same bytes (an Ogg
+// output's but for the serial number it draws) and the same reports, and asks OnTrack and
+// reports in sheet order; a stop leaves only whole tracks. The sources are made by ffmpeg
+// (TTA, WAVE), wavpack (WavPack), lame (MPEG audio), oggenc (Ogg Vorbis) and JMAC (APE,
+// split through our own codec library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/audio/ogg/OggTestFiles.h"
+#include "tests/audio/ogg/OggTools.h"
 #include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
@@ -54,6 +57,8 @@ struct Format {
   // Zeros inside a unit of a track in the middle; null where the format tells no damage
   // (its sources are then only cut short).
   std::function<bool(sourcedamage::Bytes&)> Damage;
+  // What of an output two splits must agree on; null: its bytes.
+  splitsheet::OutputContent Content = nullptr;
 };
 
 // The formats whose tools are here; APE's with our codec library loaded.
@@ -77,6 +82,14 @@ std::vector<Format> Formats() {
       formats.push_back({"MP3", folder / (std::string(mp3test::KindName(mp3test::Kind::VbrXing)) + "-0.mp3"),
                          {0, 150, 151, 400, 700, 730, 1000, 1100},
                          [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); }});
+  }
+  if (testsupport::HaveTool("oggenc") && testsupport::HaveTool("ffmpeg")) {
+    // 10 s; zeros in the middle break a page's checksum, which makes a hole in the stream.
+    const fs::path ogg = oggtest::Encoded(oggtest::Mono());
+    if (!ogg.empty())
+      formats.push_back({"Ogg Vorbis", ogg, {0, 150, 151, 300, 450, 480, 600, 800},
+                         [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 48); },
+                         oggtools::WithoutSerials});
   }
   if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
     formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300},
@@ -142,7 +155,7 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
       const SplitRun many = SplitWith(sheet, dir / (format.Name + "-" + std::to_string(threads)), threads);
       EXPECT_EQ(many.Asked, one.Asked);
       ExpectSameSplit(many.Outcome, one.Outcome, dir / (format.Name + "-" + std::to_string(threads)),
-                      dir / (format.Name + "-1"));
+                      dir / (format.Name + "-1"), format.Content);
       // The progress of the tracks cut at once is summed: it only rises, from the start to
       // the end of the FILE, on the scale a split of one track at a time reports in. A
       // reader that scans the FILE as it opens it (WAVE's) reports that scan first, as in a
@@ -209,7 +222,7 @@ TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfO
       for (int threads : {3, 8}) {
         SCOPED_TRACE(threads);
         const fs::path folder = dir / (name + "-" + std::to_string(threads));
-        ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"));
+        ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"), format.Content);
       }
     }
   }
@@ -239,9 +252,8 @@ TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
       EXPECT_EQ(report.Status, SplitStatus::Ok);
       const fs::path out = ToFsPath(report.OutputPath);
       kept.push_back(out.filename().string());
-      EXPECT_TRUE(testsupport::ReadBytes(out) ==
-                  testsupport::ReadBytes(whole.Outcome.ByTrack[static_cast<size_t>(report.OverallIndex)]))
-          << out;
+      const splitsheet::OutputContent read = format.Content ? format.Content : testsupport::ReadBytes;
+      EXPECT_TRUE(read(out) == read(whole.Outcome.ByTrack[static_cast<size_t>(report.OverallIndex)])) << out;
     }
     EXPECT_TRUE(stopSeen);
     // Nothing else is left in the folder: no partial track, no temporary file.

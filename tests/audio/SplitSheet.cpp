@@ -129,7 +129,8 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
 }
 
 void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const std::filesystem::path& folderB,
-                     const std::filesystem::path& folderA) {
+                     const std::filesystem::path& folderA, const OutputContent& content) {
+  const OutputContent read = content ? content : OutputContent(testsupport::ReadBytes);
   ASSERT_EQ(b.Reports.size(), a.Reports.size());
   for (size_t r = 0; r < a.Reports.size(); ++r) {
     const Audio_SplitReport& x = a.Reports[r];
@@ -147,7 +148,7 @@ void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const std::fi
   for (size_t t = 0; t < a.ByTrack.size(); ++t) {
     ASSERT_EQ(b.ByTrack[t].empty(), a.ByTrack[t].empty()) << t;
     if (a.ByTrack[t].empty()) continue;
-    EXPECT_TRUE(testsupport::ReadBytes(b.ByTrack[t]) == testsupport::ReadBytes(a.ByTrack[t])) << "track " << t + 1;
+    EXPECT_TRUE(read(b.ByTrack[t]) == read(a.ByTrack[t])) << "track " << t + 1;
   }
   EXPECT_EQ(FilesIn(folderB), FilesIn(folderA));
 }

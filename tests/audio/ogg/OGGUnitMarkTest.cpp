@@ -95,20 +95,6 @@ Units WholeFile(const fs::path& source, const fs::path& output) {
   return CutFromHere(s, output, Whole);
 }
 
-// An output's bytes with every page's serial number and checksum zeroed: each output's
-// serial number is drawn anew.
-std::vector<uint8_t> WithoutSerials(const fs::path& file) {
-  std::vector<uint8_t> bytes = ReadBytes(file);
-  size_t covered = 0;
-  for (const oggtools::Page& page : oggtools::Pages(bytes)) {
-    std::fill_n(bytes.begin() + static_cast<long>(page.Offset) + 14, 4, 0);
-    std::fill_n(bytes.begin() + static_cast<long>(page.Offset) + 22, 4, 0);
-    covered = page.BodyOffset + page.BodyBytes;
-  }
-  EXPECT_EQ(covered, bytes.size()) << file;
-  return bytes;
-}
-
 // The first audio packet at or after unit `from` of a one-stream file that begins on one
 // page and ends on the next: the page it ends on is marked continued.
 size_t ContinuedUnit(const fs::path& file, size_t from) {
@@ -295,7 +281,8 @@ TEST_F(OggUnitMarks, ACutterGoesOnFromAMarkAsTheWalkThatMarkedIt) {
       EXPECT_EQ(resumed.Samples, std::vector<int64_t>(whole.Samples.begin() + static_cast<long>(m), whole.Samples.end()));
       EXPECT_EQ(resumed.Written, expected.Written);
       EXPECT_EQ(resumed.End, whole.End);
-      EXPECT_TRUE(WithoutSerials(Dir / "resumed.ogg") == WithoutSerials(Dir / "reference.ogg"));
+      // Each output draws its own serial number.
+      EXPECT_TRUE(oggtools::WithoutSerials(Dir / "resumed.ogg") == oggtools::WithoutSerials(Dir / "reference.ogg"));
     }
   }
 }
