@@ -4,11 +4,7 @@
 OGG_UnitMark OGG_Splitter::MarkAt(const OggReadPoint& point) const {
   OGG_UnitMark mark;
   mark.Read = point;
-  mark.SourceSamples = SourceSamples;
-  mark.GranuleBase = GranuleBase;
-  mark.LinkBegins = LinkBegins;
-  mark.SourceEnded = SourceEnded;
-  mark.CutAfterAhead = CutAfterAhead;
+  mark.Walk = Walk;
   mark.FileBytes = InputFile ? InputFile->Size : 0;
   mark.FileSerial = FileSerial;
   return mark;
@@ -33,14 +29,13 @@ std::unique_ptr<Audio_UnitMark> OGG_Splitter::MarkUnits() {
 bool OGG_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
   const auto* at = dynamic_cast<const OGG_UnitMark*>(&mark);
   if (!at || !IsOpen || !InputFile || InputFile->Size != at->FileBytes || FileSerial != at->FileSerial) return false;
-  SourceEnded = at->SourceEnded;
-  CutAfterAhead = at->CutAfterAhead;
   // At the end nothing more is read.
-  if (SourceEnded || CutAfterAhead) return true;
+  if (at->Walk.SourceEnded || at->Walk.CutAfterAhead) {
+    Walk = at->Walk;
+    return true;
+  }
   if (!ResumeAt(at->Read)) return false;
-  SourceSamples = at->SourceSamples;
-  GranuleBase = at->GranuleBase;
-  LinkBegins = at->LinkBegins;
+  Walk = at->Walk;
   for (int64_t i = 0; i < at->Replay; ++i) {
     int64_t samples = 0;
     if (ReadUnit(samples) != UnitStatus::Unit || (i == 0 && !UnitIsHole)) return false;

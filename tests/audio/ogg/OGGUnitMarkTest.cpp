@@ -156,10 +156,10 @@ fs::path Sound(const fs::path&) { return oggtest::Encoded(oggtest::Mono()); }
 // one page to the next.
 fs::path Spanned(const fs::path& dir) {
   const fs::path out = dir / "spanned.ogg";
-  const auto made = testsupport::Run("ffmpeg -v error -y -i " +
-                                         testsupport::ShellQuote(oggtest::Encoded(oggtest::Rich()).string()) +
-                                         " -c:a copy -page_duration 100000000 " + testsupport::ShellQuote(out.string()),
-                                     true);
+  const auto made =
+      testsupport::Run("ffmpeg -v error -y -i " + testsupport::ShellQuote(oggtest::Encoded(oggtest::Rich()).string()) +
+                           " -c:a copy -page_duration 100000000 " + testsupport::ShellQuote(out.string()),
+                       true);
   EXPECT_EQ(made.exitCode, 0) << made.output;
   return out;
 }
@@ -178,7 +178,8 @@ fs::path BrokenPage(const fs::path& from, const fs::path& to) {
 
 fs::path CutShort(const fs::path& dir) {
   const std::vector<uint8_t> bytes = ReadBytes(Spanned(dir));
-  testsupport::WriteBytes(dir / "cut.ogg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * 9 / 10)));
+  testsupport::WriteBytes(
+      dir / "cut.ogg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * 9 / 10)));
   return dir / "cut.ogg";
 }
 
@@ -193,11 +194,11 @@ fs::path Chained(const fs::path& dir) {
 // ffmpeg interleaves the pages of a video stream with the audio's, which it pages anew.
 fs::path WithVideo(const fs::path& dir) {
   const fs::path out = dir / "video.ogg";
-  const auto made = testsupport::Run("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=15:duration=10 -i " +
-                                         testsupport::ShellQuote(Sound(dir).string()) +
-                                         " -map 0:v -map 1:a -c:v libtheora -c:a copy " +
-                                         testsupport::ShellQuote(out.string()),
-                                     true);
+  const auto made =
+      testsupport::Run("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=15:duration=10 -i " +
+                           testsupport::ShellQuote(Sound(dir).string()) +
+                           " -map 0:v -map 1:a -c:v libtheora -c:a copy " + testsupport::ShellQuote(out.string()),
+                       true);
   EXPECT_EQ(made.exitCode, 0) << made.output;
   return out;
 }
@@ -213,9 +214,11 @@ struct Case {
 const Case Cases[] = {
     {"oggenc's pages", Sound, AcrossAPage, Status::End, 0},
     {"packets across pages", Spanned, AroundPageEnds, Status::End, 0},
-    {"broken page", [](const fs::path& dir) { return BrokenPage(Sound(dir), dir / "broken.ogg"); }, AroundTheHole, Status::End, 1},
+    {"broken page", [](const fs::path& dir) { return BrokenPage(Sound(dir), dir / "broken.ogg"); }, AroundTheHole,
+     Status::End, 1},
     {"broken page among packets across pages",
-     [](const fs::path& dir) { return BrokenPage(Spanned(dir), dir / "broken-spanned.ogg"); }, AroundTheHole, Status::End, 1},
+     [](const fs::path& dir) { return BrokenPage(Spanned(dir), dir / "broken-spanned.ogg"); }, AroundTheHole,
+     Status::End, 1},
     {"cut short", CutShort, AroundPageEnds, Status::Damaged, 0},
     {"chained", Chained, AroundTheLinks, Status::End, 0},
     {"with video", WithVideo, Spread, Status::End, 0},
@@ -278,7 +281,8 @@ TEST_F(OggUnitMarks, ACutterGoesOnFromAMarkAsTheWalkThatMarkedIt) {
       ASSERT_TRUE(cutter.OpenAndPrepare(source));
       ASSERT_TRUE(cutter.ResumeUnits(*marks[k++]));
       const Units resumed = CutFromHere(cutter, Dir / "resumed.ogg", TrackUnits);
-      EXPECT_EQ(resumed.Samples, std::vector<int64_t>(whole.Samples.begin() + static_cast<long>(m), whole.Samples.end()));
+      EXPECT_EQ(resumed.Samples,
+                std::vector<int64_t>(whole.Samples.begin() + static_cast<long>(m), whole.Samples.end()));
       EXPECT_EQ(resumed.Written, expected.Written);
       EXPECT_EQ(resumed.End, whole.End);
       // Each output draws its own serial number.
