@@ -38,6 +38,8 @@ void OGG_Reader::Reset() {
   Serial = 0;
   blockOfFirstByte_.fill(0);
   PreviousBlockSize = 0;
+  fedEnd_ = takenOffset_ = 0;
+  streamPageOffset_ = streamPageNo_ = -1;
   counting_ = false;
   HeadersRead = false;
   Scanned = false;
@@ -94,7 +96,7 @@ bool OGG_Reader::ReadPage() {
       Serial = serial;
     }
     if (serial == Serial && ogg_stream_pagein(&s.Stream, &s.Page) == 0) {
-      s.HasPage = true;
+      NoteStreamPage();
       return true;
     }
     // a page of another logical stream
@@ -122,6 +124,7 @@ bool OGG_Reader::TakePage(int readSize) {
     s.Page.body = at + s.Page.header_len;
     s.Page.body_len = static_cast<long>(found) - s.Page.header_len;
     s.PageNo = ogg_page_pageno(&s.Page);
+    takenOffset_ = fedEnd_ - (sync.fill - (at - sync.data));
     return true;
   }
 }
@@ -131,7 +134,10 @@ bool OGG_Reader::FeedSync(int bytes) {
   char* buffer = ogg_sync_buffer(&s.Sync, bytes);
   if (!buffer) return false;
   const int n = InputFile->Read(buffer, bytes);
-  if (n > 0) return ogg_sync_wrote(&s.Sync, n) == 0;
+  if (n > 0) {
+    fedEnd_ += n;
+    return ogg_sync_wrote(&s.Sync, n) == 0;
+  }
   // A file cut off in a page: that page is where reading stopped.
   const unsigned char* rest = s.Sync.data + s.Sync.returned;
   if (s.Sync.fill - s.Sync.returned >= 22 && std::memcmp(rest, "OggS", 4) == 0)
@@ -220,7 +226,7 @@ bool OGG_Reader::NextLink() {
   if (ogg_stream_reset_serialno(&s.Stream, static_cast<int>(serial)) != 0) return false;
   Serial = serial;
   if (ogg_stream_pagein(&s.Stream, &s.Page) != 0) return false;
-  s.HasPage = true;
+  NoteStreamPage();
   // Its headers: the identification and setup headers must be this stream's, byte for
   // byte, for its packets to decode as the kept headers say; its comments may differ.
   for (int i = 0; i < 3; ++i) {

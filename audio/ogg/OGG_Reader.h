@@ -21,6 +21,7 @@
 #include "audio/Audio_Reader.h"
 #include "audio/ogg/OggPacket.h"
 #include "audio/ogg/OggPageCount.h"
+#include "audio/ogg/OggReadPoint.h"
 #include "audio/ogg/OggSyncError.h"
 #include "baselib/tags/Vorbis_Tags.h"
 
@@ -75,6 +76,15 @@ public:
   // its packets when it is this stream again (the same identification and setup headers).
   // False at the end of the file, or at a link of another stream, which is not read.
   bool NextLink();
+  // Where NextPacket stands now, for another reader of this file to go on from (ResumeAt).
+  OggReadPoint ReadPoint() const;
+  // Where it stood before the gap it answered last, while no packet after the gap is read:
+  // going on from there answers the same gap again.
+  OggReadPoint GapPoint() const;
+  // Goes on from a point of another reader of the same file, after Open: NextPacket then
+  // gives what that reader's gave. False (the walk left undefined) when the file does not
+  // hold there what the point says.
+  bool ResumeAt(const OggReadPoint& point);
   // Samples the end-of-stream packet `last` of a link cuts from the link's decode: the
   // link's samples (linkSamples) past its granule position, at most the last packet's own.
   static int64_t EndTrim(const OggPacket& last, int64_t linkSamples, int64_t lastSamples);
@@ -117,6 +127,10 @@ protected:
   // The next packet, when it is header i (0 identification, 1 comment, 2 setup) in place.
   bool NextHeader(int i, OggPacket& packet);
   bool ReadHeaders();
+  // Notes the page just taken in by the stream layer as the one the next packets come from.
+  void NoteStreamPage();
+  // The point on the stream layer's last page with `left` of its segments still due.
+  OggReadPoint PagePoint(long left) const;
   void CommentsToTags();
 
 private:
@@ -127,6 +141,12 @@ private:
   std::array<int, 256> blockOfFirstByte_{};
   uint32_t Serial = 0;
   int PreviousBlockSize = 0;
+  // File offsets: just past the bytes handed to the page layer, of the page TakePage found
+  // last, and of the page the stream layer took in last (with its number), for ReadPoint.
+  int64_t fedEnd_ = 0;
+  int64_t takenOffset_ = 0;
+  int64_t streamPageOffset_ = -1;
+  int64_t streamPageNo_ = -1;
   // The scan's pages: counting_ once libogg's packets are taken, countedNext_ in the list.
   OggPageCount pageCount_;
   bool counting_ = false;

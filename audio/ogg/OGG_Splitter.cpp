@@ -15,7 +15,9 @@ OGG_Splitter::OGG_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode w
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       OGG_Reader(readMode, readBufferSize),
-      OGG_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      OGG_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 OGG_Splitter::~OGG_Splitter() = default;
 
@@ -31,12 +33,12 @@ SplitStatus OGG_Splitter::PrepareFile() {
   Unit = OggPacket{};
   UnitIsHole = false;
   UnitTrim = UnitLost = 0;
-  SourceSamples = 0;
-  SourceEnded = CutAfterAhead = false;
-  LinkBegins = false;
+  Walk = OggUnitWalk{};
   UnitStartsLink = false;
-  GranuleBase.reset();
   Ahead.clear();
+  HoleMark.reset();
+  AheadTaken = 0;
+  FileSerial = SourceSerial();
   return SplitStatus::Ok;
 }
 
@@ -48,43 +50,46 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
     // A packet read past a hole, with what the hole held counted into the first one.
     Taken = std::move(Ahead.front());
     Ahead.pop_front();
+    ++AheadTaken;
     Unit = Taken.Packet.View();
     samples = Taken.Samples;
     UnitLost = Taken.Lost;
   } else {
-    if (SourceEnded) return UnitStatus::End;
-    if (CutAfterAhead) return UnitStatus::Damaged;
+    if (Walk.SourceEnded) return UnitStatus::End;
+    if (Walk.CutAfterAhead) return UnitStatus::Damaged;
     bool hole = false;
     if (!NextPacket(Unit, &hole)) return UnitStatus::Damaged;  // cut off before its end
     if (hole) {
       UnitIsHole = true;
+      HoleMark = MarkAt(GapPoint());
+      AheadTaken = 0;
       ReadPastHole();
       return UnitStatus::Unit;
     }
     samples = PacketSamples(Unit);
     // A page's granule position says where its last packet ends; the first one tells where
     // the stream's count begins.
-    if (!GranuleBase && Unit.GranulePos >= 0 && !Unit.EndOfStream)
-      GranuleBase = Unit.GranulePos - (SourceSamples + samples);
+    if (!Walk.GranuleBase && Unit.GranulePos >= 0 && !Unit.EndOfStream)
+      Walk.GranuleBase = Unit.GranulePos - (Walk.SourceSamples + samples);
   }
-  UnitStartsLink = LinkBegins;
-  LinkBegins = false;
-  SourceSamples += samples;
+  UnitStartsLink = Walk.LinkBegins;
+  Walk.LinkBegins = false;
+  Walk.SourceSamples += samples;
   if (Unit.EndOfStream) {
     // The last granule position tells how much of the last packet's decode is played; only
     // that counts, so that a next link's packets keep their places.
-    UnitTrim = EndTrim(Unit, SourceSamples, samples);
+    UnitTrim = EndTrim(Unit, Walk.SourceSamples, samples);
     samples -= UnitTrim;
     // The packet's bytes stay valid until the next read, which NextLink's header reads are.
     UnitCopy = OggPacketCopy::Of(Unit);
     Unit = UnitCopy.View();
     if (NextLink()) {
       // The next link of a chained file: its samples and granule positions count anew.
-      SourceSamples = 0;
-      GranuleBase.reset();
-      LinkBegins = true;
+      Walk.SourceSamples = 0;
+      Walk.GranuleBase.reset();
+      Walk.LinkBegins = true;
     } else {
-      SourceEnded = true;
+      Walk.SourceEnded = true;
     }
   }
   return UnitStatus::Unit;
@@ -100,7 +105,7 @@ void OGG_Splitter::ReadPastHole() {
     bool hole = false;
     if (Ahead.size() >= MaxAheadPackets) return;
     if (!NextPacket(packet, &hole)) {
-      CutAfterAhead = true;
+      Walk.CutAfterAhead = true;
       return;
     }
     if (hole) continue;  // one more lost page: the same granule position counts it too
@@ -114,12 +119,13 @@ void OGG_Splitter::ReadPastHole() {
     // The last page's granule position may fall short of its packets (the end is trimmed),
     // never beyond them. A crafted one can be far from the base: a difference that does
     // not fit is no loss we could count.
-    if (!GranuleBase) {
-      if (!packet.EndOfStream) GranuleBase = packet.GranulePos - (SourceSamples + read);
+    if (!Walk.GranuleBase) {
+      if (!packet.EndOfStream) Walk.GranuleBase = packet.GranulePos - (Walk.SourceSamples + read);
       return;
     }
     int64_t lost = 0;
-    const bool fits = !__builtin_sub_overflow(packet.GranulePos - (SourceSamples + read), *GranuleBase, &lost);
+    const bool fits =
+        !__builtin_sub_overflow(packet.GranulePos - (Walk.SourceSamples + read), *Walk.GranuleBase, &lost);
     if (fits && lost > 0 && lost < MaxCountedLoss) {
       Ahead.front().Samples += lost;
       Ahead.front().Lost = lost;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "audio/Audio_Splitter.h"
+#include "audio/ogg/OGG_UnitMark.h"
 #include "audio/ogg/OGG_Writer.h"
 
 class OGG_Splitter : public virtual Audio_Splitter, public virtual OGG_Writer {
@@ -43,8 +44,15 @@ protected:
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
+  // Tracks cut apart: a cutter seeks to the page the mark's next packet begins on (see
+  // OGG_UnitMark.h); chained links and other streams' pages are read on as this one does.
+  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
+  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:
+  // A mark at the reader's point, with this splitter's state now.
+  OGG_UnitMark MarkAt(const OggReadPoint& point) const;
   // Reads the packets after a hole up to the next granule position into Ahead.
   void ReadPastHole();
 
@@ -60,14 +68,18 @@ private:
   bool UnitIsHole = false;    // the unit handed out is a hole, not a packet
   int64_t UnitTrim = 0;       // samples the source cuts from the end of the unit
   int64_t UnitLost = 0;       // samples a hole before the unit held, counted into it
-  int64_t SourceSamples = 0;  // samples of this link of the FILE read so far
-  bool LinkBegins = false;    // the next unit is the first of a chained file's next link
-  bool UnitStartsLink = false;  // the unit handed out is the first of such a link
-  OggPacketCopy UnitCopy;     // the bytes of a link's last packet, read past for the next link
-  bool SourceEnded = false;   // the end-of-stream packet was read
-  std::optional<int64_t> GranuleBase;  // granule position of the link's first sample, once one is met
-  // (it is below zero when the first page trims samples at the start)
+  OggUnitWalk Walk;           // what the reading of the FILE counts besides the reader
+  bool UnitStartsLink = false;    // the unit handed out is the first of a chained file's next link
+  OggPacketCopy UnitCopy;         // the bytes of a link's last packet, read past for the next link
   std::deque<AheadPacket> Ahead;  // packets read past a hole, still to be handed out
   AheadPacket Taken;              // the one handed out last (Unit views it)
-  bool CutAfterAhead = false;     // the file ended while reading ahead
+  // The mark before the hole the packets in Ahead were read past, and how many of them were
+  // handed out since.
+  std::optional<OGG_UnitMark> HoleMark;
+  int64_t AheadTaken = 0;
+  uint32_t FileSerial = 0;  // of the open FILE's first link
+
+  // As this splitter was made: the cutters it makes read and write the same way.
+  const int ReadBufferSize;
+  const int WriteBufferSize;
 };

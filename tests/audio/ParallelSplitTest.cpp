@@ -1,10 +1,11 @@
 // The formats that decode and encode (TTA, WavPack, APE), and those that copy (WAVE by
-// ranges, MPEG audio and Musepack by frames, WMA by packets), cut a FILE's tracks on
-// several threads at once. Whatever the number of threads, a split gives the same bytes and
-// the same reports, and asks OnTrack and reports in sheet order; a stop leaves only whole
-// tracks. The sources are made by ffmpeg (TTA, WAVE, WMA), wavpack (WavPack), lame (MPEG
-// audio), bit by bit by the tests (Musepack) and JMAC (APE, split through our own codec
-// library).
+// ranges, MPEG audio and Musepack by frames, WMA and Ogg Vorbis by packets), cut a FILE's
+// tracks on several threads at once. Whatever the number of threads, a split gives the same
+// bytes (but for what a WMA or Ogg output draws of its own: a file ID and creation time, a
+// serial number) and the same reports, and asks OnTrack and reports in sheet order; a stop
+// leaves only whole tracks. The sources are made by ffmpeg (TTA, WAVE, WMA), wavpack
+// (WavPack), lame (MPEG audio), oggenc (Ogg Vorbis), bit by bit by the tests (Musepack) and
+// JMAC (APE, split through our own codec library).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/audio/wma/WmaSynth.h"
 #include "tests/audio/wma/WmaTools.h"
+#include "tests/audio/ogg/OggTestFiles.h"
+#include "tests/audio/ogg/OggTools.h"
 #include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
@@ -58,14 +61,9 @@ struct Format {
   // Zeros inside a unit of a track in the middle; null where the format tells no damage
   // (its sources are then only cut short).
   std::function<bool(sourcedamage::Bytes&)> Damage;
+  // What of an output two splits must agree on; null: its bytes.
+  splitsheet::OutputContent Content = nullptr;
 };
-
-// How two outputs of one track compare: as their bytes, but for what every WMA output has
-// of its own (its file ID and creation time).
-splitsheet::OutputContents ContentsOf(const Format& format) {
-  if (format.Name == "WMA") return wmatest::WithoutFileIdentity;
-  return testsupport::ReadBytes;
-}
 
 // The formats whose tools are here; APE's with our codec library loaded.
 std::vector<Format> Formats() {
@@ -114,7 +112,16 @@ std::vector<Format> Formats() {
       // Every track holds a packet's start (they last 125 ms). Zeros over the middle of a
       // packet: it is copied as it is, and told.
       formats.push_back({"WMA", folder / "tone.wma", {0, 150, 170, 400, 700, 730, 1000, 1100},
-                         [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); }});
+                         [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 600); },
+                         wmatest::WithoutFileIdentity});
+  }
+  if (testsupport::HaveTool("oggenc") && testsupport::HaveTool("ffmpeg")) {
+    // 10 s; zeros in the middle break a page's checksum, which makes a hole in the stream.
+    const fs::path ogg = oggtest::Encoded(oggtest::Mono());
+    if (!ogg.empty())
+      formats.push_back({"Ogg Vorbis", ogg, {0, 150, 151, 300, 450, 480, 600, 800},
+                         [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 48); },
+                         oggtools::WithoutSerials});
   }
   if (testsupport::HaveTool("wavpack") && testsupport::HaveTool("sox"))
     formats.push_back({"WavPack", wvtest::SourceFile("normal"), {0, 40, 75, 120, 180, 200, 300},
@@ -170,7 +177,7 @@ protected:
 
 TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
   const std::vector<Format> formats = Formats();
-  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WAVE, WavPack or APE here";
+  if (formats.empty()) GTEST_SKIP() << "no tool here makes a source of these formats";
   for (const Format& format : formats) {
     SCOPED_TRACE(format.Name);
     const CUE_Sheet sheet = SheetOf(format);
@@ -180,7 +187,7 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
       const SplitRun many = SplitWith(sheet, dir / (format.Name + "-" + std::to_string(threads)), threads);
       EXPECT_EQ(many.Asked, one.Asked);
       ExpectSameSplit(many.Outcome, one.Outcome, dir / (format.Name + "-" + std::to_string(threads)),
-                      dir / (format.Name + "-1"), ContentsOf(format));
+                      dir / (format.Name + "-1"), format.Content);
       // The progress of the tracks cut at once is summed: it only rises, from the start to
       // the end of the FILE, on the scale a split of one track at a time reports in. A
       // reader that scans the FILE as it opens it (WAVE's) reports that scan first, as in a
@@ -222,7 +229,7 @@ TEST_F(ParallelSplit, GivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
 // same AudioEndsEarly row, however many threads cut them.
 TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfOneTrackAtATime) {
   const std::vector<Format> formats = Formats();
-  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WAVE, WavPack or APE here";
+  if (formats.empty()) GTEST_SKIP() << "no tool here makes a source of these formats";
   for (const Format& format : formats) {
     const sourcedamage::Bytes bytes = testsupport::ReadBytes(format.Source);
     for (const bool cutShort : {false, true}) {
@@ -247,7 +254,7 @@ TEST_F(ParallelSplit, ADamagedOrCutShortSourceGivesTheBytesAndReportsOfASplitOfO
       for (int threads : {3, 8}) {
         SCOPED_TRACE(threads);
         const fs::path folder = dir / (name + "-" + std::to_string(threads));
-        ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"), ContentsOf(format));
+        ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / (name + "-1"), format.Content);
       }
     }
   }
@@ -282,12 +289,11 @@ TEST_F(ParallelSplit, DamageThatReachesIntoTheNextTrackIsToldThereToo) {
 
 TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
   const std::vector<Format> formats = Formats();
-  if (formats.empty()) GTEST_SKIP() << "no encoder of TTA, WAVE, WavPack or APE here";
+  if (formats.empty()) GTEST_SKIP() << "no tool here makes a source of these formats";
   for (const Format& format : formats) {
     SCOPED_TRACE(format.Name);
     const CUE_Sheet sheet = SheetOf(format);
     const SplitRun whole = SplitWith(sheet, dir / (format.Name + "-whole"), 1);
-    const splitsheet::OutputContents contents = ContentsOf(format);
     // The stop comes once the third track was asked for, while the first ones are being cut.
     const fs::path folder = dir / (format.Name + "-stop");
     const SplitRun stopped = SplitWith(sheet, folder, 4, 3);
@@ -305,7 +311,8 @@ TEST_F(ParallelSplit, AStopLeavesOnlyWholeTracksAndReportsTheAskedOnesInOrder) {
       EXPECT_EQ(report.Status, SplitStatus::Ok);
       const fs::path out = ToFsPath(report.OutputPath);
       kept.push_back(out.filename().string());
-      EXPECT_TRUE(contents(out) == contents(whole.Outcome.ByTrack[static_cast<size_t>(report.OverallIndex)])) << out;
+      const splitsheet::OutputContent read = format.Content ? format.Content : testsupport::ReadBytes;
+      EXPECT_TRUE(read(out) == read(whole.Outcome.ByTrack[static_cast<size_t>(report.OverallIndex)])) << out;
     }
     EXPECT_TRUE(stopSeen);
     // Nothing else is left in the folder: no partial track, no temporary file.

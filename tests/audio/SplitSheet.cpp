@@ -129,8 +129,8 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
 }
 
 void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const std::filesystem::path& folderB,
-                     const std::filesystem::path& folderA, const OutputContents& contents) {
-  const OutputContents read = contents ? contents : OutputContents(testsupport::ReadBytes);
+                     const std::filesystem::path& folderA, const OutputContent& content) {
+  const OutputContent read = content ? content : OutputContent(testsupport::ReadBytes);
   ASSERT_EQ(b.Reports.size(), a.Reports.size());
   for (size_t r = 0; r < a.Reports.size(); ++r) {
     const Audio_SplitReport& x = a.Reports[r];

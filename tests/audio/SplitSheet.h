@@ -72,11 +72,12 @@ SplitOutcome SplitSheetFile(const std::filesystem::path& cue, const std::filesys
 
 // The names in a folder, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
-// An output's bytes as two splits of the same track must give them.
-using OutputContents = std::function<std::vector<uint8_t>(const std::filesystem::path&)>;
-// The split into folder `b` gave the reports, the bytes and the folder's names of the split
-// into `a`. contents (when given) reads each output instead of its bytes as they are.
+// What of an output two splits must agree on: its bytes, or for a format that draws a
+// number for each output (an Ogg stream's serial), the bytes without it.
+using OutputContent = std::function<std::vector<uint8_t>(const std::filesystem::path&)>;
+// The split into folder `b` gave the reports, the outputs (their content, by default their
+// bytes) and the folder's names of the split into `a`.
 void ExpectSameSplit(const SplitOutcome& b, const SplitOutcome& a, const std::filesystem::path& folderB,
-                     const std::filesystem::path& folderA, const OutputContents& contents = {});
+                     const std::filesystem::path& folderA, const OutputContent& content = {});
 
 }  // namespace splitsheet

@@ -40,6 +40,11 @@ const SourceKind& Resampled() {
   return kind;
 }
 
+const SourceKind& Rich() {
+  static const SourceKind kind{"rich", 8, 2, "-q 10"};
+  return kind;
+}
+
 fs::path Encoded(const SourceKind& kind) { return Make(kind.Name, kind.Seconds, kind.Channels, kind.Options); }
 
 fs::path SameSettingsOther() { return Make("other", 7.3, 1, "-q 3 --downmix"); }

@@ -19,10 +19,12 @@ struct SourceKind {
   std::string Options;  // oggenc options
 };
 
-// The kinds the tests encode: stereo at -q 3 with tags, downmixed to mono, resampled.
+// The kinds the tests encode: stereo at -q 3 with tags, downmixed to mono, resampled;
+// stereo at -q 10, whose packets take several segments of a page each.
 const SourceKind& Stereo();
 const SourceKind& Mono();
 const SourceKind& Resampled();
+const SourceKind& Rich();
 
 // The encoded file of a kind, made at the first call (empty when the tools are missing).
 fs::path Encoded(const SourceKind& kind);

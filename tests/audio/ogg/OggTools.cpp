@@ -192,6 +192,15 @@ std::vector<OggPacketCopy> Packets(const fs::path& file) {
   return packets;
 }
 
+std::vector<uint8_t> WithoutSerials(const fs::path& file) {
+  std::vector<uint8_t> bytes = testsupport::ReadBytes(file);
+  for (const Page& page : Pages(bytes)) {
+    std::fill_n(bytes.begin() + static_cast<long>(page.Offset) + 14, 4, 0);
+    std::fill_n(bytes.begin() + static_cast<long>(page.Offset) + 22, 4, 0);
+  }
+  return bytes;
+}
+
 std::vector<uint8_t> BuildStream(const std::vector<OggPacketCopy>& packets, uint32_t serial,
                                  const std::vector<size_t>& flushAfter) {
   std::vector<uint8_t> out;

@@ -63,6 +63,10 @@ std::vector<Page> Pages(const std::vector<uint8_t>& bytes);
 // The packets of a file's logical streams, link after link of a chained file (each link's
 // headers included), read with libogg.
 std::vector<OggPacketCopy> Packets(const fs::path& file);
+// A file's bytes with every page's serial number and checksum zeroed, for comparing outputs
+// whose serial numbers were drawn each on its own; bytes after the last whole page stay.
+std::vector<uint8_t> WithoutSerials(const fs::path& file);
+
 // A stream of the packets with the serial; every packet is put in as given (flags,
 // granule), and a page ends after each packet whose index is in flushAfter.
 std::vector<uint8_t> BuildStream(const std::vector<OggPacketCopy>& packets, uint32_t serial,

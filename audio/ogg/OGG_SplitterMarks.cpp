@@ -1,0 +1,48 @@
+// OGG_Splitter's marks, for the tracks of a FILE cut apart on several threads.
+#include "audio/ogg/OGG_Splitter.h"
+
+OGG_UnitMark OGG_Splitter::MarkAt(const OggReadPoint& point) const {
+  OGG_UnitMark mark;
+  mark.Read = point;
+  mark.Walk = Walk;
+  mark.FileBytes = InputFile ? InputFile->Size : 0;
+  mark.FileSerial = FileSerial;
+  return mark;
+}
+
+std::unique_ptr<Audio_UnitMark> OGG_Splitter::MarkUnits() {
+  if (!IsOpen || !InputFile) return nullptr;
+  if (!Ahead.empty()) {
+    // What the hole held is counted only at the granule position after it, which the
+    // packets read ahead reached: a cutter reads the hole and them again, and passes over
+    // those handed out.
+    if (!HoleMark) return nullptr;
+    auto mark = std::make_unique<OGG_UnitMark>(*HoleMark);
+    mark->Replay = 1 + AheadTaken;
+    return mark;
+  }
+  auto mark = std::make_unique<OGG_UnitMark>(MarkAt(ReadPoint()));
+  if (mark->Read.Offset < 0) return nullptr;
+  return mark;
+}
+
+bool OGG_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
+  const auto* at = dynamic_cast<const OGG_UnitMark*>(&mark);
+  if (!at || !IsOpen || !InputFile || InputFile->Size != at->FileBytes || FileSerial != at->FileSerial) return false;
+  // At the end nothing more is read.
+  if (at->Walk.SourceEnded || at->Walk.CutAfterAhead) {
+    Walk = at->Walk;
+    return true;
+  }
+  if (!ResumeAt(at->Read)) return false;
+  Walk = at->Walk;
+  for (int64_t i = 0; i < at->Replay; ++i) {
+    int64_t samples = 0;
+    if (ReadUnit(samples) != UnitStatus::Unit || (i == 0 && !UnitIsHole)) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Audio_Splitter> OGG_Splitter::NewTrackCutter() {
+  return std::make_unique<OGG_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+}
