@@ -15,8 +15,9 @@ class Audio_TrackCut;
 
 class Audio_TrackPool {
 public:
-  // At most this many threads, whatever the machine has: more would only hold more decoders and buffers.
-  static constexpr int MaxThreads = 16;
+  // At most this many threads, whatever the machine has: each holds a decoder or reader and
+  // its buffers (up to about 1 MB), and more would pass the memory a split may take.
+  static constexpr int MaxThreads = 8;
 
   // The threads a split uses for `requested` (Audio_Splitter::TrackThreads): 0 or less
   // follows the cores this process may run on; at least 1, at most MaxThreads.
