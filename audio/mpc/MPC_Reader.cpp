@@ -17,6 +17,10 @@ constexpr int Id3v1BeforeApeTries = 512;
 // so room is made seldom and moves little; it grows past that for frames that need it.
 // Small, since a split keeps one window for each track cut at once.
 constexpr int64_t WindowWords = 1 << 16;
+// Words a full-grown window is filled with at once (128 KiB): more than the file's own
+// buffer holds, so they go from the file straight into the window, in one call for hundreds
+// of frames rather than one for each.
+constexpr int64_t ReadAheadWords = 1 << 15;
 
 }  // namespace
 
@@ -100,8 +104,7 @@ bool MPC_Reader::ReadHeader() {
   uint8_t bytes[MPC_StreamHeader::Size];
   // The header, and the word that holds the encoder version.
   if (AudioStart < 0 || AudioEnd - AudioStart < MPC_StreamHeader::Size + 4 || !in.Seek(AudioStart, 0) ||
-      in.Read(bytes, MPC_StreamHeader::Size) != MPC_StreamHeader::Size ||
-      !MPC_StreamHeader::Parse(bytes, Header)) {
+      in.Read(bytes, MPC_StreamHeader::Size) != MPC_StreamHeader::Size || !MPC_StreamHeader::Parse(bytes, Header)) {
     return false;
   }
   StartBits();
@@ -125,9 +128,14 @@ bool MPC_Reader::ReadHeader() {
 bool MPC_Reader::LoadWords(int64_t count) {
   CBinFileReader& in = *InputFile;
   if (count <= 0) return true;
-  if (count > FrameWords + 2 || in.Tell() + count * 4 > AudioEnd) return false;
+  const int64_t left = (AudioEnd - in.Tell()) / 4;  // whole words before the stream's end
+  if (count > FrameWords + 2 || count > left) return false;
+  // Until the window has grown, only what is asked: opening a file to learn its length then
+  // reads no more than the words it needs.
+  const int64_t wanted =
+      static_cast<int64_t>(Window.size()) < WindowWords ? count : std::min(left, std::max(count, ReadAheadWords));
   int64_t used = WordsRead - WindowFirst;
-  if (used + count + MPC_BitSpan::Slack > static_cast<int64_t>(Window.size())) {
+  if (used + wanted + MPC_BitSpan::Slack > static_cast<int64_t>(Window.size())) {
     // The words before the held bits and before the first untaken one make room.
     const int64_t drop = std::min(Held, BitsTaken) / 32 - WindowFirst;
     if (drop > 0) {
@@ -135,20 +143,24 @@ bool MPC_Reader::LoadWords(int64_t count) {
       WindowFirst += drop;
       used -= drop;
     }
-    // It grows as the stream is read, so that opening a file to learn its length costs
-    // no more than the words it reads.
+    // It grows as the stream is read, up to WindowWords, and past that for frames that need it.
     const int64_t grown = std::min(WindowWords, std::max<int64_t>(2 * static_cast<int64_t>(Window.size()), 4096));
-    const int64_t room = std::max(grown, used + count) + MPC_BitSpan::Slack;
+    const int64_t room = std::max(grown, used + wanted) + MPC_BitSpan::Slack;
     if (room > static_cast<int64_t>(Window.size())) Window.resize(static_cast<size_t>(room));
   }
   uint32_t* into = Window.data() + used;
-  const int bytes = static_cast<int>(count * 4);
+  const int bytes = static_cast<int>(wanted * 4);
   if (in.Read(into, bytes) != bytes) return false;
   if constexpr (std::endian::native == std::endian::big) {
-    for (int64_t i = 0; i < count; ++i) into[i] = MPC_LittleEndianWord(into[i]);
+    for (int64_t i = 0; i < wanted; ++i) into[i] = MPC_LittleEndianWord(into[i]);
   }
-  WordsRead += count;
+  WordsRead += wanted;
   return true;
+}
+
+int64_t MPC_Reader::StreamPosition() const {
+  // The words read ahead and not yet reached do not count.
+  return InputFile->Tell() - (WordsRead - (BitsTaken + 31) / 32) * 4;
 }
 
 bool MPC_Reader::TakeBits(int64_t n, int64_t& at) {
@@ -228,7 +240,7 @@ bool MPC_Reader::Scan(bool quick) {
   while ((status = ReadFrame(nullptr, length)) == FrameStatus::Frame) StepProgress(false);
   StepProgress(true);
   const bool ended = status == FrameStatus::End || status == FrameStatus::Extra;
-  Damaged = !ended || FramesRead != Header.FrameCount || InputFile->Tell() != AudioEnd;
+  Damaged = !ended || FramesRead != Header.FrameCount || StreamPosition() != AudioEnd;
   Scanned = true;
   SeekAudio();
   return Damaged;

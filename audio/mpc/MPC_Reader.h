@@ -54,6 +54,8 @@ public:
   bool PrintInfo(TextLine* out, bool checkErrors) override;
   // Sample rate, maximum band, stereo coding and gapless flag: what frames depend on.
   Audio_StreamParameters GetStreamParameters() const override;
+  // The file position of the stream's next untaken word: the reader reads ahead of it.
+  int64_t ProgressPosition() const override { return StreamPosition(); }
 
   // n bits from the stream in chunks of at most 32, each right-aligned in the next word of
   // out (which may be null to skip them). False when the stream ends first.
@@ -114,14 +116,17 @@ private:
   // n more bits past the ones taken, at hand: at is the first of them, and they count as
   // taken. False when the stream ends first.
   bool TakeBits(int64_t n, int64_t& at);
-  // Reads count more words of the stream; false when they pass AudioEnd.
+  // Reads count more words of the stream, or more while it lasts; false when they pass
+  // AudioEnd.
   bool LoadWords(int64_t count);
+  // Where the stream's bits taken end in the file, to the next whole word.
+  int64_t StreamPosition() const;
 
   // The words read from the file that may still be wanted: Window[i] is the stream's word
   // WindowFirst + i. The frames are parsed and copied from here.
   std::vector<uint32_t> Window;
   int64_t WindowFirst = 0;
-  int64_t WordsRead = 0;  // stream words read from the file
-  int64_t BitsTaken = 0;  // bits of them taken
+  int64_t WordsRead = 0;     // stream words read from the file, some of them ahead of the bits taken
+  int64_t BitsTaken = 0;     // bits of them taken
   int64_t Held = INT64_MAX;  // see HoldFrom
 };
