@@ -8,9 +8,11 @@
 #include "app/program/DisplayCheck.h"
 #include "app/program/UnhandledException.h"
 #include "app/services/QtMessageBoxService.h"
+#include "platform/HeapGrowth.h"
 #include "platform/MessageBoxService.h"
 
 int main(int argc, char** argv) {
+  KeepBuffersInHeap();
   BeginDisplayCheck();
   TApplication application(argc, argv);
   EndDisplayCheck();

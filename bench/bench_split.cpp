@@ -14,9 +14,11 @@
 #include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "platform/FilePaths.h"
+#include "platform/HeapGrowth.h"
 #include "platform/Unicode.h"
 
 int main(int argc, char** argv) {
+  KeepBuffersInHeap();  // as the program does
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s SHEET OUTPUT-FOLDER [add-gaps]\n", argv[0]);
     return 2;

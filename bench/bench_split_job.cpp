@@ -11,6 +11,7 @@
 #include "audio/ape/Ape_Library.h"
 #include "baselib/cue/CUE_SheetParser.h"
 #include "baselib/tags/ANY_Tags.h"
+#include "platform/HeapGrowth.h"
 #include "platform/Unicode.h"
 #include "sheetwork/sheet/DetectAudioFiles.h"
 #include "sheetwork/sheet/OpenSheetFile.h"
@@ -18,6 +19,7 @@
 #include "sheetwork/split/TrackNaming.h"
 
 int main(int argc, char** argv) {
+  KeepBuffersInHeap();  // as the program does
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s SHEET OUTPUT-FOLDER\n", argv[0]);
     return 2;
