@@ -47,6 +47,11 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
   UnitsLeft left;
   const int threads = Audio_TrackPool::ThreadsFor(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
   if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return left;
+  S.BeginUnitWalk();
+  struct WalkEnd {
+    Audio_Splitter& S;
+    ~WalkEnd() { S.EndUnitWalk(); }
+  } walkEnd{S};
   Apart apart(threads);
   apart.ByUnits = true;
   int64_t position = 0;

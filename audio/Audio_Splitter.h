@@ -142,6 +142,12 @@ protected:
   // every unit after it as that one would. False when it cannot (the mark is not of this
   // format, or the FILE changed).
   virtual bool ResumeUnits(const Audio_UnitMark&) { return false; }
+  // The loop's splitter walks the open FILE for marks alone from BeginUnitWalk on, while
+  // cutters copy the tracks: a format may leave out of ReadUnit then what only the copy
+  // needs, and work it out for a mark in the cutter that takes the mark up. After
+  // EndUnitWalk its reading is as if nothing had been left out.
+  virtual void BeginUnitWalk() {}
+  virtual void EndUnitWalk() {}
 
   // ---- Range copy: stretches of the FILE are copied by position.
   // Samples (per channel) of the open FILE.
