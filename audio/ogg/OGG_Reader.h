@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,16 @@ protected:
   bool ReadPage();
   // Hands the next bytes of the file to the page layer; false at the end or on failure.
   bool FeedSync(int bytes = PageReadSize);
-  // The scan's next packet or hole, first those libogg holds, then from the pages; false at
-  // the end of the file or at a packet that would gather more than MaxPacketBytes.
-  bool NextCounted(OggCountedPacket& packet);
+  // The scan's next packet or hole, first those libogg holds, then from the pages; null at
+  // the end of the file or at a packet that would gather more than MaxPacketBytes. It stays
+  // valid until the next call.
+  const OggCountedPacket* NextCounted() {
+    const std::span<const OggCountedPacket> page = pageCount_.Packets();
+    if (counting_ && countedNext_ < page.size()) return &page[countedNext_++];
+    return NextCountedPage();
+  }
+  // NextCounted past the packets of the page counted last.
+  const OggCountedPacket* NextCountedPage();
   // The next page of this stream into the page layer's current page, for the scan.
   bool NextScanPage();
   // The next whole page with a right checksum, of any stream, into the current page, reading
@@ -151,4 +159,5 @@ private:
   OggPageCount pageCount_;
   bool counting_ = false;
   size_t countedNext_ = 0;
+  OggCountedPacket held_;  // one that libogg held, as NextCounted gives it
 };
