@@ -34,9 +34,10 @@ public:
   static constexpr uint32_t ProgressEveryPackets = 100;
   // Bytes handed to the page layer at a time, and by the scan, which reads the whole file;
   // both are larger than the file's window, so that they are read straight into the page
-  // layer's buffer.
+  // layer's buffer, and small enough to stay in the core's cache for the checksums that
+  // follow (a scan that read 1 MiB at a time took its pages' bytes from farther away).
   static constexpr int PageReadSize = 1 << 18;
-  static constexpr int ScanReadSize = 1 << 20;
+  static constexpr int ScanReadSize = 1 << 18;
   // Bytes a packet may gather before it is taken as damage; Vorbis packets, the setup
   // header included, stay far below it.
   static constexpr long MaxPacketBytes = 16L << 20;
