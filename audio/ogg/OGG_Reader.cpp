@@ -290,25 +290,9 @@ void OGG_Reader::CommentsToTags() {
   }
 }
 
-int OGG_Reader::BlockSize(const OggPacket& packet) const {
-  if (!HeadersRead || !packet.Data || packet.Bytes <= 0) return 0;
-  return blockOfFirstByte_[packet.Data[0]];
-}
-
-int OGG_Reader::OverlapSamples(int block, int& previous) {
-  const int samples = previous > 0 ? previous / 4 + block / 4 : 0;
-  previous = block;
-  return samples;
-}
-
 int64_t OGG_Reader::EndTrim(const OggPacket& last, int64_t linkSamples, int64_t lastSamples) {
   if (last.GranulePos < 0 || last.GranulePos >= linkSamples) return 0;
   return std::min<int64_t>(linkSamples - last.GranulePos, std::max<int64_t>(lastSamples, 0));
-}
-
-int OGG_Reader::PacketSamples(const OggPacket& packet) {
-  const int size = BlockSize(packet);
-  return size == 0 ? 0 : OverlapSamples(size, PreviousBlockSize);
 }
 
 bool OGG_Reader::Scan(bool) {

@@ -66,12 +66,23 @@ public:
   // Samples the packet adds to the decoded stream: 0 for the first audio packet after the
   // headers and for anything that is not an audio packet, else a quarter of the previous
   // audio packet's block size plus a quarter of its own. Counts the packet as read.
-  int PacketSamples(const OggPacket& packet);
+  // Inline: the packet walk asks it of every packet.
+  int PacketSamples(const OggPacket& packet) {
+    const int size = BlockSize(packet);
+    return size == 0 ? 0 : OverlapSamples(size, PreviousBlockSize);
+  }
   // Samples an audio packet of size `block` adds after one of size `previous` (0 before the
   // first): Vorbis windows overlap by half, so a quarter of each. previous becomes block.
-  static int OverlapSamples(int block, int& previous);
+  static int OverlapSamples(int block, int& previous) {
+    const int samples = previous > 0 ? previous / 4 + block / 4 : 0;
+    previous = block;
+    return samples;
+  }
   // The packet's block size, or 0 when it is not an audio packet of this stream.
-  int BlockSize(const OggPacket& packet) const;
+  int BlockSize(const OggPacket& packet) const {
+    if (!HeadersRead || !packet.Data || packet.Bytes <= 0) return 0;
+    return blockOfFirstByte_[packet.Data[0]];
+  }
   // The Vorbis header type of a packet (1, 3, 5), or -1.
   static int HeaderType(const OggPacket& packet);
   // After a link's end-of-stream packet: reads the next link's headers and goes on with
