@@ -28,10 +28,23 @@ void Audio_Reader::ResetProgress() {
   if (OnProgress && InputFile) OnProgress(0, InputFile->Size);
 }
 
-void Audio_Reader::StepProgress(bool final) {
-  if (!final) {
-    ++ProgressTicks;
-    if (ProgressStep != 0 && ProgressTicks % ProgressStep != 0) return;
+bool Audio_Reader::RecountProgress() {
+  countdownStep_ = ProgressStep;
+  countdownTick_ = ProgressTicks;
+  if (ProgressStep == 0) {
+    countdown_ = 0;
+    return true;
   }
+  const uint32_t past = ProgressTicks % ProgressStep;
+  countdown_ = ProgressStep - past;
+  return past == 0;
+}
+
+void Audio_Reader::StepProgress(bool final) {
+  if (!final && !TickProgress()) return;
+  ReportProgress(final);
+}
+
+void Audio_Reader::ReportProgress(bool final) {
   if (OnProgress && InputFile) OnProgress(final ? InputFile->Size : ProgressPosition(), InputFile->Size);
 }

@@ -43,6 +43,19 @@ public:
   // (size, size).
   virtual void ResetProgress();
   virtual void StepProgress(bool final);
+  // Counts a unit in ProgressTicks; true when it is a ProgressStep-th one (every one for a
+  // step of 0). A countdown spares the division per unit; it is set again whenever the step
+  // or the count was changed from outside, so the answer is always ProgressTicks % step == 0.
+  bool TickProgress() {
+    ++ProgressTicks;
+    if (ProgressStep == countdownStep_ && ProgressTicks == countdownTick_ + 1 && countdown_ > 1 &&
+        ProgressTicks != 0) {
+      --countdown_;
+      countdownTick_ = ProgressTicks;
+      return false;
+    }
+    return RecountProgress();
+  }
 
   CBinFileReader* Input() const { return InputFile.get(); }
   // True when the application asks to stop; long searches through a file give up then.
@@ -60,7 +73,16 @@ public:
   uint32_t ProgressTicks = 0;
 
 protected:
+  // StepProgress's report, after the tick: (size, size) when final, else (position, size).
+  void ReportProgress(bool final);
   // The position StepProgress reports: the input's, unless the format walks its input
   // through a buffer of its own and knows better.
   virtual int64_t ProgressPosition() const { return InputFile->Tell(); }
+
+private:
+  bool RecountProgress();
+  // Units still to count up to the next report, as of tick countdownTick_ with step countdownStep_.
+  uint32_t countdown_ = 0;
+  uint32_t countdownStep_ = 0;
+  uint32_t countdownTick_ = 0;
 };

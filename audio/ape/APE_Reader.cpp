@@ -132,10 +132,7 @@ void APE_Reader::ResetProgress() {
 }
 
 void APE_Reader::StepProgress(bool final) {
-  if (!final) {
-    ++ProgressTicks;
-    if (ProgressStep != 0 && ProgressTicks % ProgressStep != 0) return;
-  }
+  if (!final && !TickProgress()) return;
   if (!OnProgress || !Opened) return;
   const int64_t position =
       final || !Decoder || !IsApeLibraryLoaded() ? TotalBlocks : Info(Decoder, InfoCurrentBlock);

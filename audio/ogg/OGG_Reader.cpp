@@ -157,21 +157,21 @@ bool OGG_Reader::NextScanPage() {
   }
 }
 
-bool OGG_Reader::NextCounted(OggCountedPacket& packet) {
+const OggCountedPacket* OGG_Reader::NextCountedPage() {
   OggReadState& s = *State;
-  if (!s.StreamReady) return false;
+  if (!s.StreamReady) return nullptr;
   if (!counting_) {
     // What the header reads left in libogg (packets after the setup header on its page, a
     // packet begun on it) comes first; the walk over the pages goes on from there.
     ogg_packet op{};
     const int answer = ogg_stream_packetout(&s.Stream, &op);
     if (answer < 0) {
-      packet = OggCountedPacket{true, -1, false, -1, s.Stream.packetno - 1};
-      return true;
+      held_ = OggCountedPacket{true, -1, false, -1, s.Stream.packetno - 1};
+      return &held_;
     }
     if (answer > 0) {
-      packet = OggCountedPacket{false, op.bytes > 0 ? op.packet[0] : -1, op.e_o_s != 0, op.granulepos, op.packetno};
-      return true;
+      held_ = OggCountedPacket{false, op.bytes > 0 ? op.packet[0] : -1, op.e_o_s != 0, op.granulepos, op.packetno};
+      return &held_;
     }
     const ogg_stream_state& st = s.Stream;
     const int64_t partial = st.body_fill - st.body_returned;
@@ -182,12 +182,10 @@ bool OGG_Reader::NextCounted(OggCountedPacket& packet) {
     countedNext_ = 0;
   }
   for (;;) {
-    if (countedNext_ < pageCount_.Packets().size()) {
-      packet = pageCount_.Packets()[countedNext_++];
-      return true;
-    }
+    const std::span<const OggCountedPacket> page = pageCount_.Packets();
+    if (countedNext_ < page.size()) return &page[countedNext_++];
     // As NextPacket: a packet that never ends would gather the rest of the file.
-    if (pageCount_.PartialBytes() > MaxPacketBytes || !NextScanPage()) return false;
+    if (pageCount_.PartialBytes() > MaxPacketBytes || !NextScanPage()) return nullptr;
     pageCount_.Add(s.Page.header, s.Page.body);
     countedNext_ = 0;
   }
@@ -292,25 +290,9 @@ void OGG_Reader::CommentsToTags() {
   }
 }
 
-int OGG_Reader::BlockSize(const OggPacket& packet) const {
-  if (!HeadersRead || !packet.Data || packet.Bytes <= 0) return 0;
-  return blockOfFirstByte_[packet.Data[0]];
-}
-
-int OGG_Reader::OverlapSamples(int block, int& previous) {
-  const int samples = previous > 0 ? previous / 4 + block / 4 : 0;
-  previous = block;
-  return samples;
-}
-
 int64_t OGG_Reader::EndTrim(const OggPacket& last, int64_t linkSamples, int64_t lastSamples) {
   if (last.GranulePos < 0 || last.GranulePos >= linkSamples) return 0;
   return std::min<int64_t>(linkSamples - last.GranulePos, std::max<int64_t>(lastSamples, 0));
-}
-
-int OGG_Reader::PacketSamples(const OggPacket& packet) {
-  const int size = BlockSize(packet);
-  return size == 0 ? 0 : OverlapSamples(size, PreviousBlockSize);
 }
 
 bool OGG_Reader::Scan(bool) {
@@ -324,15 +306,16 @@ bool OGG_Reader::Scan(bool) {
   int64_t playedSamples = 0;  // of the links ended, as players play them
   // The number of the packet read last.
   int64_t packetNo = HeaderPackets[SetupHeader].PacketNo;
-  OggCountedPacket packet;
   for (;;) {
-    const bool got = NextCounted(packet);
-    StepProgress(false);
-    if (packet.Hole || !got) {
+    const OggCountedPacket* got = NextCounted();
+    // Counted here, without the virtual call per packet; no Ogg reader reports otherwise.
+    if (TickProgress()) ReportProgress(false);
+    if (!got || got->Hole) {
       SyncErrors.push_back(OggSyncError{!got, PageNumber(), packetNo, TotalSamples});
       if (!got) break;
       continue;
     }
+    const OggCountedPacket& packet = *got;
     packetNo = packet.PacketNo;
     if (lastPacket < packet.PacketNo) {
       const int block = packet.FirstByte < 0 ? 0 : blockOfFirstByte_[static_cast<size_t>(packet.FirstByte)];

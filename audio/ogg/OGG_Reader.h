@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,10 @@ public:
   static constexpr uint32_t ProgressEveryPackets = 100;
   // Bytes handed to the page layer at a time, and by the scan, which reads the whole file;
   // both are larger than the file's window, so that they are read straight into the page
-  // layer's buffer.
+  // layer's buffer, and small enough to stay in the core's cache for the checksums that
+  // follow (a scan that read 1 MiB at a time took its pages' bytes from farther away).
   static constexpr int PageReadSize = 1 << 18;
-  static constexpr int ScanReadSize = 1 << 20;
+  static constexpr int ScanReadSize = 1 << 18;
   // Bytes a packet may gather before it is taken as damage; Vorbis packets, the setup
   // header included, stay far below it.
   static constexpr long MaxPacketBytes = 16L << 20;
@@ -64,12 +66,23 @@ public:
   // Samples the packet adds to the decoded stream: 0 for the first audio packet after the
   // headers and for anything that is not an audio packet, else a quarter of the previous
   // audio packet's block size plus a quarter of its own. Counts the packet as read.
-  int PacketSamples(const OggPacket& packet);
+  // Inline: the packet walk asks it of every packet.
+  int PacketSamples(const OggPacket& packet) {
+    const int size = BlockSize(packet);
+    return size == 0 ? 0 : OverlapSamples(size, PreviousBlockSize);
+  }
   // Samples an audio packet of size `block` adds after one of size `previous` (0 before the
   // first): Vorbis windows overlap by half, so a quarter of each. previous becomes block.
-  static int OverlapSamples(int block, int& previous);
+  static int OverlapSamples(int block, int& previous) {
+    const int samples = previous > 0 ? previous / 4 + block / 4 : 0;
+    previous = block;
+    return samples;
+  }
   // The packet's block size, or 0 when it is not an audio packet of this stream.
-  int BlockSize(const OggPacket& packet) const;
+  int BlockSize(const OggPacket& packet) const {
+    if (!HeadersRead || !packet.Data || packet.Bytes <= 0) return 0;
+    return blockOfFirstByte_[packet.Data[0]];
+  }
   // The Vorbis header type of a packet (1, 3, 5), or -1.
   static int HeaderType(const OggPacket& packet);
   // After a link's end-of-stream packet: reads the next link's headers and goes on with
@@ -116,9 +129,16 @@ protected:
   bool ReadPage();
   // Hands the next bytes of the file to the page layer; false at the end or on failure.
   bool FeedSync(int bytes = PageReadSize);
-  // The scan's next packet or hole, first those libogg holds, then from the pages; false at
-  // the end of the file or at a packet that would gather more than MaxPacketBytes.
-  bool NextCounted(OggCountedPacket& packet);
+  // The scan's next packet or hole, first those libogg holds, then from the pages; null at
+  // the end of the file or at a packet that would gather more than MaxPacketBytes. It stays
+  // valid until the next call.
+  const OggCountedPacket* NextCounted() {
+    const std::span<const OggCountedPacket> page = pageCount_.Packets();
+    if (counting_ && countedNext_ < page.size()) return &page[countedNext_++];
+    return NextCountedPage();
+  }
+  // NextCounted past the packets of the page counted last.
+  const OggCountedPacket* NextCountedPage();
   // The next page of this stream into the page layer's current page, for the scan.
   bool NextScanPage();
   // The next whole page with a right checksum, of any stream, into the current page, reading
@@ -151,4 +171,5 @@ private:
   OggPageCount pageCount_;
   bool counting_ = false;
   size_t countedNext_ = 0;
+  OggCountedPacket held_;  // one that libogg held, as NextCounted gives it
 };

@@ -9,8 +9,9 @@
 // marked continued gives up its first packet's segments when no packet is begun; the page's
 // granule position goes to the last packet that ends on it, and its end-of-stream mark to
 // the packet of its last segment.
+#include <array>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 struct OggCountedPacket {
   bool Hole = false;
@@ -30,16 +31,22 @@ public:
   // header is its 27 bytes and segment table, body its header[26] segments' bytes.
   // Packets() then lists what it ends, in order.
   void Add(const uint8_t* header, const uint8_t* body);
-  const std::vector<OggCountedPacket>& Packets() const { return packets_; }
+  std::span<const OggCountedPacket> Packets() const { return {packets_.data(), count_}; }
   // Bytes of the packet begun and not ended, 0 when none.
-  int64_t PartialBytes() const { return begun_ ? partialBytes_ : 0; }
+  int64_t PartialBytes() const { return partial_.Begun ? partial_.Bytes : 0; }
 
 private:
-  std::vector<OggCountedPacket> packets_;
+  // A page ends at most one packet a segment, after the hole before it.
+  std::array<OggCountedPacket, 256> packets_{};
+  size_t count_ = 0;
+  // The packet begun and not ended yet.
+  struct Partial {
+    bool Begun = false;
+    int64_t Bytes = 0;
+    int First = -1;
+    bool Ends = false;
+  };
   int64_t expected_ = -1;
   int64_t nextPacketNo_ = 0;
-  bool begun_ = false;
-  int64_t partialBytes_ = 0;
-  int partialFirst_ = -1;
-  bool partialEnds_ = false;
+  Partial partial_;
 };

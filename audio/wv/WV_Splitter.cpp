@@ -67,10 +67,7 @@ SplitStatus WV_Splitter::CopyRange(int64_t first, int64_t end) {
 
 void WV_Splitter::StepProgress(bool final) {
   if (!DecodingAhead) return Audio_Reader::StepProgress(final);
-  if (!final) {
-    ++ProgressTicks;
-    if (ProgressStep != 0 && ProgressTicks % ProgressStep != 0) return;
-  }
+  if (!final && !TickProgress()) return;
   if (OnProgress && InputFile) OnProgress(final ? InputFile->Size : DecodedPosition.load(), InputFile->Size);
 }
 
