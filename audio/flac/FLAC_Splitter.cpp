@@ -17,7 +17,9 @@ FLAC_Splitter::FLAC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode
       Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
       Audio_Splitter(readMode, readBufferSize, writeMode, writeBufferSize),
       FLAC_Reader(readMode, readBufferSize),
-      FLAC_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
+      FLAC_Writer(readMode, readBufferSize, writeMode, writeBufferSize),
+      ReadBufferSize(readBufferSize),
+      WriteBufferSize(writeBufferSize) {}
 
 FLAC_Splitter::~FLAC_Splitter() = default;
 
@@ -38,6 +40,7 @@ SplitStatus FLAC_Splitter::PrepareFile() {
   NumberBase = FirstFrame.Position == MetadataEnd ? std::max<int64_t>(NumberOf(FirstFrame), 0) : 0;
   NextSample = 0;
   HasPending = CurrentDamaged = false;
+  VariableAtMark = Frames.VariableBlockSize;
   return SplitStatus::Ok;
 }
 

@@ -41,6 +41,11 @@ protected:
   void AbandonTrack() override;
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
+  // Tracks cut apart: a cutter goes on at the mark's input position, or finds the frame the
+  // mark still holds again (see FLAC_UnitMark.h).
+  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
+  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:
   // The first sample of h by its number; -1 when the number says nothing.
@@ -62,4 +67,11 @@ private:
   int64_t SoundEnd = 0;         // the byte after the last sound frame or damage counted
   int64_t DamageFrames = 0;     // what the damage unit handed out holds
   int64_t DamageBytes = 0;
+  // Whether the headers had told a variable block size at the last mark (or when the FILE
+  // was prepared): a track's output is made from what they tell when it is asked for, so
+  // a mark after a change is not given.
+  bool VariableAtMark = false;
+  // As this splitter was made: the cutters it makes read and write the same way.
+  const int ReadBufferSize;
+  const int WriteBufferSize;
 };

@@ -1,9 +1,9 @@
 // The formats that decode and encode (TTA, WavPack, APE), and those that copy (WAVE by
-// ranges, MPEG audio and Musepack by frames, WMA and Ogg Vorbis by packets), cut a FILE's
+// ranges, MPEG audio, FLAC and Musepack by frames, WMA and Ogg Vorbis by packets), cut a FILE's
 // tracks on several threads at once. Whatever the number of threads, a split gives the same
 // bytes (but for what a WMA or Ogg output draws of its own: a file ID and creation time, a
 // serial number) and the same reports, and asks OnTrack and reports in sheet order; a stop
-// leaves only whole tracks. The sources are made by ffmpeg (TTA, WAVE, WMA), wavpack
+// leaves only whole tracks. The sources are made by ffmpeg (TTA, WAVE, FLAC, WMA), wavpack
 // (WavPack), lame (MPEG audio), oggenc (Ogg Vorbis), bit by bit by the tests (Musepack) and
 // JMAC (APE, split through our own codec library).
 #include <gtest/gtest.h>
@@ -42,12 +42,13 @@ using splitsheet::SplitOutcome;
 // WAVE (one run for both); the path of source.<extension>.
 fs::path FfmpegSource(const std::string& extension) {
   static const fs::path folder = testsupport::BuildTreeFixture(
-      "parallel-sources", "ffmpeg", "aevalsrc 14 s stereo s16 44100, tta and wav", [](const fs::path& made) {
+      "parallel-sources", "ffmpeg", "aevalsrc 14 s stereo s16 44100, tta, wav and flac", [](const fs::path& made) {
         const std::string command =
             "ffmpeg -v error -y -f lavfi -i \"aevalsrc=exprs='0.4*sin(440*2*PI*t)+0.05*random(0)|"
             "0.3*sin(661*2*PI*t)+0.05*random(1)':s=44100:d=14\" -c:a tta -sample_fmt s16 " +
             testsupport::ShellQuote((made / "source.tta").string()) + " -c:a pcm_s16le " +
-            testsupport::ShellQuote((made / "source.wav").string());
+            testsupport::ShellQuote((made / "source.wav").string()) + " -c:a flac -sample_fmt s16 " +
+            testsupport::ShellQuote((made / "source.flac").string());
         return testsupport::Run(command, true).exitCode == 0;
       });
   return folder.empty() ? fs::path() : folder / ("source." + extension);
@@ -74,6 +75,10 @@ std::vector<Format> Formats() {
       formats.push_back({"TTA", tta, {0, 150, 157, 400, 700, 730, 1000, 1100}, sourcedamage::ZeroInsideTtaFrame});
       // Tracks of a few kernel copy runs, one of a single CD frame, the last past the audio.
       formats.push_back({"WAVE", FfmpegSource("wav"), {0, 150, 151, 400, 700, 730, 1000, 1100}, nullptr});
+      // Zeros inside a frame in the middle: it and the frames they reach are skipped, and
+      // counted from the numbers of the frame found after them.
+      formats.push_back({"FLAC", FfmpegSource("flac"), {0, 150, 151, 400, 700, 730, 1000, 1100},
+                         [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 48); }});
     }
   }
   if (testsupport::HaveTool("lame") && testsupport::HaveTool("ffmpeg")) {
