@@ -65,6 +65,12 @@ int64_t FLAC_Splitter::LostBefore(bool skipped) const {
   return -1;
 }
 
+FLAC_FrameStatus FLAC_Splitter::CompleteCurrent() {
+  const size_t longest = HasStreamInfo() ? StreamInfo.MaxFrameSize() : 0;
+  const size_t shortest = HasStreamInfo() ? StreamInfo.MinFrameSize() : 0;
+  return FLAC_FrameSync::CompleteFrame(Frames, Current, longest, shortest);
+}
+
 Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
   if (HasPending) {
     HasPending = CurrentDamaged = false;
@@ -72,9 +78,7 @@ Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
     samples = 0;
     if (!FindFrame(Current, true)) return UnitStatus::End;
     const bool skipped = Expected >= 0 && Current.Position != Expected;
-    const size_t longest = HasStreamInfo() ? StreamInfo.MaxFrameSize() : 0;
-    const size_t shortest = HasStreamInfo() ? StreamInfo.MinFrameSize() : 0;
-    const bool valid = FLAC_FrameSync::CompleteFrame(Frames, Current, longest, shortest) == FLAC_FrameStatus::Valid;
+    const bool valid = CompleteCurrent() == FLAC_FrameStatus::Valid;
     const int64_t lost = LostBefore(skipped);
     Expected = valid ? Current.Position + Frames.FrameBytes : -1;
     CurrentDamaged = !valid;

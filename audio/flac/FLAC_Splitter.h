@@ -14,6 +14,7 @@
 
 #include "audio/Audio_Splitter.h"
 #include "audio/flac/FLAC_FrameHeader.h"
+#include "audio/flac/FLAC_FrameStatus.h"
 #include "audio/flac/FLAC_Writer.h"
 
 class FLAC_Splitter : public virtual Audio_Splitter, public virtual FLAC_Writer {
@@ -57,6 +58,9 @@ private:
   int64_t LostBefore(bool skipped) const;
   // Seek points the track can need at most, when the source tells it; else 0.
   uint64_t ExpectedSeekPoints() const;
+  // Reads the rest of the frame whose header was just found into Current, within the
+  // frame sizes the stream declares.
+  FLAC_FrameStatus CompleteCurrent();
 
   FLAC_FrameHeader Current;     // the frame read last
   bool CurrentDamaged = false;  // the unit handed out is damage, not a frame

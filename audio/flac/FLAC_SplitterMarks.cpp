@@ -1,6 +1,5 @@
 // FLAC_Splitter's marks, for the tracks of a FILE cut apart on several threads.
 #include "audio/flac/FLAC_Splitter.h"
-#include "audio/flac/FLAC_FrameSync.h"
 #include "audio/flac/FLAC_UnitMark.h"
 
 std::unique_ptr<Audio_UnitMark> FLAC_Splitter::MarkUnits() {
@@ -34,10 +33,8 @@ bool FLAC_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
   HasPending = CurrentDamaged = false;
   if (at->Pending) {
     // The frame is found and completed again, as the walk found it.
-    const size_t longest = HasStreamInfo() ? StreamInfo.MaxFrameSize() : 0;
-    const size_t shortest = HasStreamInfo() ? StreamInfo.MinFrameSize() : 0;
     if (!InputFile->Seek(at->PendingAt, 0) || !FindFrame(Current, false) || Current.Position != at->PendingAt ||
-        FLAC_FrameSync::CompleteFrame(Frames, Current, longest, shortest) != FLAC_FrameStatus::Valid ||
+        CompleteCurrent() != FLAC_FrameStatus::Valid ||
         Frames.FrameBytes != at->PendingBytes || InputFile->Tell() != at->InputAt)
       return false;
     HasPending = true;

@@ -142,9 +142,7 @@ bool MPC_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
   if (at->FrameAt < 0) return SeekAudio();
   if (at->FramesBefore >= Header.FrameCount) return false;
   MPC_ScaleState before = at->Before;
-  const auto follow = [this](const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to,
-                             MPC_ScaleSteps& steps) { return FollowRun(from, to, steps); };
-  if (at->Chain && !at->Chain->StateAt(at->Node, follow, before)) return false;
+  if (at->Chain && !StateAtNode(*at->Chain, at->Node, before)) return false;
   // The marked frame is read again as ReadUnit read it.
   return ReadOnFrom({at->FrameAt, at->FramesBefore}, before, at->FramesBefore + 1) &&
          Hand->At == at->FrameAt + MinFrameBits && Hand->Length == at->Length;
@@ -167,6 +165,15 @@ bool MPC_Splitter::ReadOnFrom(const MPC_StateChain::Frame& from, const MPC_Scale
     if (ReadUnit(samples) != UnitStatus::Unit) return false;
   }
   return HasHand && FramesRead == framesRead;
+}
+
+bool MPC_Splitter::StateAtNode(MPC_StateChain& chain, int node, MPC_ScaleState& state) {
+  return chain.StateAt(
+      node,
+      [this](const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to, MPC_ScaleSteps& steps) {
+        return FollowRun(from, to, steps);
+      },
+      state);
 }
 
 bool MPC_Splitter::FollowRun(const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to,
@@ -223,10 +230,8 @@ void MPC_Splitter::EndUnitWalk() {
   const int64_t handAt = Hand->At;
   const int handLength = Hand->Length;
   const int node = chain->LastNode();
-  const auto follow = [this](const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to,
-                             MPC_ScaleSteps& steps) { return FollowRun(from, to, steps); };
   MPC_ScaleState before;
-  const bool settled = !StopRequested() && chain->StateAt(node, follow, before) &&
+  const bool settled = !StopRequested() && StateAtNode(*chain, node, before) &&
                        ReadOnFrom(chain->At(node), before, framesRead) && Hand->At == handAt &&
                        Hand->Length == handLength;
   // A FILE that no longer reads as it did is not read on.

@@ -54,6 +54,8 @@ private:
   // The decoder's steps over the frames from one node's frame up to the next one's, read
   // here (the reader is left elsewhere); false when they do not read as the walk read them.
   bool FollowRun(const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to, MPC_ScaleSteps& steps);
+  // The state before a node's frame, with the runs this thread follows read here.
+  bool StateAtNode(MPC_StateChain& chain, int node, MPC_ScaleState& state);
   // Reads on from a frame as a splitter that read every frame before it, the decoder state
   // before it given, until framesRead frames are counted; that frame is then in hand.
   bool ReadOnFrom(const MPC_StateChain::Frame& from, const MPC_ScaleState& before, int64_t framesRead);
