@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   // The APE codec library, from the folder bench/run.sh names (absolute, as the loader wants).
   if (const char* folder = std::getenv("KORVALIN_BENCH_APE_FOLDER")) LoadApeLibraryFrom(FromUtf8(folder), u"");
   const FileIOMode mode = FileIO_PosixBuffered;
+  const auto measureStart = std::chrono::steady_clock::now();
   for (int f = 0; f < sheet.FileCount(); ++f) {
     CUE_File* file = sheet.GetFile(f);
     auto reader = CreateSplitter(file->Name.Path, mode, mode, nullptr);
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
       file->Length.SetMs(reader->GetDuration());
     }
   }
+  const double measureWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - measureStart).count();
   const std::u16string first = sheet.GetFile(0)->Name.Path;
   auto splitter = CreateSplitter(first, mode, mode, nullptr);
   if (!splitter) {
@@ -75,7 +77,7 @@ int main(int argc, char** argv) {
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   const double cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   // The CPU time includes measuring the FILEs first; the wall time is the split's alone.
-  std::printf("tracks %d failed %d maxrss_kb %ld split_wall_s %.2f cpu_s %.2f\n", written, failed, usage.ru_maxrss,
-              wall, cpu);
+  std::printf("tracks %d failed %d maxrss_kb %ld measure_wall_s %.3f split_wall_s %.3f cpu_s %.2f\n", written, failed,
+              usage.ru_maxrss, measureWall, wall, cpu);
   return failed == 0 && written > 0 ? 0 : 1;
 }

@@ -41,6 +41,8 @@ void OGG_Reader::Reset() {
   fedEnd_ = takenOffset_ = 0;
   streamPageOffset_ = streamPageNo_ = -1;
   counting_ = false;
+  countedWalk_ = false;
+  readingBroken_ = false;
   HeadersRead = false;
   Scanned = false;
   TotalSamples = 0;
@@ -50,6 +52,7 @@ void OGG_Reader::Reset() {
 
 void OGG_Reader::Release() {
   OggReadState& s = *State;
+  pageSearch_.reset();
   for (OggPacketCopy& header : HeaderPackets) header = OggPacketCopy{};
   SyncErrors.clear();
   Tags.Clear();
@@ -105,7 +108,8 @@ bool OGG_Reader::ReadPage() {
 
 bool OGG_Reader::TakePage(int readSize) {
   OggReadState& s = *State;
-  if (!InputFile) return false;
+  if (!InputFile || readingBroken_) return false;
+  if (pageSearch_) return TakeSearchedPage();
   // Pages are found in the page layer's buffer, as libogg finds them, with our checksum.
   ogg_sync_state& sync = s.Sync;
   for (;;) {
@@ -138,11 +142,13 @@ bool OGG_Reader::FeedSync(int bytes) {
     fedEnd_ += n;
     return ogg_sync_wrote(&s.Sync, n) == 0;
   }
-  // A file cut off in a page: that page is where reading stopped.
-  const unsigned char* rest = s.Sync.data + s.Sync.returned;
-  if (s.Sync.fill - s.Sync.returned >= 22 && std::memcmp(rest, "OggS", 4) == 0)
-    s.PageNo = ReadLE32(rest + 18);
+  NoteCutOffPage(s.Sync.data + s.Sync.returned, s.Sync.fill - s.Sync.returned);
   return false;
+}
+
+void OGG_Reader::NoteCutOffPage(const uint8_t* rest, int64_t bytes) {
+  // A file cut off in a page: that page is where reading stopped.
+  if (bytes >= 22 && std::memcmp(rest, "OggS", 4) == 0) State->PageNo = ReadLE32(rest + 18);
 }
 
 bool OGG_Reader::NextScanPage() {
@@ -173,22 +179,26 @@ const OggCountedPacket* OGG_Reader::NextCountedPage() {
       held_ = OggCountedPacket{false, op.bytes > 0 ? op.packet[0] : -1, op.e_o_s != 0, op.granulepos, op.packetno};
       return &held_;
     }
-    const ogg_stream_state& st = s.Stream;
-    const int64_t partial = st.body_fill - st.body_returned;
-    bool partialEnds = false;
-    for (long i = st.lacing_packet; i < st.lacing_fill; ++i) partialEnds |= (st.lacing_vals[i] & 0x200) != 0;
-    pageCount_.Resume(st.pageno, st.packetno, partial, partial > 0 ? st.body_data[st.body_returned] : -1, partialEnds);
-    counting_ = true;
-    countedNext_ = 0;
+    ResumePageCount();
   }
   for (;;) {
     const std::span<const OggCountedPacket> page = pageCount_.Packets();
     if (countedNext_ < page.size()) return &page[countedNext_++];
     // As NextPacket: a packet that never ends would gather the rest of the file.
     if (pageCount_.PartialBytes() > MaxPacketBytes || !NextScanPage()) return nullptr;
-    pageCount_.Add(s.Page.header, s.Page.body);
+    pageCount_.Add(s.Page.header, s.Page.body, PageSegmentBytes());
     countedNext_ = 0;
   }
+}
+
+void OGG_Reader::ResumePageCount() {
+  const ogg_stream_state& st = State->Stream;
+  const int64_t partial = st.body_fill - st.body_returned;
+  bool partialEnds = false;
+  for (long i = st.lacing_packet; i < st.lacing_fill; ++i) partialEnds |= (st.lacing_vals[i] & 0x200) != 0;
+  pageCount_.Resume(st.pageno, st.packetno, partial, partial > 0 ? st.body_data[st.body_returned] : -1, partialEnds);
+  counting_ = true;
+  countedNext_ = 0;
 }
 
 bool OGG_Reader::NextPacket(OggPacket& packet, bool* hole) {
@@ -298,6 +308,11 @@ int64_t OGG_Reader::EndTrim(const OggPacket& last, int64_t linkSamples, int64_t 
 bool OGG_Reader::Scan(bool) {
   if (!IsOpen || Scanned) return !SyncErrors.empty();
   ResetProgress();
+  BeginPageSearch(WalkPageThreads());
+  struct SearchEnd {
+    OGG_Reader& Reader;
+    ~SearchEnd() { Reader.EndPageSearch(); }
+  } searchEnd{*this};
   TotalSamples = 0;
   counting_ = false;
   int64_t lastPacket = -1;

@@ -22,6 +22,7 @@
 #include "audio/Audio_Reader.h"
 #include "audio/ogg/OggPacket.h"
 #include "audio/ogg/OggPageCount.h"
+#include "audio/ogg/OggPageSource.h"
 #include "audio/ogg/OggReadPoint.h"
 #include "audio/ogg/OggSyncError.h"
 #include "baselib/tags/Vorbis_Tags.h"
@@ -114,6 +115,12 @@ public:
   // a page, that page's.
   int64_t PageNumber() const;
 
+  // Threads beside the walking one that search the pages of a long walk (the scan's, and a
+  // split's walk for its marks): 0 follows the cores, less than 0 leaves the search to the
+  // walking thread. The stretches they search are PageStretchBytes long.
+  int PageThreads = 0;
+  int64_t PageStretchBytes = OggPageSource::StretchBytes;
+
   bool HeadersRead = false;
   bool Scanned = false;
   int64_t TotalSamples = 0;     // counted by the scan: all that the packets decode to
@@ -137,13 +144,55 @@ protected:
     if (counting_ && countedNext_ < page.size()) return &page[countedNext_++];
     return NextCountedPage();
   }
+  // Goes on counting from libogg's stream state, which must hold no whole packet.
+  void ResumePageCount();
+  // The counted walk's point, and its end there: libogg's stream layer is put where the count
+  // stood (from a page search begun again there when `searchOn` and one runs now).
+  OggReadPoint CountedPoint() const;
+  bool StopCounting(bool searchOn);
   // NextCounted past the packets of the page counted last.
   const OggCountedPacket* NextCountedPage();
+  // From here until EndCountedWalk, NextWalkPacket tells the packets from the pages'
+  // segment tables as the scan does (OggPageCount), while libogg's stream layer is left
+  // behind; ReadPoint tells where the count stands.
+  void BeginCountedWalk();
+  // libogg's stream layer stands where the count stood.
+  void EndCountedWalk();
+  enum class WalkStep {
+    Counted,   // the packet is the next one
+    Gathered,  // the next one is to be taken with NextPacket: libogg holds it, or it is one
+               // the count leaves to libogg (a gap, a stream's end, the file's end, a packet
+               // too long), and libogg's stream layer was put where the count stood
+    Failed,    // libogg's stream layer could not be put there
+  };
+  WalkStep NextWalkPacket(const OggCountedPacket*& packet);
+  // Samples a counted packet adds, as PacketSamples for the same packet.
+  int CountedSamples(const OggCountedPacket& packet) {
+    const int size = HeadersRead && packet.FirstByte >= 0 ? blockOfFirstByte_[static_cast<size_t>(packet.FirstByte)] : 0;
+    return size == 0 ? 0 : OverlapSamples(size, PreviousBlockSize);
+  }
+
+  // From here until EndPageSearch the pages are searched on `threads` threads beside this
+  // one (see OggPageSource), when the file has a descriptor and more than two stretches
+  // left; what is read stays as one search would read it.
+  void BeginPageSearch(int threads);
+  // The reading goes on through the page layer from where the search stands.
+  void EndPageSearch();
+  // The search threads a walk of the whole file takes by PageThreads.
+  int WalkPageThreads() const;
+  // File offset where the next page is searched from.
+  int64_t SearchOffset() const;
+  int64_t ProgressPosition() const override;
   // The next page of this stream into the page layer's current page, for the scan.
   bool NextScanPage();
   // The next whole page with a right checksum, of any stream, into the current page, reading
   // readSize bytes at a time; false at the end of the file.
   bool TakePage(int readSize);
+  bool TakeSearchedPage();
+  // Of the current page, when the search took it; else null.
+  const uint8_t* PageSegmentBytes() const { return pageSearch_ ? searchedSegmentBytes_ : nullptr; }
+  // At the end of the file: the bytes left, when they begin a page cut off, tell its number.
+  void NoteCutOffPage(const uint8_t* rest, int64_t bytes);
   // The next packet, when it is header i (0 identification, 1 comment, 2 setup) in place.
   bool NextHeader(int i, OggPacket& packet);
   bool ReadHeaders();
@@ -172,4 +221,23 @@ private:
   bool counting_ = false;
   size_t countedNext_ = 0;
   OggCountedPacket held_;  // one that libogg held, as NextCounted gives it
+  std::unique_ptr<OggPageSource> pageSearch_;  // between BeginPageSearch and EndPageSearch
+  int searchThreads_ = 0;
+  // The segment bytes of the page the search gave last (see OggPageRun::SegmentBytesOf).
+  const uint8_t* searchedSegmentBytes_ = nullptr;
+  // The counted walk: on, and (while counting_) where it stands: the point where the count
+  // began, and after a packet handed out, that packet's page and what libogg would hold.
+  struct CountedPage {
+    int64_t Offset = 0;
+    int64_t End = 0;
+    int64_t No = -1;
+  };
+  bool countedWalk_ = false;
+  bool readingBroken_ = false;  // the stream layer could not be put where the count stood
+  OggReadPoint countStart_;
+  bool countHanded_ = false;
+  CountedPage countLatest_;  // the page added last
+  CountedPage countPage_;    // the page of the packet handed out last
+  int countLeft_ = 0;
+  int64_t countNextPacket_ = 0;
 };

@@ -25,6 +25,7 @@ OggReadPoint OGG_Reader::PagePoint(long left) const {
 }
 
 OggReadPoint OGG_Reader::ReadPoint() const {
+  if (countedWalk_ && counting_) return CountedPoint();
   const OggReadState& s = *State;
   const long left = s.StreamReady ? s.Stream.lacing_fill - s.Stream.lacing_returned : 0;
   OggReadPoint point = PagePoint(left);
@@ -35,7 +36,7 @@ OggReadPoint OGG_Reader::ReadPoint() const {
   // Nothing of the last page is due: the next page is still to be found, where the page
   // layer's search stands.
   point.OnPage = false;
-  point.Offset = fedEnd_ - (s.Sync.fill - s.Sync.returned);
+  point.Offset = SearchOffset();
   point.PageNo = -1;
   point.SegmentsLeft = 0;
   point.ExpectedPageNo = s.StreamReady ? s.Stream.pageno : -1;

@@ -57,6 +57,10 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
   } else {
     if (Walk.SourceEnded) return UnitStatus::End;
     if (Walk.CutAfterAhead) return UnitStatus::Damaged;
+    const OggCountedPacket* counted = nullptr;
+    const WalkStep step = NextWalkPacket(counted);
+    if (step == WalkStep::Failed) return UnitStatus::Damaged;
+    if (step == WalkStep::Counted) return CountedUnit(*counted, samples);
     bool hole = false;
     if (!NextPacket(Unit, &hole)) return UnitStatus::Damaged;  // cut off before its end
     if (hole) {
@@ -92,6 +96,19 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
       Walk.SourceEnded = true;
     }
   }
+  return UnitStatus::Unit;
+}
+
+Audio_Splitter::UnitStatus OGG_Splitter::CountedUnit(const OggCountedPacket& packet, int64_t& samples) {
+  // As a packet of the stream's middle is read below, without its bytes: the walk that
+  // counts the packets writes none.
+  Unit = OggPacket{};
+  samples = CountedSamples(packet);
+  if (!Walk.GranuleBase && packet.GranulePos >= 0)
+    Walk.GranuleBase = packet.GranulePos - (Walk.SourceSamples + samples);
+  UnitStartsLink = Walk.LinkBegins;
+  Walk.LinkBegins = false;
+  Walk.SourceSamples += samples;
   return UnitStatus::Unit;
 }
 

@@ -49,10 +49,17 @@ protected:
   std::unique_ptr<Audio_UnitMark> MarkUnits() override;
   bool ResumeUnits(const Audio_UnitMark& mark) override;
   std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
+  // The walk for the marks counts the packets from the pages' segment tables, and has its
+  // pages searched on threads of their own (half as many as the cutters, at most): it reads
+  // and checks every page, and the cutters wait for it.
+  void BeginUnitWalk() override;
+  void EndUnitWalk() override;
 
 private:
   // A mark at the reader's point, with this splitter's state now.
   OGG_UnitMark MarkAt(const OggReadPoint& point) const;
+  // The unit of a packet the counted walk told (see OGG_Reader::NextWalkPacket).
+  UnitStatus CountedUnit(const OggCountedPacket& packet, int64_t& samples);
   // Reads the packets after a hole up to the next granule position into Ahead.
   void ReadPastHole();
 

@@ -1,4 +1,7 @@
 // OGG_Splitter's marks, for the tracks of a FILE cut apart on several threads.
+#include <algorithm>
+
+#include "audio/Audio_TrackPool.h"
 #include "audio/ogg/OGG_Splitter.h"
 
 OGG_UnitMark OGG_Splitter::MarkAt(const OggReadPoint& point) const {
@@ -45,4 +48,14 @@ bool OGG_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
 
 std::unique_ptr<Audio_Splitter> OGG_Splitter::NewTrackCutter() {
   return std::make_unique<OGG_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+}
+
+void OGG_Splitter::BeginUnitWalk() {
+  BeginPageSearch(std::min(WalkPageThreads(), Audio_TrackPool::ThreadsFor(TrackThreads) / 2));
+  BeginCountedWalk();
+}
+
+void OGG_Splitter::EndUnitWalk() {
+  EndCountedWalk();
+  EndPageSearch();
 }

@@ -13,7 +13,7 @@ void OggPageCount::Resume(int64_t expectedPage, int64_t nextPacketNo, int64_t pa
   partial_ = partialBytes > 0 ? Partial{true, partialBytes, partialFirstByte, partialEnds} : Partial{};
 }
 
-void OggPageCount::Add(const uint8_t* header, const uint8_t* body) {
+void OggPageCount::Add(const uint8_t* header, const uint8_t* body, const uint8_t* segmentBytes) {
   const bool continued = (header[5] & 1) != 0;
   const bool ends = (header[5] & 4) != 0;
   const auto granule = static_cast<int64_t>(ReadLE32(header + 6) | uint64_t{ReadLE32(header + 10)} << 32);
@@ -47,13 +47,13 @@ void OggPageCount::Add(const uint8_t* header, const uint8_t* body) {
   size_t lastEnded = SIZE_MAX;
   for (; segment < segments; ++segment) {
     const int value = lacing[segment];
-    if (!p.Begun) p = Partial{true, 0, value > 0 ? body[offset] : -1, false};
+    if (!p.Begun) p = Partial{true, 0, value > 0 ? (segmentBytes ? segmentBytes[segment] : body[offset]) : -1, false};
     p.Bytes += value;
     offset += value;
     if (value < 255) {
       p.Begun = false;
       lastEnded = count;
-      out[count++] = OggCountedPacket{false, p.First, p.Ends, -1, packetNo++};
+      out[count++] = OggCountedPacket{false, p.First, p.Ends, -1, packetNo++, segments - segment - 1};
     }
   }
   if (lastEnded != SIZE_MAX) out[lastEnded].GranulePos = granule;

@@ -19,6 +19,9 @@ struct OggCountedPacket {
   bool EndOfStream = false;
   int64_t GranulePos = -1;
   int64_t PacketNo = -1;
+  // Segments of its page after its own (a packet begun there included): what libogg's
+  // stream layer still holds once it has handed the packet out.
+  int SegmentsLeft = 0;
 };
 
 class OggPageCount {
@@ -29,8 +32,9 @@ public:
   void Resume(int64_t expectedPage, int64_t nextPacketNo, int64_t partialBytes, int partialFirstByte, bool partialEnds);
   // Takes a page of this stream whose checksum, serial number and version were checked:
   // header is its 27 bytes and segment table, body its header[26] segments' bytes.
-  // Packets() then lists what it ends, in order.
-  void Add(const uint8_t* header, const uint8_t* body);
+  // Packets() then lists what it ends, in order. segmentBytes, when given, holds the first
+  // body byte of each segment, read in place of the body.
+  void Add(const uint8_t* header, const uint8_t* body, const uint8_t* segmentBytes = nullptr);
   std::span<const OggCountedPacket> Packets() const { return {packets_.data(), count_}; }
   // Bytes of the packet begun and not ended, 0 when none.
   int64_t PartialBytes() const { return partial_.Begun ? partial_.Bytes : 0; }

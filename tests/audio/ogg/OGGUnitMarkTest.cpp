@@ -4,7 +4,10 @@
 // taken by a walk of ReadUnit alone, as the split loop takes them, where a packet begins a
 // page, lies inside one after other packets, runs on from the page before or onto the next,
 // and before, at and after a hole and the packets read ahead past it; in sound, damaged,
-// cut-off, chained and multiplexed sources made by oggenc and ffmpeg.
+// cut-off, chained and multiplexed sources made by oggenc and ffmpeg. The walk runs both as
+// a walk of every packet and as the split's walk for marks (BeginUnitWalk: the packets
+// counted from the pages' segment tables, the pages searched on threads of their own in
+// small stretches), which, ended anywhere, reads on as the walk of every packet would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +43,8 @@ public:
         OGG_Reader(Mode, Buffer),
         OGG_Writer(Mode, Buffer, Mode, Buffer),
         OGG_Splitter(Mode, Buffer, Mode, Buffer) {}
+  using OGG_Splitter::BeginUnitWalk;
+  using OGG_Splitter::EndUnitWalk;
   using OGG_Splitter::FinishTrack;
   using OGG_Splitter::MarkUnits;
   using OGG_Splitter::NewTrackCutter;
@@ -51,6 +56,12 @@ public:
 
   bool OpenAndPrepare(const fs::path& file) {
     return Open(testsupport::U16(file.string())) && PrepareFile() == SplitStatus::Ok;
+  }
+  // The split's walk for marks, over stretches small enough that the test files have many.
+  void BeginMarkWalk() {
+    PageThreads = 3;
+    PageStretchBytes = 3000;
+    BeginUnitWalk();
   }
 };
 using Status = UnitSplitter::UnitStatus;
@@ -244,49 +255,69 @@ TEST_F(OggUnitMarks, ACutterGoesOnFromAMarkAsTheWalkThatMarkedIt) {
     const std::set<size_t> at(listed.begin(), listed.end());
     ASSERT_LE(*at.rbegin(), whole.Samples.size());
 
-    // The walk: ReadUnit alone, marks taken on the way and kept while it reads on.
-    UnitSplitter walker;
-    ASSERT_TRUE(walker.OpenAndPrepare(source));
-    std::vector<std::unique_ptr<Audio_UnitMark>> marks;
-    std::vector<int64_t> walked;
-    for (;;) {
-      if (at.count(walked.size())) {
-        marks.push_back(walker.MarkUnits());
-        ASSERT_TRUE(marks.back()) << walked.size();
-      }
-      int64_t samples = 0;
-      const Status status = walker.ReadUnit(samples);
-      if (status != Status::Unit) {
-        EXPECT_EQ(static_cast<int>(status), whole.End);
-        break;
-      }
-      walked.push_back(samples);
-    }
-    // Nothing of the reading waits for WriteUnit.
-    ASSERT_EQ(walked, whole.Samples);
-
-    size_t k = 0;
-    for (const size_t m : at) {
-      SCOPED_TRACE("mark before unit " + std::to_string(m) + " of " + std::to_string(whole.Samples.size()));
-      // The track the walk would write from there...
-      UnitSplitter reference;
-      ASSERT_TRUE(reference.OpenAndPrepare(source));
-      for (size_t i = 0; i < m; ++i) {
+    for (const bool markWalk : {false, true}) {
+      SCOPED_TRACE(markWalk ? "the split's walk for marks" : "a walk of every packet");
+      // The walk: ReadUnit alone, marks taken on the way and kept while it reads on.
+      UnitSplitter walker;
+      ASSERT_TRUE(walker.OpenAndPrepare(source));
+      if (markWalk) walker.BeginMarkWalk();
+      std::vector<std::unique_ptr<Audio_UnitMark>> marks;
+      std::vector<int64_t> walked;
+      for (;;) {
+        if (at.count(walked.size())) {
+          marks.push_back(walker.MarkUnits());
+          ASSERT_TRUE(marks.back()) << walked.size();
+        }
         int64_t samples = 0;
-        ASSERT_EQ(reference.ReadUnit(samples), Status::Unit);
+        const Status status = walker.ReadUnit(samples);
+        if (status != Status::Unit) {
+          EXPECT_EQ(static_cast<int>(status), whole.End);
+          break;
+        }
+        walked.push_back(samples);
       }
-      const Units expected = CutFromHere(reference, Dir / "reference.ogg", TrackUnits);
-      // ...and the one a cutter writes, gone on from the mark.
-      UnitSplitter cutter;
-      ASSERT_TRUE(cutter.OpenAndPrepare(source));
-      ASSERT_TRUE(cutter.ResumeUnits(*marks[k++]));
-      const Units resumed = CutFromHere(cutter, Dir / "resumed.ogg", TrackUnits);
-      EXPECT_EQ(resumed.Samples,
-                std::vector<int64_t>(whole.Samples.begin() + static_cast<long>(m), whole.Samples.end()));
-      EXPECT_EQ(resumed.Written, expected.Written);
-      EXPECT_EQ(resumed.End, whole.End);
-      // Each output draws its own serial number.
-      EXPECT_TRUE(oggtools::WithoutSerials(Dir / "resumed.ogg") == oggtools::WithoutSerials(Dir / "reference.ogg"));
+      walker.EndUnitWalk();
+      // Nothing of the reading waits for WriteUnit.
+      ASSERT_EQ(walked, whole.Samples);
+
+      size_t k = 0;
+      for (const size_t m : at) {
+        SCOPED_TRACE("mark before unit " + std::to_string(m) + " of " + std::to_string(whole.Samples.size()));
+        // The track the walk would write from there...
+        UnitSplitter reference;
+        ASSERT_TRUE(reference.OpenAndPrepare(source));
+        for (size_t i = 0; i < m; ++i) {
+          int64_t samples = 0;
+          ASSERT_EQ(reference.ReadUnit(samples), Status::Unit);
+        }
+        const Units expected = CutFromHere(reference, Dir / "reference.ogg", TrackUnits);
+        // ...and the one a cutter writes, gone on from the mark...
+        UnitSplitter cutter;
+        ASSERT_TRUE(cutter.OpenAndPrepare(source));
+        ASSERT_TRUE(cutter.ResumeUnits(*marks[k++]));
+        const Units resumed = CutFromHere(cutter, Dir / "resumed.ogg", TrackUnits);
+        EXPECT_EQ(resumed.Samples,
+                  std::vector<int64_t>(whole.Samples.begin() + static_cast<long>(m), whole.Samples.end()));
+        EXPECT_EQ(resumed.Written, expected.Written);
+        EXPECT_EQ(resumed.End, whole.End);
+        // Each output draws its own serial number.
+        EXPECT_TRUE(oggtools::WithoutSerials(Dir / "resumed.ogg") == oggtools::WithoutSerials(Dir / "reference.ogg"));
+        if (!markWalk) continue;
+        // ...and the one the walk for marks writes once it has ended there.
+        UnitSplitter ended;
+        ASSERT_TRUE(ended.OpenAndPrepare(source));
+        ended.BeginMarkWalk();
+        for (size_t i = 0; i < m; ++i) {
+          int64_t samples = 0;
+          ASSERT_EQ(ended.ReadUnit(samples), Status::Unit);
+        }
+        ended.EndUnitWalk();
+        const Units onFromTheWalk = CutFromHere(ended, Dir / "ended.ogg", TrackUnits);
+        EXPECT_EQ(onFromTheWalk.Samples, resumed.Samples);
+        EXPECT_EQ(onFromTheWalk.Written, expected.Written);
+        EXPECT_EQ(onFromTheWalk.End, whole.End);
+        EXPECT_TRUE(oggtools::WithoutSerials(Dir / "ended.ogg") == oggtools::WithoutSerials(Dir / "reference.ogg"));
+      }
     }
   }
 }

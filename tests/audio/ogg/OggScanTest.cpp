@@ -1,5 +1,6 @@
-// The scan walks pages and reads the packets' first bytes in place; the split walks the
-// packets libogg gathers. Both must count alike: the same samples, last granule position,
+// The scan walks pages and reads the packets' first bytes in place, its pages searched on
+// the scanning thread or on threads of their own; the split walks the packets libogg
+// gathers. All must count alike: the same samples, last granule position,
 // length and holes, on sound files and on files damaged in every way a page can be (lost,
 // repeated, broken checksum, flags and fields changed, bytes between pages, cut short),
 // chained and multiplexed.
@@ -41,9 +42,15 @@ bool operator==(const Counts& a, const Counts& b) {
          a.Duration == b.Duration && a.Errors == b.Errors;
 }
 
-Counts Scanned(const fs::path& file) {
+// The scan with its pages searched on the scanning thread, or on threads of their own in
+// stretches small enough that the test files have many.
+enum class Search { Alone, Apart };
+
+Counts Scanned(const fs::path& file, Search search = Search::Alone) {
   Counts c;
   OGG_Reader reader(FileIO_PosixBuffered, OGG_Reader::BufferSize);
+  reader.PageThreads = search == Search::Apart ? 2 : -1;
+  reader.PageStretchBytes = 2500;
   if (!reader.Open(FromFsPath(file))) return c;
   c.Opened = true;
   reader.Scan(false);
@@ -247,6 +254,7 @@ TEST_F(OggScan, CountsAsThePacketWalkOnSoundChainedAndDamagedFiles) {
       if (!walked.Opened) continue;
       SCOPED_TRACE("source " + std::to_string(kind) + " round " + std::to_string(round));
       EXPECT_EQ(Scanned(file), walked);
+      EXPECT_EQ(Scanned(file, Search::Apart), walked);
       ++compared;
     }
   }
@@ -268,6 +276,7 @@ TEST_F(OggScan, ReadsOnPastADamagedPageInTheFilesLastBytes) {
   EXPECT_FALSE(std::get<0>(scanned.Errors[0]));
   EXPECT_EQ(scanned.FinalGranule, pages.back().Granule);
   EXPECT_EQ(PacketWalk(file), scanned);
+  EXPECT_EQ(Scanned(file, Search::Apart), scanned);
 }
 
 TEST_F(OggScan, RealWorldFilesCountAsThePacketWalk) {
@@ -275,7 +284,9 @@ TEST_F(OggScan, RealWorldFilesCountAsThePacketWalk) {
   if (files.empty()) GTEST_SKIP() << "no shared fixtures";
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
-    EXPECT_EQ(Scanned(file), PacketWalk(file));
+    const Counts walked = PacketWalk(file);
+    EXPECT_EQ(Scanned(file), walked);
+    EXPECT_EQ(Scanned(file, Search::Apart), walked);
   }
 }
 
