@@ -124,6 +124,7 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
   auto placed = std::move(apart.Waiting.front());
   apart.Waiting.pop_front();
   if (placed->EndsAt >= 0 && !S.Stopped) EndFileEarlyApart(apart, *placed);
+  apart.Pool.Dispose(std::move(placed));
   ReportProgressApart(apart);
   return true;
 }
@@ -161,8 +162,10 @@ void Audio_SplitLoop::PlaceCut(Apart& apart, Audio_TrackCut& cut) {
   if (S.Stopped && (IsWritten(status) || status == SplitStatus::AudioEndsEarly)) status = SplitStatus::Stopped;
   if (IsWritten(status)) {
     // As CompleteTrack: the name may have been taken meanwhile, or now hold a FILE.
-    const auto outcome = cut.Output.Commit(S.NoOverwrite, cut.Path,
-                                           [this](const FileIdentity& identity) { return IsSourceIdentity(identity); });
+    // The cut, once placed, goes to the pool to be ended (PlaceFirst): its emptied folder
+    // is removed there.
+    const auto outcome = cut.Output.Commit(
+        S.NoOverwrite, cut.Path, [this](const FileIdentity& identity) { return IsSourceIdentity(identity); }, true);
     if (outcome == PlacedFile::Outcome::WouldReplaceProtected) status = SplitStatus::OutputIsSource;
     else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
   }

@@ -5,6 +5,7 @@ bool Audio_TrackOutput::Begin(const OutputDirectory* root, std::u16string_view f
 }
 
 PlacedFile::Outcome Audio_TrackOutput::Commit(bool noReplace, std::u16string& finalPath,
-                                              const std::function<bool(const FileIdentity&)>& alsoProtected) {
-  return File.Commit(noReplace, finalPath, alsoProtected);
+                                              const std::function<bool(const FileIdentity&)>& alsoProtected,
+                                              bool tidyLater) {
+  return File.Commit(noReplace, finalPath, alsoProtected, tidyLater);
 }

@@ -15,9 +15,10 @@ public:
   // GetTempPath); false when the folder or the file cannot be made.
   bool Begin(const OutputDirectory* root, std::u16string_view finalPath);
   // Moves the temporary file to the final path (see PlacedFile::Commit); finalPath gets the
-  // name used.
+  // name used. With tidyLater, what is left of the temporary file's folder goes with Discard
+  // or the destructor.
   PlacedFile::Outcome Commit(bool noReplace, std::u16string& finalPath,
-                             const std::function<bool(const FileIdentity&)>& alsoProtected);
+                             const std::function<bool(const FileIdentity&)>& alsoProtected, bool tidyLater = false);
   // Removes the temporary file, when there is one.
   void Discard() { File.Discard(); }
 

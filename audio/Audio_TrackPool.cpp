@@ -55,16 +55,34 @@ void Audio_TrackPool::Changed() {
   Change.notify_all();
 }
 
+void Audio_TrackPool::Dispose(std::unique_ptr<Audio_TrackCut> cut) {
+  {
+    const std::lock_guard<std::mutex> guard(Lock);
+    Disposals.push_back(std::move(cut));
+  }
+  WorkReady.notify_one();
+}
+
 void Audio_TrackPool::Work() {
   for (;;) {
     Audio_TrackCut* cut = nullptr;
+    std::unique_ptr<Audio_TrackCut> disposed;
     {
       std::unique_lock<std::mutex> lock(Lock);
-      WorkReady.wait(lock, [this] { return Closing || !Queue.empty(); });
-      if (Closing) return;
-      cut = Queue.front();
-      Queue.pop_front();
+      WorkReady.wait(lock, [this] { return Closing || !Queue.empty() || !Disposals.empty(); });
+      // Cuts first, while the pool runs; what is handed over to be ended is ended even when
+      // it closes.
+      if (!Closing && !Queue.empty()) {
+        cut = Queue.front();
+        Queue.pop_front();
+      } else if (!Disposals.empty()) {
+        disposed = std::move(Disposals.front());
+        Disposals.pop_front();
+      } else {
+        return;
+      }
     }
-    cut->Run(Stopping, [this] { Changed(); });
+    if (cut) cut->Run(Stopping, [this] { Changed(); });
+    disposed.reset();
   }
 }

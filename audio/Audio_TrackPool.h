@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,6 +32,11 @@ public:
 
   // The cut stays the caller's; it must outlive the pool or be Done.
   void Submit(Audio_TrackCut* cut);
+  // Takes a cut that is done and placed; a thread ends it (closes what it holds, removes
+  // what is left of its temporary output) when no cut waits, at the latest before the pool
+  // is gone: removing a folder can wait for the disk, and the loop places the next track
+  // meanwhile.
+  void Dispose(std::unique_ptr<Audio_TrackCut> cut);
   // Every cut running or waiting ends as stopped.
   void Stop();
   // Returns when a cut has reported progress or finished since the last call, or after the
@@ -45,6 +51,7 @@ private:
   std::condition_variable WorkReady;
   std::condition_variable Change;
   std::deque<Audio_TrackCut*> Queue;
+  std::deque<std::unique_ptr<Audio_TrackCut>> Disposals;
   bool Closing = false;
   uint64_t Changes = 0;
   uint64_t Seen = 0;

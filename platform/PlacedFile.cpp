@@ -85,7 +85,7 @@ bool PlacedFile::StillOurs() const {
 }
 
 PlacedFile::Outcome PlacedFile::Commit(bool noReplace, std::u16string& finalPath,
-                                       const std::function<bool(const FileIdentity&)>& alsoProtected) {
+                                       const std::function<bool(const FileIdentity&)>& alsoProtected, bool tidyLater) {
   if (!Active()) return Outcome::Failed;
   Outcome outcome = Outcome::Failed;
   if (noReplace) {
@@ -113,7 +113,7 @@ PlacedFile::Outcome PlacedFile::Commit(bool noReplace, std::u16string& finalPath
       outcome = Outcome::Placed;
     }
   }
-  Discard();
+  if (outcome != Outcome::Placed || !tidyLater) Discard();
   return outcome;
 }
 

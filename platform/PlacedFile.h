@@ -35,8 +35,11 @@ public:
   // holds is replaced, unless it is a protected file (of root, or one `alsoProtected`
   // names), which leaves the temporary file for the caller to discard or to commit with
   // noReplace. finalPath gets the name used. Otherwise the temporary file is gone afterwards.
+  // With tidyLater, a file placed leaves its emptied private folder for Discard (or the
+  // destructor) to remove, on whatever thread the caller runs it: removing a folder can
+  // wait for the disk.
   Outcome Commit(bool noReplace, std::u16string& finalPath,
-                 const std::function<bool(const FileIdentity&)>& alsoProtected = {});
+                 const std::function<bool(const FileIdentity&)>& alsoProtected = {}, bool tidyLater = false);
   // Removes the temporary file, when there is one.
   void Discard();
   bool Active() const { return part_ >= 0; }
