@@ -72,10 +72,9 @@ std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Wi
     cut->Status = SplitStatus::OutputFailed;
   } else if (IsSource(S.OutputPath)) {
     cut->Status = SplitStatus::OutputIsSource;
-  } else if (!cut->Output.Begin(S.OutputFolder.get(), S.OutputPath)) {
-    cut->Status = SplitStatus::OutputFailed;
   } else {
-    return cut;  // SubmitCuts hands it to a thread
+    cut->OutputRoot = S.OutputFolder.get();
+    return cut;  // SubmitCuts hands it to a thread, which makes its output first
   }
   cut->Done.store(true);
   return cut;

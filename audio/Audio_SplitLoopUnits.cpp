@@ -81,6 +81,10 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
       // The track was asked for and is begun: nothing of it is there. One whose output
       // cannot be made is told so, and the tracks after it are those the audio does not reach.
       std::unique_ptr<Audio_TrackCut> cut = BeginCut(f, i, where, NoEnd);
+      if (!cut->Done.load() && !cut->BeginOutput()) {
+        cut->Status = SplitStatus::OutputFailed;
+        cut->Done.store(true);
+      }
       const bool failed = cut->Done.load();
       if (failed) apart.Waiting.push_back(std::move(cut));
       else cut->Output.Discard();

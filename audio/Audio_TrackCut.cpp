@@ -37,6 +37,9 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   Audio_Splitter& s = *Cutter;
   s.OnStopRequest = [&stop] { return stop.load(); };
   if (stop.load()) return SplitStatus::Stopped;
+  // Made here, on the cut's thread, not by the loop: making a folder and its files waits
+  // for the file system, and the loop walks and places the tracks meanwhile.
+  if (!BeginOutput()) return SplitStatus::OutputFailed;
   if (!OpenSource(s)) return SplitStatus::InputDamaged;
   // Only the track's own progress counts, not what a reader reports of its opening scan
   // (the whole FILE, at once).

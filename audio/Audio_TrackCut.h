@@ -1,9 +1,9 @@
 #pragma once
 // One track of a FILE cut on a splitter of its own, on a worker thread: that splitter opens
-// the FILE and writes the track's stretch (decoded and encoded again, or copied) into the
-// temporary file the split loop made for it. A unit format's splitter goes on from the mark
-// the loop's walk left where the track's first unit begins, and copies units as the unit
-// loop does. The loop alone places the file and reports the track, in sheet order.
+// the FILE and writes the track's stretch (decoded and encoded again, or copied) into a
+// temporary file the cut makes in the track's folder. A unit format's splitter goes on from
+// the mark the loop's walk left where the track's first unit begins, and copies units as the
+// unit loop does. The loop alone places the file and reports the track, in sheet order.
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -22,6 +22,7 @@
 #include "baselib/tags/ANY_Tags.h"
 
 class Audio_Splitter;
+class OutputDirectory;
 
 class Audio_TrackCut {
 public:
@@ -57,7 +58,12 @@ public:
   int64_t UnitsFrom = 0;
   bool ByUnits = false;
   static constexpr int64_t NoEnd = std::numeric_limits<int64_t>::max();
-  Audio_TrackOutput Output;  // made, placed and discarded by the loop alone
+  // The track's temporary file: made by the cut itself as it begins (BeginOutput), under
+  // the split's output folder; placed and discarded by the loop alone.
+  Audio_TrackOutput Output;
+  const OutputDirectory* OutputRoot = nullptr;
+  // Makes the temporary file, when it is not made yet; false when it cannot be.
+  bool BeginOutput() { return Output.Active() || Output.Begin(OutputRoot, Path); }
   std::unique_ptr<Audio_Splitter> Cutter;  // made when a thread is free for the cut
   bool Submitted = false;                  // handed to a thread (the loop's own flag)
 

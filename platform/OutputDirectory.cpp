@@ -71,9 +71,11 @@ int OutputDirectory::OpenFolderOf(std::u16string_view path, std::string& name) c
 
 void OutputDirectory::RemoveAbandonedParts(int folder) const {
   struct stat self {};
-  if (fstat(folder, &self) != 0 ||
-      !cleaned_.insert({static_cast<uint64_t>(self.st_dev), static_cast<uint64_t>(self.st_ino)}).second)
-    return;
+  if (fstat(folder, &self) != 0) return;
+  {
+    const std::lock_guard<std::mutex> guard(cleanedLock_);
+    if (!cleaned_.insert({static_cast<uint64_t>(self.st_dev), static_cast<uint64_t>(self.st_ino)}).second) return;
+  }
   for (const std::string& name : FolderEntries(folder)) {
     if (!IsPartFileName(name)) continue;
     const int part = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

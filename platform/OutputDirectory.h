@@ -4,6 +4,7 @@
 // component at a time without following links, so a component that is a link (or becomes
 // one while the split runs) is refused instead of leading the output somewhere else.
 // It also knows the files that no output may replace (the sheet and its audio files).
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,5 +41,7 @@ private:
   int fd_ = -1;
   std::u16string path_;
   std::vector<FileIdentity> protected_;
+  // The folders cleaned already; the tracks cut at once open folders on threads of their own.
+  mutable std::mutex cleanedLock_;
   mutable std::set<std::pair<uint64_t, uint64_t>> cleaned_;
 };
