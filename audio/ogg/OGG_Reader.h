@@ -165,7 +165,31 @@ protected:
                // too long), and libogg's stream layer was put where the count stood
     Failed,    // libogg's stream layer could not be put there
   };
-  WalkStep NextWalkPacket(const OggCountedPacket*& packet);
+  WalkStep NextWalkPacket(const OggCountedPacket*& packet) {
+    // Inline while the page counted last has packets: the walk asks for every one.
+    if (countedWalk_ && counting_) {
+      const std::span<const OggCountedPacket> page = pageCount_.Packets();
+      if (countedNext_ < page.size() && !page[countedNext_].Hole && !page[countedNext_].EndOfStream) {
+        HandOut(page[countedNext_++]);
+        packet = &page[countedNext_ - 1];
+        return WalkStep::Counted;
+      }
+    }
+    return NextWalkPacketOn(packet);
+  }
+  // NextWalkPacket past the packets of the page counted last, or where the count begins or
+  // ends.
+  WalkStep NextWalkPacketOn(const OggCountedPacket*& packet);
+  // Notes a counted packet as handed out: where libogg would stand after it.
+  void HandOut(const OggCountedPacket& packet) {
+    if (!latestHanded_) {
+      countPage_ = countLatest_;
+      latestHanded_ = true;
+    }
+    countHanded_ = true;
+    countLeft_ = packet.SegmentsLeft;
+    countNextPacket_ = packet.PacketNo + 1;
+  }
   // Samples a counted packet adds, as PacketSamples for the same packet.
   int CountedSamples(const OggCountedPacket& packet) {
     const int size = HeadersRead && packet.FirstByte >= 0 ? blockOfFirstByte_[static_cast<size_t>(packet.FirstByte)] : 0;
@@ -236,8 +260,9 @@ private:
   bool readingBroken_ = false;  // the stream layer could not be put where the count stood
   OggReadPoint countStart_;
   bool countHanded_ = false;
-  CountedPage countLatest_;  // the page added last
-  CountedPage countPage_;    // the page of the packet handed out last
+  CountedPage countLatest_;     // the page added last
+  bool latestHanded_ = false;   // a packet of it was handed out
+  CountedPage countPage_;       // the page of the packet handed out last
   int countLeft_ = 0;
   int64_t countNextPacket_ = 0;
 };

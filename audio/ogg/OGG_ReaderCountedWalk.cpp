@@ -14,7 +14,7 @@ void OGG_Reader::EndCountedWalk() {
   countedWalk_ = false;
 }
 
-OGG_Reader::WalkStep OGG_Reader::NextWalkPacket(const OggCountedPacket*& packet) {
+OGG_Reader::WalkStep OGG_Reader::NextWalkPacketOn(const OggCountedPacket*& packet) {
   if (!countedWalk_) return WalkStep::Gathered;
   OggReadState& s = *State;
   if (!counting_) {
@@ -34,10 +34,7 @@ OGG_Reader::WalkStep OGG_Reader::NextWalkPacket(const OggCountedPacket*& packet)
       // A gap and a stream's end are read through libogg, where the walk deals with them.
       if (next.Hole || next.EndOfStream) return StopCounting(true) ? WalkStep::Gathered : WalkStep::Failed;
       ++countedNext_;
-      countHanded_ = true;
-      countPage_ = countLatest_;
-      countLeft_ = next.SegmentsLeft;
-      countNextPacket_ = next.PacketNo + 1;
+      HandOut(next);
       packet = &next;
       return WalkStep::Counted;
     }
@@ -46,6 +43,7 @@ OGG_Reader::WalkStep OGG_Reader::NextWalkPacket(const OggCountedPacket*& packet)
     pageCount_.Add(s.Page.header, s.Page.body, PageSegmentBytes());
     countedNext_ = 0;
     countLatest_ = CountedPage{takenOffset_, takenOffset_ + s.Page.header_len + s.Page.body_len, s.PageNo};
+    latestHanded_ = false;
   }
 }
 

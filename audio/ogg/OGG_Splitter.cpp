@@ -99,19 +99,6 @@ Audio_Splitter::UnitStatus OGG_Splitter::ReadUnit(int64_t& samples) {
   return UnitStatus::Unit;
 }
 
-Audio_Splitter::UnitStatus OGG_Splitter::CountedUnit(const OggCountedPacket& packet, int64_t& samples) {
-  // As a packet of the stream's middle is read below, without its bytes: the walk that
-  // counts the packets writes none.
-  Unit = OggPacket{};
-  samples = CountedSamples(packet);
-  if (!Walk.GranuleBase && packet.GranulePos >= 0)
-    Walk.GranuleBase = packet.GranulePos - (Walk.SourceSamples + samples);
-  UnitStartsLink = Walk.LinkBegins;
-  Walk.LinkBegins = false;
-  Walk.SourceSamples += samples;
-  return UnitStatus::Unit;
-}
-
 void OGG_Splitter::ReadPastHole() {
   // What the hole held shows only at the next granule position, which ends the last packet
   // of its page: the packets up to it are read ahead, so that the first of them can carry

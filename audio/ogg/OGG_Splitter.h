@@ -58,8 +58,17 @@ protected:
 private:
   // A mark at the reader's point, with this splitter's state now.
   OGG_UnitMark MarkAt(const OggReadPoint& point) const;
-  // The unit of a packet the counted walk told (see OGG_Reader::NextWalkPacket).
-  UnitStatus CountedUnit(const OggCountedPacket& packet, int64_t& samples);
+  // The unit of a packet the counted walk told (see OGG_Reader::NextWalkPacket): as a packet
+  // of the stream's middle is read, without its bytes, since the walk writes none.
+  UnitStatus CountedUnit(const OggCountedPacket& packet, int64_t& samples) {
+    Unit = OggPacket{};
+    samples = CountedSamples(packet);
+    if (!Walk.GranuleBase && packet.GranulePos >= 0) Walk.GranuleBase = packet.GranulePos - (Walk.SourceSamples + samples);
+    UnitStartsLink = Walk.LinkBegins;
+    Walk.LinkBegins = false;
+    Walk.SourceSamples += samples;
+    return UnitStatus::Unit;
+  }
   // Reads the packets after a hole up to the next granule position into Ahead.
   void ReadPastHole();
 

@@ -35,6 +35,7 @@ void OggPageSource::Search() {
   const auto slots = static_cast<int64_t>(slots_.size());
   for (;;) {
     int64_t k = 0;
+    bool chain = false;
     {
       std::unique_lock<std::mutex> guard(lock_);
       // A stretch's slot is free once the stretch that many before it is taken.
@@ -46,7 +47,10 @@ void OggPageSource::Search() {
       }
       if (closing_ || nextToSearch_ >= stretches_) return;
       k = nextToSearch_++;
+      // Searchers wake one another, so that waking them costs the reading side one wake.
+      chain = searchersWaiting_ > 0 && nextToSearch_ < stretches_ && nextToSearch_ < taken_ + slots;
     }
+    if (chain) freed_.notify_one();
     Slot& slot = slots_[static_cast<size_t>(k % slots)];
     // A search that cannot take the memory it needs leaves its stretch to the reading side.
     try {
@@ -71,12 +75,13 @@ void OggPageSource::Release(Slot& slot) {
     const std::lock_guard<std::mutex> guard(lock_);
     slot.Stretch = -1;
     ++taken_;
-    // Waking a thread costs more than a few stretches take: the searchers that wait are
-    // woken once half the slots are free (or when the reading side waits, see TakeStretch).
+    // Waking a thread costs more than a few stretches take: a searcher that waits is woken
+    // once half the slots are free (or when the reading side waits, see TakeStretch), and
+    // wakes the next.
     wake = searchersWaiting_ > 0 && taken_ - wokenAt_ >= static_cast<int64_t>(slots_.size() / 2);
     if (wake) wokenAt_ = taken_;
   }
-  if (wake) freed_.notify_all();
+  if (wake) freed_.notify_one();
 }
 
 const uint8_t* OggPageSource::Next(OggFoundPage& page, const uint8_t*& segmentBytes) {
@@ -113,7 +118,7 @@ void OggPageSource::TakeStretch() {
         // Searchers left asleep until more slots were free must go on now.
         if (searchersWaiting_ > 0) {
           wokenAt_ = taken_;
-          freed_.notify_all();
+          freed_.notify_one();
         }
         readerWaitsFor_ = k;
         searched_.wait(guard, [&] { return slot.Stretch == k; });
