@@ -5,7 +5,9 @@
 // their block sizes and records every hole in the stream; the report prints the results.
 // The scan walks pages: their checksums are checked, and the packets' first bytes and the
 // granule positions are read from them in place, as the packets would give them. Pages are
-// found as libogg's page layer finds them, with our faster checksum.
+// found as libogg's page layer finds them, with our faster checksum; in a long file, on
+// threads beside the walking one (OggPageSource), for the scan and for a split's walk that
+// only marks where the tracks begin.
 //
 // Only the logical stream of the first page is read; pages of other streams (a second
 // stream of a multiplexed file) are passed over. After the packet that carries the
