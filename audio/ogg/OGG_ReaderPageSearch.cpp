@@ -28,7 +28,9 @@ void OGG_Reader::EndPageSearch() {
   // What the page layer held from before the search is behind it now.
   ogg_sync_reset(&State->Sync);
   fedEnd_ = at;
-  InputFile->Seek(at, 0);
+  // A file that cannot be read on from there (it shrank meanwhile) is read no further,
+  // rather than from wherever its position stands.
+  if (!InputFile->Seek(at, 0)) readingBroken_ = true;
 }
 
 int64_t OGG_Reader::SearchOffset() const {
