@@ -17,6 +17,12 @@ std::u16string_view Trimmed(std::u16string_view text) {
   return text;
 }
 
+// The text with every value written into it, in order (the names already checked).
+ProfileText WithValues(ProfileText text, std::span<const ProfileValue> values) {
+  for (const ProfileValue& v : values) text = ProfileText(text.WithValue(Trimmed(v.Section), Trimmed(v.Key), v.Value));
+  return text;
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::u16string fileName) : fileName_(std::move(fileName)) {
@@ -104,11 +110,16 @@ void ProfileFile::WriteString(std::u16string_view section, std::u16string_view k
 void ProfileFile::WriteStrings(std::span<const ProfileValue> values) {
   for (const ProfileValue& v : values) CheckWritable(v.Section, v.Key, v.Value);
   if (values.empty()) return;
-  ProfileText updated = ReadCurrent();
-  for (const ProfileValue& v : values) {
-    updated = ProfileText(updated.WithValue(Trimmed(v.Section), Trimmed(v.Key), v.Value));
+  Replace(WithValues(ReadCurrent(), values));
+}
+
+void ProfileFile::CreateWith(std::u16string fileName, std::string start, std::span<const ProfileValue> values) {
+  ProfileFile file;
+  file.fileName_ = std::move(fileName);
+  for (const ProfileValue& v : values) file.CheckWritable(v.Section, v.Key, v.Value);
+  if (!CreateFileWhole(ToFsPath(file.fileName_), WithValues(ProfileText(std::move(start)), values).Bytes())) {
+    file.Fail(u"");
   }
-  Replace(std::move(updated));
 }
 
 void ProfileFile::WriteInteger(std::u16string_view section, std::u16string_view key, int value) {

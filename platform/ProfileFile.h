@@ -50,6 +50,10 @@ public:
   // Writes every value in order with one replacement of the file: all of them or, when
   // one is refused or the file cannot be replaced, none.
   void WriteStrings(std::span<const ProfileValue> values);
+  // Creates the file, which must not exist yet, holding `start` (the file's first bytes)
+  // with every value written into it: the file appears whole or, when a value is refused
+  // or the file cannot be made, not at all. Throws as the writes above.
+  static void CreateWith(std::u16string fileName, std::string start, std::span<const ProfileValue> values);
 
 private:
   ProfileFile() = default;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/RenameWithoutReplacing.h"
+
 namespace {
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -65,12 +67,21 @@ WholeFileRead ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, 
   return WholeFileRead::Ok;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  if (path.filename().empty()) return false;
-  struct stat old {};
-  const bool hadFile = ::stat(path.c_str(), &old) == 0;
-  if (hadFile && !S_ISREG(old.st_mode)) return false;
+namespace {
 
+enum class Placing { Replace, Create };
+
+// Moves the complete temporary file to its name; Create never replaces a file there.
+bool PlaceTemporary(const std::filesystem::path& temp, const std::filesystem::path& path, Placing placing) {
+  if (placing == Placing::Replace) return ::rename(temp.c_str(), path.c_str()) == 0;
+  return RenameWithoutReplacing(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str()) == 0;
+}
+
+// Writes `bytes` to a temporary file beside `path` and moves it there; the file it
+// replaces (`old`, when there is one) passes on its permission bits.
+bool WriteWhole(const std::filesystem::path& path, std::string_view bytes, Placing placing, const struct stat* old) {
+  // A name too long for the temporary file is refused before anything is made.
+  if (path.filename().empty() || path.filename().native().size() > MaxWholeFileNameBytes) return false;
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -81,10 +92,23 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   if (fd < 0) return false;
 
   bool ok = WriteAll(fd, bytes);
-  if (ok && hadFile) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  if (ok && old) ok = ::fchmod(fd, old->st_mode & 07777) == 0;
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) ok = PlaceTemporary(temp, path, placing);
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+  struct stat old {};
+  const bool hadFile = ::stat(path.c_str(), &old) == 0;
+  if (hadFile && !S_ISREG(old.st_mode)) return false;
+  return WriteWhole(path, bytes, Placing::Replace, hadFile ? &old : nullptr);
+}
+
+bool CreateFileWhole(const std::filesystem::path& path, std::string_view bytes) {
+  return WriteWhole(path, bytes, Placing::Create, nullptr);
 }

@@ -16,3 +16,12 @@ WholeFileRead ReadWholeFile(const std::filesystem::path& path, size_t maxBytes, 
 // bits; a new one gets the usual mode for new files. False on any failure, with no
 // temporary file left behind.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Creates `path` with exactly `bytes`, never replacing a file of that name: the file
+// appears whole under its name or not at all. False on any failure (also when the name is
+// taken), with nothing left behind.
+bool CreateFileWhole(const std::filesystem::path& path, std::string_view bytes);
+
+// The longest file name (in bytes) that the two writers above take: their temporary name
+// beside the target holds the name and some 30 bytes more, within the usual limit of 255.
+inline constexpr size_t MaxWholeFileNameBytes = 255 - 30;

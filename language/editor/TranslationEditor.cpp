@@ -11,6 +11,8 @@
 #include "platform/FilePaths.h"
 #include "platform/ProfileFileError.h"
 #include "platform/TextCase.h"
+#include "platform/Unicode.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
@@ -267,12 +269,14 @@ TranslationEditor::NewResult TranslationEditor::NewLanguage(LangInfo info) {
   info.Language = TrimText(info.Language);
   const std::u16string fileName = LanguageFileName(info.Language);
   const std::u16string folder = FolderOf(Master.FileName);
-  if (fileName.empty() || folder.empty()) {
+  const std::u16string iniName = fileName + u".ini";
+  // A name too long for the file (and the temporary file it is written through) is
+  // refused before anything is made.
+  if (fileName.empty() || folder.empty() || ToUtf8(iniName).size() > MaxWholeFileNameBytes) {
     language_->ShowMessage(owner_, u"\"%s\" cannot be used as the name of a language file!", BoxError,
                            {info.Language});
     return NewResult::Refused;
   }
-  const std::u16string iniName = fileName + u".ini";
   if (FolderHoldsName(folder, iniName)) {
     language_->ShowMessage(owner_, u"Language file \"%s\" already exists!", BoxError, {iniName});
     return NewResult::Refused;

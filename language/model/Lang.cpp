@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "baselib/text/CTextFileWriter.h"
 #include "language/LanguageFileHeader.h"
 #include "language/LanguageFileSource.h"
 #include "language/model/LangError.h"
 #include "platform/FilePaths.h"
 #include "platform/ProfileFile.h"
-#include "platform/ProfileFileError.h"
 #include "platform/TextCase.h"
 
 namespace {
@@ -19,15 +17,20 @@ bool FileExists(const std::u16string& name) {
   return std::filesystem::is_regular_file(ToFsPath(name), error);
 }
 
-// A new language file: UTF-16LE with its mark, CR LF, the translators' comment header.
-// Fails as the profile writer does, so a file without its header is never taken as saved.
-void CreateWithHeader(const std::u16string& name) {
-  CTextFileWriter writer;
-  bool written = writer.Open(name, 0, TE_Utf16LE, NL_CRLF);
+// The first bytes of a new language file: UTF-16LE with its mark, the translators'
+// comment header in lines ended by CR LF.
+std::string NewFileStart() {
+  std::u16string text = u"\uFEFF";
   for (std::u16string_view line : LanguageFileHeader) {
-    if (written) written = writer.Write(line) >= 0 && writer.Write(u"\n") >= 0;
+    text += line;
+    text += u"\r\n";
   }
-  if (!writer.Close() || !written) throw ProfileFileError(u"Unable to write to " + name);
+  std::string bytes;
+  for (const char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
 }
 
 // What the profile reader gives back for a value as written.
@@ -65,11 +68,15 @@ bool Lang::LoadLang(const std::u16string& fileName) {
 
 bool Lang::SaveLang() const {
   if (FileName.empty()) return false;
-  if (!FileExists(FileName)) CreateWithHeader(FileName);
-  ProfileFile file(FileName);
   std::vector<ProfileValue> pending;
   Info.Write(pending);
   for (const LangSez& section : Sections) section.Save(pending);
+  // A new file is made whole, header and values at once, so a failure leaves no file.
+  if (!FileExists(FileName)) {
+    ProfileFile::CreateWith(FileName, NewFileStart(), pending);
+    return true;
+  }
+  ProfileFile file(FileName);
   std::erase_if(pending, [&](const ProfileValue& v) { return AlreadyThere(file, v); });
   file.WriteStrings(pending);
   return true;

@@ -2,6 +2,13 @@
 // the save question, refresh, new languages, the General data, preview and saving.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +20,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/Unicode.h"
 #include "tests/language/LanguageFixtures.h"
+#include "tests/common/TestSupport.h"
 #include "tests/language/RecordingMessageBoxes.h"
 
 namespace {
@@ -253,6 +261,60 @@ TEST(TranslationEditor, NewLanguagesBecomeFilesInsideTheLanguageFolder) {
   info.Language = u"deutsch";
   e.editor.NewLanguage(info);
   EXPECT_EQ(e.boxes.Shown.back().text, u"Language file \"deutsch.ini\" already exists!");
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] = testsupport::ReadBytes(entry.path());
+  return files;
+}
+
+// A name too long for its file is refused before anything is made, and a file that cannot
+// be written whole is not made at all: the language folder stays as it was, so the same
+// name can be tried again.
+TEST(TranslationEditor, ANewLanguageThatCannotBeWrittenLeavesTheFolderAsItWas) {
+  Languages l;
+  Editor e(l);
+  const auto before = FolderFiles(l.folder.Lang());
+  LangInfo info;
+  info.DefaultFont = u"Arial";
+  const std::u16string accented = FromUtf8("\xC3\xA9");
+  for (const std::u16string& name : {std::u16string(240, u'x'), std::u16string(222, u'x'), std::u16string(111, accented[0])}) {
+    SCOPED_TRACE(name.size());
+    e.boxes.Shown.clear();
+    info.Language = name;
+    EXPECT_EQ(e.editor.NewLanguage(info), TranslationEditor::NewResult::Refused);
+    ASSERT_EQ(e.boxes.Shown.size(), 1u);
+    EXPECT_EQ(e.boxes.Shown[0].type, 16);
+    EXPECT_NE(e.boxes.Shown[0].text.find(u"cannot be used as the name of a language file"), std::u16string::npos);
+    EXPECT_EQ(FolderFiles(l.folder.Lang()), before);
+  }
+
+  // Writes past 100 bytes fail, as on a full disk: no part of the file stays.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{100, 100};
+    setrlimit(RLIMIT_FSIZE, &small);
+    info.Language = u"Limited";
+    _exit(e.editor.NewLanguage(info) == TranslationEditor::NewResult::Refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(FolderFiles(l.folder.Lang()), before);
+
+  // The longest name that fits is made, and whole.
+  e.boxes.Shown.clear();
+  info.Language = std::u16string(221, u'x');
+  EXPECT_EQ(e.editor.NewLanguage(info), TranslationEditor::NewResult::Created);
+  const ProfileFile created(FromUtf8((l.folder.Lang() / (std::string(221, 'x') + ".ini")).string()));
+  EXPECT_EQ(created.ReadString(u"General", u"Language", u"-"), info.Language);
+  EXPECT_TRUE(created.ValueExists(u"Other", u"X"));
+  EXPECT_EQ(FolderFiles(l.folder.Lang()).size(), before.size() + 1);
 }
 
 TEST(TranslationEditor, ANewLanguageThatIsNotListedKeepsThePreviousTranslation) {
