@@ -1,7 +1,6 @@
 #include "platform/OutputDirectory.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +13,6 @@
 #include "platform/Unicode.h"
 
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Opens (creating when missing) one sub-folder of `parent`; never through a link.
 int OpenSubFolder(int parent, const std::string& name) {
@@ -76,22 +73,5 @@ void OutputDirectory::RemoveAbandonedParts(int folder) const {
     const std::lock_guard<std::mutex> guard(cleanedLock_);
     if (!cleaned_.insert({static_cast<uint64_t>(self.st_dev), static_cast<uint64_t>(self.st_ino)}).second) return;
   }
-  for (const std::string& name : FolderEntries(folder)) {
-    if (!IsPartFileName(name)) continue;
-    const int part = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (part < 0) continue;
-    struct stat held {};
-    struct stat named {};
-    // A running split holds a lock on the private folder of each file it writes, and only
-    // a split makes the marker in it; a folder nobody holds, with that marker, ours and
-    // still under that name, is left over from a split that was killed. Only the files a
-    // split puts there are removed; the folder goes only when nothing else is in it.
-    if (fstat(part, &held) == 0 && held.st_uid == geteuid() && flock(part, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named) &&
-        HoldsPartMarker(part)) {
-      RemovePartFiles(part);
-      unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-    }
-    close(part);
-  }
+  for (const std::string& name : FolderEntries(folder)) RemoveAbandonedPart(folder, name);
 }

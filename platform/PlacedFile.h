@@ -45,7 +45,6 @@ public:
   bool Active() const { return part_ >= 0; }
 
 private:
-  bool StillOurs() const;
   void Close();
 
   std::unique_ptr<OutputDirectory> ownRoot_;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view TempPrefix = ".korvalin-";
 constexpr std::string_view PartPrefix = ".korvalin-part-";
+constexpr std::string_view StagingPrefix = ".korvalin-make-";
 constexpr std::string_view TempSuffix = ".tmp";
 constexpr size_t RandomDigits = 16;
 
@@ -25,7 +26,9 @@ std::string FolderOf(const std::string& path) {
 std::string RandomHex() {
   static std::atomic<uint64_t> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}()};
-  const uint64_t value = random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  // The process id too: a forked child starts with its parent's generator.
+  const uint64_t value = random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
+                         (static_cast<uint64_t>(getpid()) << 40);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;
@@ -58,6 +61,10 @@ bool IsTempNameBeside(std::string_view name) { return IsRandomName(name, TempPre
 std::string PartFileName() { return std::string(PartPrefix) + RandomHex() + std::string(TempSuffix); }
 
 bool IsPartFileName(std::string_view name) { return IsRandomName(name, PartPrefix); }
+
+std::string PartStagingName() { return std::string(StagingPrefix) + RandomHex() + std::string(TempSuffix); }
+
+bool IsPartStagingName(std::string_view name) { return IsRandomName(name, StagingPrefix); }
 
 bool HasTempNamePrefix(std::u16string_view name) {
   if (name.size() < TempPrefix.size()) return false;

@@ -17,6 +17,10 @@ bool IsTempNameBeside(std::string_view name);
 // PartFolder.h).
 std::string PartFileName();
 bool IsPartFileName(std::string_view name);
+// The name under which such a folder is made and marked before it takes a part name, and
+// under which it is removed (".korvalin-make-" and 64 random bits), and whether a name is one.
+std::string PartStagingName();
+bool IsPartStagingName(std::string_view name);
 // Whether a name begins like the temporary names above (".korvalin-", in any case): names
 // made from outside text are kept off them.
 bool HasTempNamePrefix(std::u16string_view name);
