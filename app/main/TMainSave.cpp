@@ -15,6 +15,7 @@
 #include "baselib/text/ReplaceTextFile.h"
 #include "language/TheLanguage.h"
 #include "platform/MessageBoxService.h"
+#include "sheetwork/sheet/SheetTextToSave.h"
 #include "sheetwork/split/CueCommentHeader.h"
 
 namespace {
@@ -35,9 +36,9 @@ namespace {
 ReplaceTextResult WriteSheet(const TMain& window, const std::u16string& path, int codePage, TextEncoding encoding,
                              NewlineMode newline) {
   const CueTextFormat format = CueWriteFormat(encoding, codePage);
-  return ReplaceTextFile(path, format.CodePage, format.Encoding, newline, [&window](CTextFileWriter& writer) {
+  return ReplaceTextFile(path, format.CodePage, format.Encoding, newline, [&window, &path](CTextFileWriter& writer) {
     window.WriteCueHeader(writer);
-    return writer.Write(window.SheetParser.ToText(0)) >= 0;
+    return writer.Write(SheetTextToSave(window.SheetParser, window.SheetParser.Source.Folder, path)) >= 0;
   });
 }
 

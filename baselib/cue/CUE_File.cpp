@@ -31,6 +31,7 @@ CUE_File& CUE_File::operator=(const CUE_File& other) {
   Length = other.Length;
   Name = other.Name;
   WritePath = other.WritePath;
+  SheetPath = other.SheetPath;
   CopyTracks(other);
   return *this;
 }
@@ -96,6 +97,7 @@ void CUE_File::Clear(bool withTracks) {
   Length.Reset();
   Name.Release();
   WritePath = false;
+  SheetPath.clear();
   if (withTracks) DeleteTracks();
 }
 
@@ -167,10 +169,16 @@ long double CUE_File::GetTrackPregap(int i) const {
   return start < 0 || first < 0 ? -1.0L : start - first;
 }
 
+std::u16string CUE_File::NamedInSheet() const {
+  if (SheetPath.empty()) return Name.Name;
+  // A FILE pointed at another file since keeps no folder of the old one.
+  return SameTextNoCase(CUE_Filename(SheetPath).Name, Name.Name) ? SheetPath : Name.Name;
+}
+
 std::u16string CUE_File::ToText(int level) const {
   std::u16string out;
   Indent(out, level);
-  const std::u16string name = OneLine(WritePath ? Name.Path : Name.Name);
+  const std::u16string name = OneLine(WritePath ? Name.Path : NamedInSheet());
   AppendText(out, NeedsQuotes(name) ? u"FILE \"%s\" %s" : u"FILE %s %s", name, TypeName(Type));
   if (Length.IsSet())
     AppendText(out, u"    ; %.03f milliseconds\n", static_cast<double>(Length.GetMs()));

@@ -68,8 +68,9 @@ public:
   // INDEX 00 00:00:00 were there, so that no audio belongs to no track.
   bool HasLeadIn(int i) const;
 
-  // The FILE line (name without folder, type, and the length comment when known), the
-  // indexes of the previous FILE's last track that lie here, and every track.
+  // The FILE line (the file as SheetPath names it, else its name without folder; its type;
+  // the length comment when known), the indexes of the previous FILE's last track that lie
+  // here, and every track.
   std::u16string ToText(int level) const override;
 
   CUE_FileType Type = CUE_FT_None;
@@ -79,6 +80,14 @@ public:
   // The FILE line names Name.Path as it stands rather than the file alone: the sheet that
   // describes a split's output names each track by its path relative to that sheet.
   bool WritePath = false;
+  // How the sheet's own text names this file from the sheet's folder, kept so that a saved
+  // sheet names it so again ("CD1\01.wav" with its folder and separators); empty when the
+  // FILE line names the file alone (a file the user chose in its place). Written only
+  // while its name part is still Name's.
+  std::u16string SheetPath;
+
+  // What the FILE line names: SheetPath while its name part is Name's, else the name alone.
+  std::u16string NamedInSheet() const;
 
   // The time of an index counted from the start of this FILE; -1 when it is missing, or
   // lies in the next FILE while this FILE's length is unknown.

@@ -97,6 +97,9 @@ OpenSheetResult OpenSheetFile(CUE_SheetParser& sheet, const std::u16string& give
 
   const SheetAudioFilesResult files = FindSheetAudioFiles(sheet, sheet.Source.Folder, services.ChooseMissing);
   result.Modified = files.Modified;
+  // A described disc's audio file is the one the user chose: its FILE line names it alone.
+  if (!result.IsCueFile)
+    for (auto& file : sheet.Files) file->SheetPath.clear();
   if (!files.AllFound) {
     Show(options, u"ErrorCueSource", 16, {files.MissingPath});
     sheet.Clear(true);

@@ -3,7 +3,10 @@
 // the sheet gives it, then the file's name in the sheet's folder, then the name under each
 // of the sixteen audio extensions in the FILE's own folder and in the sheet's folder, and
 // last the user's choice. A file found on the way takes its place in the FILE without
-// marking the sheet modified; a file the user chose marks it modified.
+// marking the sheet modified; a file the user chose marks it modified. Each FILE found
+// keeps in SheetPath how the sheet names it from its folder, so that a saved sheet names it
+// so again: the path as written, or the name found under the folder it was found in as
+// the sheet wrote that folder; a file the user chose keeps none (its name alone).
 #include <functional>
 #include <optional>
 #include <string>

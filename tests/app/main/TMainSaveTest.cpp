@@ -12,11 +12,14 @@
 #include "app/main/TTrackGrid.h"
 #include "app/config/TheConfig.h"
 #include "app/program/QtText.h"
+#include "sheetwork/sheet/SheetAudioFiles.h"
 #include "tests/app/fakes/EventLoop.h"
+#include "tests/app/split/AlbumFixture.h"
 #include "tests/app/main/MainWindowFixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using testsupport::MainWindowFixture;
 
 class MainWindowSave : public MainWindowFixture {};
@@ -183,6 +186,69 @@ TEST_F(MainWindowSave, SaveAsOfACueFileWritesACopyAndKeepsTheMark) {
   EXPECT_EQ(window->SheetParser.Source.Path, path) << "the copy does not become the sheet";
   EXPECT_TRUE(window->IsModified);
   EXPECT_EQ(testsupport::ReadText(dir_ / "album.cue"), testsupport::ThreeTrackSheet);
+}
+
+// A sheet whose FILEs hold folders, as rippers write them for several discs, is saved with
+// them: by Save and by Save as into its own folder each FILE line names its file as the
+// sheet did; a copy saved into another folder names each file by its absolute path, since
+// the sheet's relative paths would name nothing there. Every saved sheet opens again with
+// every file found, and libcue reads the same FILEs.
+TEST_F(MainWindowSave, SavedSheetsStillNameEachFileWithItsFolder) {
+  const auto window = Start();
+  for (const char* audio : {"sub/a.wav", "CD1/b.wav", "c.wav"}) {
+    fs::create_directories((dir_ / audio).parent_path());
+    testsupport::WriteSilentWave(dir_ / audio, 2);
+  }
+  const std::u16string path = WriteFile("discs.cue",
+                                        "TITLE Discs\n"
+                                        "FILE \"sub/a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                        "FILE \"CD1\\b.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+                                        "FILE \"c.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n");
+  window->OpenSheet(path, 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return window->CanClose; }));
+  ASSERT_EQ(window->TrackCount, 3);
+  ASSERT_TRUE(Boxes().empty());
+  Cfg->CHK_GenCueComment->setChecked(false);  // libcue reads no comment lines
+
+  window->IsModified = true;
+  window->MENU_File_SaveClick();
+  fs::create_directories(dir_ / "other");
+  dialogs_.steps.push_back(ChooseFile(dir_.u16("copy.cue")));
+  window->MENU_File_SaveAsClick();
+  dialogs_.steps.push_back(ChooseFile(testsupport::U16((dir_ / "other" / "copy.cue").string())));
+  window->MENU_File_SaveAsClick();
+  ASSERT_EQ(dialogs_.runs, 2);
+  ASSERT_TRUE(Boxes().empty());
+
+  const std::vector<std::string> asWritten = {"sub/a.wav", "CD1\\b.wav", "c.wav"};
+  const fs::path root = fs::canonical(dir_.path());
+  const std::vector<std::string> absolute = {(root / "sub/a.wav").string(), (root / "CD1/b.wav").string(),
+                                             (root / "c.wav").string()};
+  const std::pair<fs::path, std::vector<std::string>> saved[] = {
+      {dir_ / "discs.cue", asWritten}, {dir_ / "copy.cue", asWritten}, {dir_ / "other" / "copy.cue", absolute}};
+  for (const auto& [sheet, files] : saved) {
+    SCOPED_TRACE(sheet.string());
+    CUE_SheetParser reread;
+    ASSERT_TRUE(reread.Parse(testsupport::U16(sheet.string()), 1252, TE_Detect));
+    ASSERT_EQ(reread.FileCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(testsupport::U8(reread.GetFile(i)->Name.Path), files[i]);
+    ASSERT_TRUE(FindSheetAudioFiles(reread, reread.Source.Folder, nullptr).AllFound);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(fs::equivalent(testsupport::U8(reread.GetFile(i)->Name.Path), absolute[i]));
+
+    if (!albumtest::HaveLibcueHelper()) continue;
+    // libcue reads UTF-8 only, and takes no comment after a FILE line's type (it then
+    // drops the FILE): it reads a copy in UTF-8 without the length comments.
+    const fs::path forLibcue = sheet.string() + ".libcue";
+    const std::string decode = testsupport::ReadBytes(sheet)[0] == 0xFF ? "iconv -f UTF-16 -t UTF-8 " : "cat ";
+    ASSERT_EQ(testsupport::Run(decode + testsupport::ShellQuote(sheet.string()) +
+                               " | sed -E 's/ +; [0-9.]+ milliseconds//' > " + testsupport::ShellQuote(forLibcue.string()))
+                  .exitCode,
+              0);
+    const albumtest::LibcueSheet read = albumtest::ReadWithLibcue(forLibcue);
+    ASSERT_EQ(read.Tracks.size(), 3u) << read.Complaints;
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read.Tracks[i].File, files[i]);
+  }
 }
 
 TEST_F(MainWindowSave, AnXmcdSavedAsCueIsSavedThereLaterWithoutAsking) {

@@ -144,6 +144,44 @@ TEST(SheetAudioFiles, SearchTable) {
   }
 }
 
+// What a saved sheet writes for each file found: the path as the sheet wrote it when that
+// found the file, else the folder the file was found in as the sheet spelled it (nothing
+// for the sheet's folder); a file the user chose has its name alone.
+TEST(SheetAudioFiles, EachFileFoundKeepsThePathThatNamesItFromTheSheet) {
+  ASSERT_TRUE(Cache().Ok());
+  struct Case {
+    const char* Existing;
+    const char* FilePath;
+    const char* SheetPath;
+    const char* Line;
+  };
+  const Case cases[] = {
+      {"sheet/sub/a.wav", "sub/a.wav", "sub/a.wav", "FILE sub/a.wav WAVE\n"},
+      {"sheet/CD1/b.wav", "CD1\\b.wav", "CD1\\b.wav", "FILE CD1\\b.wav WAVE\n"},
+      {"sheet/CD1/Track.wav", "cd1\\track.WAV", "cd1\\track.WAV", "FILE cd1\\track.WAV WAVE\n"},
+      {"sheet/c.wav", "c.wav", "c.wav", "FILE c.wav WAVE\n"},
+      {"sheet/CD1/a.flac", "CD1\\a.wav", "CD1\\a.flac", "FILE CD1\\a.flac WAVE\n"},
+      {"sheet/album.wav", "C:\\Music\\album.wav", "album.wav", "FILE album.wav WAVE\n"},
+      {"sheet/disc.flac", "gone/disc.wav", "disc.flac", "FILE disc.flac WAVE\n"},
+      {"elsewhere/picked.mp3", "gone.wav", "", "FILE picked.mp3 WAVE\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.FilePath);
+    testsupport::TempDir dir;
+    Cache().Place(dir / c.Existing);
+    fs::create_directories(dir / "sheet");
+    CUE_Sheet sheet;
+    CUE_File* file = sheet.AddFile(U16(c.FilePath), CUE_FT_Wave);
+    const ChooseMissingAudioFile choose = [&](const CUE_File&) -> std::optional<std::u16string> {
+      return U16((dir / c.Existing).string());
+    };
+    ASSERT_TRUE(FindSheetAudioFiles(sheet, U16((dir / "sheet/").string()), choose).AllFound);
+    EXPECT_EQ(U8(file->Name.Path), (dir / c.Existing).string());
+    EXPECT_EQ(U8(file->SheetPath), c.SheetPath);
+    EXPECT_EQ(U8(file->ToText(0)), c.Line);
+  }
+}
+
 // The user is asked about the FILE as it stands in the sheet's folder, with its own
 // extension; a file that stays missing names that path, and the FILEs after it are not
 // searched.

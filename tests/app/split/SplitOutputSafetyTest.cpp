@@ -26,6 +26,7 @@
 #include "tests/app/split/AlbumSplitTest.h"
 #include "tests/app/split/SplitRunner.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/Unprivileged.h"
 
 namespace {
 
@@ -272,6 +273,54 @@ TEST_F(SplitOutputSafety, NextSplitRemovesAKilledSplitsTemporaryFile) {
   EXPECT_EQ(held.Commit(true, placed), PlacedFile::Outcome::Placed);
   EXPECT_EQ(testsupport::ReadText(out / "held.wav"), "held");
   EXPECT_TRUE(PartFilesIn(out).empty());
+}
+
+// The entries of a folder whose names begin like ours, and the tracks placed in it.
+std::vector<fs::path> OursIn(const fs::path& folder) {
+  std::vector<fs::path> ours;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(".korvalin-", 0) == 0) ours.push_back(entry.path());
+  return ours;
+}
+size_t TracksIn(const fs::path& folder) {
+  size_t tracks = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) tracks += entry.path().extension() == ".wav" ? 1 : 0;
+  return tracks;
+}
+
+// The output folder turns read-only while the split writes each track in turn: what could
+// not be placed is left only as a private folder holding its marker, and the next split
+// into the folder, once it can be written again, removes it.
+TEST_F(SplitOutputSafety, AFolderTurnedReadOnlyMidSplitLeavesNothingTheNextSplitKeeps) {
+  testsupport::GiveToUnprivileged(dir_.path());
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const fs::path out = dir_ / ("out" + std::to_string(k));
+    fs::create_directories(out);
+    testsupport::GiveToUnprivileged(out);
+    const int result = testsupport::RunUnprivileged([&] {
+      bool turned = false;
+      albumtest::SplitAlbum(opened_, out, choices_, false, {}, [&](SplitJob& job) {
+        job.StopRequested = [&] {
+          if (!turned && job.TrackInProgress() && TracksIn(out) == k) {
+            testsupport::MakeReadOnly(out);
+            turned = true;
+          }
+          return false;
+        };
+      });
+      if (!turned) return 1;
+      for (const fs::path& left : OursIn(out)) {
+        if (!IsPartFileName(left.filename().string())) return 2;
+        if (albumtest::Listing(left) != std::vector<std::string>{".korvalin-owner"}) return 3;
+      }
+      chmod(out.c_str(), 0755);
+      albumtest::SplitAlbum(opened_, out, choices_, false);
+      return OursIn(out).empty() && TracksIn(out) == 3 ? 0 : 4;
+    });
+    EXPECT_EQ(result, 0);
+  }
+  ExpectSourcesUnchanged();
 }
 
 // Every regular file below a folder with its bytes.

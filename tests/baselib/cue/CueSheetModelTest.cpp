@@ -151,6 +151,38 @@ TEST(CueSheetText, WritesEveryFieldAndSpilledIndexes) {
             u"    INDEX 01 00:03:00\n");
 }
 
+// A FILE keeps the path its sheet named it by, folder and separators as written, while that
+// path still names its file; a FILE pointed at another file since writes the name alone.
+TEST(CueSheetText, FileLinesKeepThePathTheSheetNamedThemBy) {
+  struct Case {
+    const char16_t* Path;       // where the file is
+    const char16_t* SheetPath;  // how the sheet named it
+    const char16_t* Line;
+  };
+  const Case cases[] = {
+      {u"/m/sub/a.wav", u"sub/a.wav", u"FILE sub/a.wav WAVE\n"},
+      {u"/m/CD1/b c.wav", u"CD1\\b c.wav", u"FILE \"CD1\\b c.wav\" WAVE\n"},
+      {u"/m/CD1/Track.wav", u"cd1\\TRACK.WAV", u"FILE cd1\\TRACK.WAV WAVE\n"},
+      {u"/m/c.wav", u"c.wav", u"FILE c.wav WAVE\n"},
+      {u"/m/sub/a.wav", u"", u"FILE a.wav WAVE\n"},
+      {u"/elsewhere/picked.flac", u"sub/a.wav", u"FILE picked.flac WAVE\n"},
+      {u"/m/x.wav", u"sub/x.wav\nFILE evil.wav", u"FILE x.wav WAVE\n"},
+      {u"/m/sub/x.wav", u"s\nb/x.wav", u"FILE \"s b/x.wav\" WAVE\n"},
+  };
+  // The sheet of a split's outputs names each by its own path.
+  CUE_File output(u"CD1/01 One.wav", CUE_FT_Wave);
+  output.SheetPath = u"01 One.wav";
+  output.WritePath = true;
+  EXPECT_EQ(output.ToText(0), u"FILE \"CD1/01 One.wav\" WAVE\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testsupport::U8(c.SheetPath));
+    CUE_File file(c.Path, CUE_FT_Wave);
+    file.SheetPath = c.SheetPath;
+    EXPECT_EQ(file.ToText(0), c.Line);
+    EXPECT_EQ(CUE_File(file).ToText(0), c.Line) << "a copy keeps it";
+  }
+}
+
 TEST(CueSheetText, TagTextNeverAddsCommands) {
   CUE_Sheet sheet;
   sheet.Rem.Add(u"COMMENT a\nFILE evil.wav WAVE");
