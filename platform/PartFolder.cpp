@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
+#include <utility>
 
 #include "platform/FolderEntries.h"
 #include "platform/RenameWithoutReplacing.h"
@@ -68,18 +70,25 @@ bool HoldsOnlyMarker(int folder) {
   return names.size() == 1 && names[0] == MarkerName;
 }
 
+// Renames `from` in `folder` to a fresh name that `makeName` gives: the name taken, or
+// nothing when it cannot be renamed.
+std::optional<std::string> RenameToFreshName(int folder, const std::string& from, std::string (*makeName)()) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string to = makeName();
+    const int error = RenameWithoutReplacing(folder, from.c_str(), folder, to.c_str());
+    if (error == 0) return to;
+    if (error != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
 // Removes the folder `name` of `folder` (the folder `part`, holding nothing but its marker)
 // under a name of its own, so that the marker goes only once the folder has left its name.
 void RetirePartFolder(int folder, int part, const std::string& name) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string retired = PartStagingName();
-    const int error = RenameWithoutReplacing(folder, name.c_str(), folder, retired.c_str());
-    if (error == EEXIST) continue;
-    if (error != 0) return;
-    unlinkat(part, MarkerName, 0);
-    unlinkat(folder, retired.c_str(), AT_REMOVEDIR);
-    return;
-  }
+  const std::optional<std::string> retired = RenameToFreshName(folder, name, PartStagingName);
+  if (!retired) return;
+  unlinkat(part, MarkerName, 0);
+  unlinkat(folder, retired->c_str(), AT_REMOVEDIR);
 }
 
 enum class Placing { Placed, Lost, Failed };
@@ -95,11 +104,9 @@ Placing PlaceNewPartFolder(int folder, const std::string& staging, int part, std
   Reached(PartFolderStep::Locked);
   if (MarkPartFolder(part)) {
     Reached(PartFolderStep::Marked);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      name = PartFileName();
-      const int error = RenameWithoutReplacing(folder, staging.c_str(), folder, name.c_str());
-      if (error == 0) return Placing::Placed;
-      if (error != EEXIST) break;
+    if (std::optional<std::string> placed = RenameToFreshName(folder, staging, PartFileName)) {
+      name = std::move(*placed);
+      return Placing::Placed;
     }
     unlinkat(part, MarkerName, 0);
   }
