@@ -80,8 +80,7 @@ bool PlaceTemporary(const std::filesystem::path& temp, const std::filesystem::pa
 // Writes `bytes` to a temporary file beside `path` and moves it there; the file it
 // replaces (`old`, when there is one) passes on its permission bits.
 bool WriteWhole(const std::filesystem::path& path, std::string_view bytes, Placing placing, const struct stat* old) {
-  // A name too long for the temporary file is refused before anything is made.
-  if (path.filename().empty() || path.filename().native().size() > MaxWholeFileNameBytes) return false;
+  if (path.filename().empty()) return false;
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

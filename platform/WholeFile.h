@@ -22,6 +22,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // taken), with nothing left behind.
 bool CreateFileWhole(const std::filesystem::path& path, std::string_view bytes);
 
-// The longest file name (in bytes) that the two writers above take: their temporary name
-// beside the target holds the name and some 30 bytes more, within the usual limit of 255.
+// The longest file name (in bytes) that the two writers above always take: their temporary
+// name beside the target holds the name and up to 30 bytes more, within the usual limit of
+// 255, so a longer name may fail (before anything is made).
 inline constexpr size_t MaxWholeFileNameBytes = 255 - 30;
