@@ -3,14 +3,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include "app/program/CCodePages.h"
@@ -18,6 +25,7 @@
 #include "app/services/DialogRunner.h"
 #include "app/services/FileChooser.h"
 #include "platform/FilePaths.h"
+#include "platform/MessageBoxService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +45,8 @@ TTextFileDialog::TTextFileDialog(QWidget* owner, AcceptMode mode)
   Combo_ENC->setObjectName(u"Combo_ENC"_s);
   connect(Combo_ACP, &QComboBox::currentIndexChanged, this, &TTextFileDialog::CodePageChange);
   installEventFilter(this);
+  // The dialog greys Open for a name of no file; Open then says so instead.
+  if (QAbstractButton* open = OpenButton()) open->installEventFilter(this);
   if (QLineEdit* edit = FileNameEdit()) {
     edit->installEventFilter(this);
     // The completion list takes the keys while it shows: Enter there must open the file too.
@@ -44,26 +54,97 @@ TTextFileDialog::TTextFileDialog(QWidget* owner, AcceptMode mode)
   }
 }
 
+QAbstractButton* TTextFileDialog::OpenButton() const {
+  if (acceptMode() != AcceptOpen) return nullptr;
+  const auto* buttons = findChild<QDialogButtonBox*>(u"buttonBox"_s);
+  return buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+}
+
 QLineEdit* TTextFileDialog::FileNameEdit() const { return findChild<QLineEdit*>(u"fileNameEdit"_s); }
 
-QString TTextFileDialog::TypedFile() const {
+namespace {
+
+bool IsRegularFile(const QString& path) {
+  std::error_code error;
+  return !path.isEmpty() && std::filesystem::is_regular_file(ToFsPath(FromQString(path)), error);
+}
+
+bool IsFolder(const QString& path) {
+  std::error_code error;
+  return !path.isEmpty() && std::filesystem::is_directory(ToFsPath(FromQString(path)), error);
+}
+
+}  // namespace
+
+QString TTextFileDialog::TypedPath() const {
   const QLineEdit* edit = FileNameEdit();
   if (edit == nullptr) return {};
   QString name = edit->text().trimmed();
+  // A path copied with its quotes, as some file managers copy it.
+  if (name.size() > 2 && name.startsWith(u'"') && name.endsWith(u'"')) name = name.mid(1, name.size() - 2);
   if (name.isEmpty()) return {};
   if (name == u"~"_s || name.startsWith(u"~/"_s)) name = QDir::homePath() + name.mid(1);
-  const QString path = QDir::cleanPath(QDir::isAbsolutePath(name) ? name : directory().absoluteFilePath(name));
-  std::error_code error;
-  return std::filesystem::is_regular_file(ToFsPath(FromQString(path)), error) ? path : QString();
+  return QDir::cleanPath(QDir::isAbsolutePath(name) ? name : directory().absoluteFilePath(name));
 }
 
-bool TTextFileDialog::AcceptTypedFile() {
-  if (acceptMode() != AcceptOpen) return false;
-  const QString path = TypedFile();
-  if (path.isEmpty()) return false;
+QString TTextFileDialog::TypedFileOf(const QString& path) const {
+  if (IsRegularFile(path)) return path;
+  const QString suffix = defaultSuffix();
+  const QString completed = path + u'.' + suffix;
+  if (!path.isEmpty() && !suffix.isEmpty() && QFileInfo(path).suffix().isEmpty() && IsRegularFile(completed))
+    return completed;
+  return {};
+}
+
+QString TTextFileDialog::TypedFile() const { return TypedFileOf(TypedPath()); }
+
+void TTextFileDialog::accept() {
+  const QString path = TypedPath();
+  // The save dialog, and an empty name box, leave the choice to the dialog (the
+  // selected entry; a folder is entered).
+  if (acceptMode() != AcceptOpen || path.isEmpty()) {
+    QFileDialog::accept();
+    return;
+  }
+  if (const QString file = TypedFileOf(path); !file.isEmpty()) {
+    CloseCompletion();
+    typedChoice_ = file;
+    done(Accepted);
+    return;
+  }
   CloseCompletion();
-  typedChoice_ = path;
-  QDialog::done(Accepted);
+  if (IsFolder(path)) {
+    setDirectory(path);
+    if (QLineEdit* edit = FileNameEdit()) edit->clear();
+    return;
+  }
+  ShowNotFound(path);
+}
+
+void TTextFileDialog::ShowNotFound(const QString& path) {
+  // The file dialog's own words, in its translation.
+  const QString text = QCoreApplication::translate(
+      "QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.");
+  if (MessageBoxService* boxes = GetMessageBoxService())
+    boxes->Show(this, FromQString(windowTitle()), FromQString(text.arg(path)), MB_ICONWARNING);
+}
+
+bool TTextFileDialog::PassPressOn(const QMouseEvent& press) {
+  QWidget* completion = FileNameEdit()->completer()->popup();
+  const QPoint global = press.globalPosition().toPoint();
+  if (completion->rect().contains(completion->mapFromGlobal(global))) return false;
+  QWidget* under = QApplication::widgetAt(global);
+  if (under == nullptr || under->window() != this) return false;
+  completion->hide();
+  // The release that follows goes nowhere once the list has gone, so a button is clicked
+  // at once; other controls take the press.
+  if (auto* button = qobject_cast<QAbstractButton*>(under)) {
+    if (button->isEnabled() && press.button() == Qt::LeftButton) button->click();
+    return true;
+  }
+  QMouseEvent passed(QEvent::MouseButtonPress, under->mapFromGlobal(press.globalPosition()), press.globalPosition(),
+                     press.button(), press.buttons(), press.modifiers());
+  QCoreApplication::sendEvent(under, &passed);
   return true;
 }
 
@@ -73,12 +154,24 @@ void TTextFileDialog::CloseCompletion() {
 }
 
 bool TTextFileDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  const QLineEdit* edit = FileNameEdit();
+  if (event->type() == QEvent::KeyPress && acceptMode() == AcceptOpen && edit != nullptr) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const QLineEdit* edit = FileNameEdit();
-    const bool inNameBox = edit != nullptr && (watched == edit || (edit->completer() != nullptr &&
-                                                                   watched == edit->completer()->popup()));
-    if (inNameBox && (key == Qt::Key_Return || key == Qt::Key_Enter) && AcceptTypedFile()) return true;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const QWidget* completion = edit->completer() != nullptr ? edit->completer()->popup() : nullptr;
+    // Enter in the name box is Open. In the completion list it is Open when the box
+    // names a file already; otherwise it completes the entry (a folder to go on in).
+    if (enter && (watched == edit || (watched == completion && !TypedFile().isEmpty()))) {
+      accept();
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseButtonPress && edit != nullptr && edit->completer() != nullptr &&
+      watched == edit->completer()->popup() && PassPressOn(*static_cast<QMouseEvent*>(event)))
+    return true;
+  if (event->type() == QEvent::EnabledChange && watched == OpenButton() && edit != nullptr) {
+    auto* open = static_cast<QAbstractButton*>(watched);
+    if (!open->isEnabled() && !edit->text().trimmed().isEmpty()) open->setEnabled(true);
   }
   if (watched == this && event->type() == QEvent::Hide) CloseCompletion();
   return QFileDialog::eventFilter(watched, event);

@@ -6,10 +6,12 @@
 
 #include <QFileDialog>
 
+class QAbstractButton;
 class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 
 class TTextFileDialog : public QFileDialog {
   Q_OBJECT
@@ -55,21 +57,36 @@ protected:
   // Run when the user chose a code page.
   virtual void CodePageChosen() {}
 
+  // The open dialog's Open button; null in the save dialog.
+  QAbstractButton* OpenButton() const;
   // The dialog's file-name box; null if the dialog has none.
   QLineEdit* FileNameEdit() const;
   // The existing regular file the file-name box names (relative names count from the
   // dialog's folder); empty when it names none.
   QString TypedFile() const;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Open (the button, Enter, a double click): in the open dialog the file-name box is
+  // the choice, whatever the list has selected; a name of no file is said and the
+  // dialog stays.
+  void accept() override;
 
 private:
   void CodePageChange(int position);
   // Hides the file-name box's completion list, which is a window of its own and would
   // stay over the window below once the dialog has gone.
   void CloseCompletion();
-  // Enter in the file-name box or its completion list: a typed name of an existing
-  // file is the choice, whatever the list shows. False when the name is no such file.
-  bool AcceptTypedFile();
+  // The file-name box as a path: "~" for the home folder, relative names from the
+  // dialog's folder, cleaned; empty for an empty box.
+  QString TypedPath() const;
+  // The name box's text names an existing regular file (with the default extension
+  // added when the name has none and only so names one): that file; else empty.
+  QString TypedFileOf(const QString& path) const;
+  // A press outside the open completion list, on a control of this dialog: the list
+  // closes and the control takes the press, so the first click on Open or Preview is
+  // not spent on closing the list. False for a press the list handles itself.
+  bool PassPressOn(const QMouseEvent& press);
+  // Says that the name box names no file; the dialog stays open.
+  void ShowNotFound(const QString& path);
 
   // The file chosen by Enter on a typed name.
   QString typedChoice_;

@@ -147,12 +147,21 @@ void TTntOpenTextDialog::FitScreen() {
   const QScreen* shown = screen();
   if (shown == nullptr) return;
   const QRect room = shown->availableGeometry();
+  const QSize edges = frameGeometry().size() - size();
+  const QSize fitting(std::min(width(), room.width() - edges.width()), std::min(height(), room.height() - edges.height()));
+  if (fitting != size()) resize(fitting);
+  // Moved only when it leaves the screen: a dialog moved by the program is no longer
+  // placed by the window system, which alone knows where the window really is.
   const QRect frame = frameGeometry();
-  const QSize edges = frame.size() - size();
-  resize(std::min(width(), room.width() - edges.width()), std::min(height(), room.height() - edges.height()));
-  const QRect fitted = frameGeometry();
-  move(std::clamp(fitted.left(), room.left(), std::max(room.left(), room.right() - fitted.width() + 1)),
-       std::clamp(fitted.top(), room.top(), std::max(room.top(), room.bottom() - fitted.height() + 1)));
+  const QPoint inside(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)),
+                      std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
+  if (inside != frame.topLeft()) move(inside);
+}
+
+void TTntOpenTextDialog::showEvent(QShowEvent* event) {
+  // After the dialog's own placement over its owner.
+  TTextFileDialog::showEvent(event);
+  FitScreen();
 }
 
 void TTntOpenTextDialog::Closed() { ClosePreview(); }
@@ -164,7 +173,6 @@ bool TTntOpenTextDialog::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Move:
       case QEvent::Resize: PlacePreview(); break;
       case QEvent::Hide: ClosePreview(); break;
-      case QEvent::Show: FitScreen(); break;
       default: break;
     }
   }

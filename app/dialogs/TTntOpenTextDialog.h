@@ -41,6 +41,7 @@ protected:
   void Closed() override;
   void CodePageChosen() override { RefreshPreview(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void EncodingChange(int position);

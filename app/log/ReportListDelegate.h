@@ -1,6 +1,7 @@
 #pragma once
 // The cells of a report-style list: grid lines along each cell's bottom and trailing
-// edge, and a tip with the whole text when the mouse rests on a cell too narrow for it.
+// edge, and a tip when the mouse rests on a cell: the cell's own tip, else the whole text
+// of a cell too narrow for it.
 #include <QStyledItemDelegate>
 
 class ReportListDelegate : public QStyledItemDelegate {

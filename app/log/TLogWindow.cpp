@@ -199,7 +199,10 @@ void TLogWindow::ShowLog(const TextLineLog* log) {
       item->setData(SeverityColumn, kLevelRole, level);
       item->setIcon(SeverityColumn, LogSeverityIcon(level));
       item->setText(SeverityColumn, SeverityCaption(level));
-      item->setText(DescriptionColumn, ToQString(*log->GetLine(i)));
+      const QString description = ToQString(*log->GetLine(i));
+      item->setText(DescriptionColumn, description);
+      // The whole text wherever the mouse rests on the row, however narrow the column.
+      for (int column = SeverityColumn; column <= LineColumn; ++column) item->setToolTip(column, description);
       const int value = log->GetValue(i);
       item->setText(LineColumn, value == -1 ? ToQString(NoneText) : QString::number(value));
       item->setTextAlignment(LineColumn, Qt::AlignRight | Qt::AlignVCenter);
@@ -213,7 +216,17 @@ void TLogWindow::ShowLog(const TextLineLog* log) {
   } else {
     LogColumnClick(LineColumn);
   }
-  show();
+  BringForward();
+}
+
+void TLogWindow::BringForward() {
+  if (isMinimized()) {
+    showNormal();
+  } else {
+    show();
+  }
+  raise();
+  activateWindow();
 }
 
 void TLogWindow::UpdateCounts() {

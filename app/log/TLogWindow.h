@@ -31,8 +31,10 @@ public:
   TLogWindow();
 
   // Fills the list with copies of the log's entries (null keeps the entries), counts
-  // them, sorts and shows the window.
+  // them, sorts and brings the window forward.
   void ShowLog(const TextLineLog* log);
+  // Shown in front of the other windows and active: the log is there to be read.
+  void BringForward();
   // The current texts on the column captions, item captions and empty Line cells; sorts again.
   void RelabelLog();
   void UpdateCounts();

@@ -90,9 +90,15 @@ void TMain::OpenSheet(const std::u16string& path, int codePage, TextEncoding enc
     return GetFileChooser().ChooseOpenFile(this, u"Find audio file \"" + file.Name.Name + u"\"...",
                                            SheetParser.Source.Folder, AudioFileFilter);
   };
-  services.ShowLog = [this](const TextLineLog& log) { LogWindow->ShowLog(&log); };
+  bool logShown = false;
+  services.ShowLog = [this, &logShown](const TextLineLog& log) {
+    LogWindow->ShowLog(&log);
+    logShown = true;
+  };
 
   const OpenSheetResult opened = OpenSheetFile(SheetParser, path, codePage, encoding, options, services);
+  // Boxes and choosers of the opening went back to this window as they closed.
+  if (logShown) LogWindow->BringForward();
   if (!opened.Loaded) {
     FillGrid(true);
     return;

@@ -113,4 +113,6 @@ void TMain::SplitEnd() {
   if (TheLanguage)
     TheLanguage->ShowMessage(this, endMessage, MB_SYSTEMMODAL | (complete ? MB_ICONINFORMATION : MB_ICONWARNING));
   if (isMinimized()) MyOnRestore();
+  // The end box went back to this window when it closed: the failures are to be read.
+  if (failures.Count() > 0) LogWindow->BringForward();
 }

@@ -1,6 +1,7 @@
 #include "app/services/QtMessageBoxService.h"
 
 #include "app/program/QtText.h"
+#include "app/services/CaptionWidth.h"
 #include "app/services/UiThreadMessageBoxService.h"
 
 #include <QString>
@@ -63,6 +64,8 @@ int QtMessageBoxService::Show(void* owner, const std::u16string& caption, const 
                                               : buttons & QMessageBox::No   ? QMessageBox::No
                                                                             : QMessageBox::Ok;
   box.setEscapeButton(closing);
+  // Small boxes would otherwise have their caption cut by the title bar.
+  WidenForCaption(box);
   auto button = static_cast<QMessageBox::StandardButton>(box.exec());
   if (!(buttons & button)) button = closing;
   return AnswerOfButton(button);

@@ -1,7 +1,7 @@
 // The end of a split from the main window, and its progress while it runs: "Split
 // completed!" only when every ticked track was written whole, otherwise a warning that
 // counts the ticked tracks written whole, with damage and not at all, with the log window
-// open; no playlist or sheet when nothing was written; both bars moving.
+// open and in front; no playlist or sheet when nothing was written; both bars moving.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -15,12 +15,17 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "app/config/TCfg.h"
@@ -204,6 +209,56 @@ TEST_F(MainWindowSplitEnd, FailedWritesEndWithTheWarningAndTheirCounts) {
     }
     for (const std::string& name : albumtest::Listing(out)) EXPECT_NE(name[0], '.') << name;
   }
+}
+
+// The log window, open behind the main window, comes forward at the end of a split into a
+// folder nobody may write into: it is the active window. Its Description column takes the
+// window's room, and each row's tip holds the row's whole description.
+TEST_F(MainWindowSplitEnd, AFailedSplitBringsTheLogForward) {
+  const auto window = ShownWithAlbum();
+  TLogWindow& log = *window->LogWindow;
+  log.ShowLog(nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+  window->raise();
+  window->activateWindow();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+  const fs::path out = dir_ / "read-only";
+  fs::create_directories(out);
+  if (!MakeUnwritable(out)) {
+    MakeWritable(out);
+    GTEST_SKIP() << "no folder refuses this user here";
+  }
+  Split(*window, out);
+  MakeWritable(out);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].type, WarningBox);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::activeWindow() == &log; }));
+
+  ASSERT_EQ(log.Log->topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const QTreeWidgetItem& row = *log.Log->topLevelItem(i);
+    const QString whole = row.text(TLogWindow::DescriptionColumn);
+    EXPECT_TRUE(whole.contains(QString::fromStdString(out.string()))) << whole.toStdString();
+    for (int column = 0; column < 3; ++column) EXPECT_EQ(row.toolTip(column), whole);
+  }
+  // The tip as shown, over the first row's Description cell.
+  QTreeWidgetItem* first = log.Log->topLevelItem(0);
+  const QRect cell = log.Log->visualItemRect(first).intersected(
+      QRect(log.Log->header()->sectionViewportPosition(TLogWindow::DescriptionColumn), 0,
+            log.Log->header()->sectionSize(TLogWindow::DescriptionColumn), log.Log->viewport()->height()));
+  QHelpEvent help(QEvent::ToolTip, cell.center(), log.Log->viewport()->mapToGlobal(cell.center()));
+  QCoreApplication::sendEvent(log.Log->viewport(), &help);
+  EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), first->text(TLogWindow::DescriptionColumn));
+  QToolTip::hideText();
+
+  // The column takes what the other two leave, and grows with the window.
+  const QHeaderView& header = *log.Log->header();
+  const auto others = [&] { return header.sectionSize(TLogWindow::SeverityColumn) + header.sectionSize(TLogWindow::LineColumn); };
+  EXPECT_EQ(header.sectionSize(TLogWindow::DescriptionColumn) + others(), log.Log->viewport()->width());
+  const int before = header.sectionSize(TLogWindow::DescriptionColumn);
+  log.resize(log.width() + 300, log.height());
+  testsupport::DrainEvents();
+  EXPECT_EQ(header.sectionSize(TLogWindow::DescriptionColumn), before + 300);
 }
 
 // A twelve-track sheet stopped after its seventh track: the count is of the sheet's twelve

@@ -3,8 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <atomic>
@@ -147,6 +149,42 @@ TEST(QtMessageBoxService, TheTextOfABoxCanBeSelected) {
   });
   QtMessageBoxService service;
   service.Show(nullptr, u"Korvalin", u"https://example.org/", 48);
+}
+
+// A small box is as wide as its caption needs in the title bar: the caption in bold beside
+// the bar's icon and its three buttons, each at least a line of the caption high; a caption
+// wider than the screen leaves the box within the screen.
+TEST(QtMessageBoxService, ABoxShowsItsWholeCaptionWithinTheScreen) {
+  struct Case {
+    std::u16string caption;
+    bool fits;
+  };
+  const Case cases[] = {{u"Korvalin v0.6b12", true}, {std::u16string(400, u'W'), false}};
+  for (const Case& c : cases) {
+    int width = 0;
+    int inner = 0;
+    int needed = 0;
+    int screen = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      QFont title = QApplication::font("QMdiSubWindowTitleBar");
+      title.setBold(true);
+      const QFontMetrics metrics(title);
+      width = box->frameGeometry().width();
+      inner = box->width();
+      needed = metrics.horizontalAdvance(box->windowTitle()) + 4 * metrics.height();
+      screen = box->screen()->availableGeometry().width();
+      box->accept();
+    });
+    QtMessageBoxService service;
+    service.Show(nullptr, c.caption, u"Done", 64);
+    ASSERT_GT(width, 0);
+    if (c.fits) {
+      EXPECT_GE(width, needed);
+    }
+    EXPECT_LE(inner, screen);
+  }
 }
 
 TEST(ChooseFolder, AChoiceGetsATrailingSlashACancelLeavesThePath) {
