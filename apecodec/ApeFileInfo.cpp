@@ -25,13 +25,18 @@ bool ReadAt(std::FILE* file, int64_t offset, void* buffer, size_t bytes) {
   return std::fread(buffer, 1, bytes, file) == bytes;
 }
 
-// An ID3v2 tag before the audio: its whole size, else 0.
+// The ID3v2 tags before the audio, back to back (a program may add one before another):
+// their whole size, else 0.
 int64_t LeadingId3v2Bytes(std::FILE* file) {
+  constexpr int MaxTags = 65;
+  int64_t at = 0;
   uint8_t h[10];
-  if (!ReadAt(file, 0, h, sizeof h) || std::memcmp(h, "ID3", 3) != 0) return 0;
-  if ((h[6] | h[7] | h[8] | h[9]) & 0x80) return 0;
-  const int64_t size = (int64_t{h[6]} << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
-  return 10 + size + ((h[5] & 0x10) ? 10 : 0);
+  for (int tag = 0; tag < MaxTags && ReadAt(file, at, h, sizeof h) && std::memcmp(h, "ID3", 3) == 0; ++tag) {
+    if ((h[6] | h[7] | h[8] | h[9]) & 0x80) break;
+    const int64_t size = (int64_t{h[6]} << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
+    at += 10 + size + ((h[5] & 0x10) ? 10 : 0);
+  }
+  return at;
 }
 
 // Blocks per frame of the old layout, fixed by version and level.

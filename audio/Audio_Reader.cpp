@@ -16,6 +16,12 @@ bool Audio_Reader::Open(const std::u16string& path) {
   return InputFile->Open(path, false);
 }
 
+bool Audio_Reader::Refuse(std::u16string reason) {
+  Close();
+  OpenRefusal = std::move(reason);
+  return false;
+}
+
 void Audio_Reader::Close() {
   if (InputFile) InputFile->Close();
   IsOpen = false;

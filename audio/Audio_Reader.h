@@ -64,8 +64,9 @@ public:
   FileIOMode InputMode;
   std::unique_ptr<CBinFileReader> InputFile;  // null when the mode makes no file; Open then fails
   bool IsOpen = false;
-  // Why the last Open refused the file, when the format can tell (a kind of stream it does
-  // not cut); empty otherwise. The base Open empties it, Close keeps it.
+  // Why the last Open refused the file (a kind of stream it does not cut, another format,
+  // tags without audio, damaged headers); empty when the file could not be opened at all.
+  // The base Open empties it, Close keeps it.
   std::u16string OpenRefusal;
   ProgressEvent OnProgress;
   StopRequest OnStopRequest;
@@ -73,6 +74,9 @@ public:
   uint32_t ProgressTicks = 0;
 
 protected:
+  // What a format's Open returns when it refuses the file: the file is closed and the
+  // reason kept in OpenRefusal (reason is taken before the close, while the file is open).
+  bool Refuse(std::u16string reason);
   // StepProgress's report, after the tick: (size, size) when final, else (position, size).
   void ReportProgress(bool final);
   // The position StepProgress reports: the input's, unless the format walks its input

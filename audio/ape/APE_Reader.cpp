@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "audio/Audio_LeadingTag.h"
+#include "audio/Audio_Refusal.h"
 #include "audio/ape/APE_FileVersion.h"
 #include "audio/ape/APE_Report.h"
 #include "audio/ape/ApeWidePath.h"
@@ -24,6 +26,9 @@ enum InfoId : int {
 // found through this route; one verification runs through it at a time.
 std::mutex VerifyLock;
 APE_Reader* VerifyingReader = nullptr;
+
+// The descriptor and header of a file of version 3.98 on.
+constexpr int64_t MinimumHeaderBytes = 52 + 24;
 
 // The library's result when its kill flag stopped the verification.
 constexpr int VerifyStopped = 1007;
@@ -59,23 +64,26 @@ bool APE_Reader::Open(const std::u16string& path) {
     return false;
   }
   if (!Audio_Reader::Open(path)) return false;
-  if (InputFile->Size >= APE_Tags::BlockSize && InputFile->Seek(-APE_Tags::BlockSize, 2))
-    HasApeTag = ApeTags.Read(InputFile.get(), &ApeRange, TagDirection::Backward, TagSearchTries);
+  CBinFileReader& in = *InputFile;
+  if (in.Size >= APE_Tags::BlockSize && in.Seek(-APE_Tags::BlockSize, 2))
+    HasApeTag = ApeTags.Read(&in, &ApeRange, TagDirection::Backward, TagSearchTries);
+  // As the codec library finds the stream: right after the tags, with no search.
+  HasID3v2 = ReadLeadingID3v2(in, "MAC ", ID3v2Tags, ID3v2Range, 0, ID3v2Unread, ID3v2Further);
+  const int64_t headerStart = HasID3v2 ? AfterID3v2Tags(ID3v2Range, ID3v2Further) : 0;
 
   const std::wstring widePath = ToApeWidePath(path);
   int error = 0;
   Decoder = ApeLibrary().c_APEDecompress_CreateW(widePath.c_str(), &error);
   if (!Decoder) {
     // A version the library does not decode is named, so that the user learns why.
-    const std::u16string refusal = UndecodedApeVersionMessage(*InputFile);
-    Close();
-    OpenRefusal = refusal;
-    return false;
+    std::u16string refusal = UndecodedApeVersionMessage(in, headerStart);
+    if (refusal.empty()) {
+      const int64_t end = HasApeTag ? ApeRange.Start : in.Size;
+      refusal = ReasonForRefusal(in, headerStart, end, HasApeTag || HasID3v2, Audio_FileKind::Ape, MinimumHeaderBytes);
+    }
+    return Refuse(std::move(refusal));
   }
-  if (!ReadInformation()) {
-    Close();
-    return false;
-  }
+  if (!ReadInformation()) return Refuse(DamagedHeadersRefusal(Audio_FileKind::Ape));
   Opened = true;
   IsOpen = true;
   return true;
@@ -103,6 +111,11 @@ void APE_Reader::Reset() {
   HasApeTag = false;
   ApeTags.Clear();
   ApeRange = TagRange();
+  HasID3v2 = false;
+  ID3v2Tags.Clear();
+  ID3v2Range = TagRange();
+  ID3v2Unread.clear();
+  ID3v2Further.clear();
   Decoder = nullptr;
   Opened = Verified = Md5Error = false;
   FileVersion = CompressionLevel = SampleRate = BitsPerSample = BytesPerSample = Channels = TotalBlocks = 0;

@@ -9,6 +9,7 @@
 #include "audio/Audio_Reader.h"
 #include "audio/ape/Ape_Library.h"
 #include "baselib/tags/APE_Tags.h"
+#include "baselib/tags/ID3v2_Tags.h"
 #include "baselib/tags/TagRange.h"
 
 class APE_Reader : public virtual Audio_Reader {
@@ -40,6 +41,12 @@ public:
   bool HasApeTag = false;
   APE_Tags ApeTags;
   TagRange ApeRange;
+  // The ID3v2 tags in front, which the codec library steps over: read for the report.
+  bool HasID3v2 = false;
+  ID3v2_Tags ID3v2Tags;
+  TagRange ID3v2Range;
+  std::u16string ID3v2Unread;
+  std::vector<TagRange> ID3v2Further;
 
   APE_DECOMPRESS_HANDLE Decoder = nullptr;
   bool Opened = false;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/Audio_LeadingTag.h"
 #include "audio/Audio_Report.h"
 #include "audio/ape/APE_Reader.h"
 #include "baselib/StringHelpers.h"
@@ -30,6 +31,12 @@ void APE_Report::Print(const APE_Reader& reader, TextLine& out, bool checkErrors
   if (reader.HasApeTag) {
     reader.ApeTags.PrintInfo(&out);
     LogTagPosition(&out, &reader.ApeRange);
+    Report::EndSection(&out);
+  }
+  if (reader.HasID3v2) {
+    PrintID3v2Rows(&out, reader.ID3v2Tags, reader.ID3v2Unread);
+    LogTagPosition(&out, &reader.ID3v2Range);
+    PrintFurtherID3v2Rows(&out, reader.ID3v2Further);
     Report::EndSection(&out);
   }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/Audio_LeadingTag.h"
+#include "audio/Audio_Refusal.h"
 #include "audio/flac/FLAC_Report.h"
 
 namespace {
@@ -34,6 +35,7 @@ void FLAC_Reader::Reset() {
   HasID3v2 = HasVorbisComment = false;
   ID3v2Range = TagRange{};
   ID3v2Unread.clear();
+  ID3v2Further.clear();
   VorbisRange = TagRange{};
   FirstFrame = FLAC_FrameHeader{};
   MetadataEnd = 0;
@@ -49,10 +51,7 @@ ANY_Tags FLAC_Reader::GetTags() {
 bool FLAC_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
   CBinFileReader& in = *InputFile;
-  if (!SkipLeadingTag() || !Metadata.Read(in)) {
-    Close();
-    return false;
-  }
+  if (!SkipLeadingTag() || !Metadata.Read(in)) return Refuse(RefusalReason());
   MetadataEnd = in.Tell();
   ReadComments();
   if (HasStreamInfo()) {
@@ -61,10 +60,10 @@ bool FLAC_Reader::Open(const std::u16string& path) {
                            static_cast<int32_t>(StreamInfo.SampleRate()),
                            static_cast<int32_t>(StreamInfo.BitsPerSample())};
   }
-  if (!in.Seek(MetadataEnd, 0) || !Frames.FindFrame(in, FirstFrame, true)) {
-    Close();
-    return false;
-  }
+  // Whole metadata and no frame after it: the file holds no audio.
+  const bool afterMetadata = in.Seek(MetadataEnd, 0);
+  if (!afterMetadata || !Frames.FindFrame(in, FirstFrame, true))
+    return Refuse(afterMetadata ? u"The file holds FLAC metadata but no audio frames." : RefusalReason());
   Frames.FirstBlockSize = FirstFrame.BlockSize;
   // A first frame with the blocking bit set says so for the whole stream.
   Frames.VariableBlockSize = (HasStreamInfo() && StreamInfo.MinBlockSize() != StreamInfo.MaxBlockSize()) ||
@@ -80,8 +79,15 @@ bool FLAC_Reader::SkipLeadingTag() {
     char marker[4];
     return in.Seek(position, 0) && in.Read(marker, 4) == 4 && std::memcmp(marker, "fLaC", 4) == 0;
   };
-  HasID3v2 = ReadLeadingID3v2(in, "fLaC", ID3v2Tags, ID3v2Range, 1024, ID3v2Unread);
-  return markerAt(HasID3v2 ? ID3v2Range.End + 1 : 0);
+  HasID3v2 = ReadLeadingID3v2(in, "fLaC", ID3v2Tags, ID3v2Range, 1024, ID3v2Unread, ID3v2Further);
+  return markerAt(HasID3v2 ? AfterID3v2Tags(ID3v2Range, ID3v2Further) : 0);
+}
+
+std::u16string FLAC_Reader::RefusalReason() {
+  const int64_t start = HasID3v2 ? AfterID3v2Tags(ID3v2Range, ID3v2Further) : 0;
+  // "fLaC" and a whole STREAMINFO block, then a frame header.
+  constexpr int64_t leastBytes = 4 + 4 + FLAC_StreamInfo::BodySize + 6;
+  return ReasonForRefusal(*InputFile, start, InputFile->Size, HasID3v2, Audio_FileKind::Flac, leastBytes);
 }
 
 void FLAC_Reader::ReadComments() {

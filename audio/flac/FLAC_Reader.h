@@ -55,6 +55,8 @@ public:
   bool HasID3v2 = false;
   // Why the ID3v2 tag was stepped over unread; empty when it was read or is absent.
   std::u16string ID3v2Unread;
+  // Tags right after the first, stepped over unread; the audio starts after the last.
+  std::vector<TagRange> ID3v2Further;
   Vorbis_Tags VorbisTags;
   TagRange VorbisRange;
   bool HasVorbisComment = false;
@@ -76,6 +78,8 @@ public:
 
 private:
   bool SkipLeadingTag();
+  // Why Open refused the file, from its bytes past the leading tag.
+  std::u16string RefusalReason();
   void ReadComments();
   void MakeStreamInfo();
   // The walk over every frame; false when a stop request ended it early.

@@ -174,6 +174,7 @@ void FLAC_Report::PrintTags(const FLAC_Reader& reader, TextLine& out) {
   if (reader.HasID3v2) {
     PrintID3v2Rows(&out, reader.ID3v2Tags, reader.ID3v2Unread);
     LogTagPosition(&out, &reader.ID3v2Range);
+    PrintFurtherID3v2Rows(&out, reader.ID3v2Further);
     Report::EndSection(&out);
   }
   if (reader.HasVorbisComment) {

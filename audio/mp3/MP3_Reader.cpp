@@ -4,9 +4,17 @@
 #include <cstring>
 
 #include "audio/Audio_LeadingTag.h"
+#include "audio/Audio_Refusal.h"
 #include "audio/mp3/CVbriHeader.h"
 #include "audio/mp3/MP3FrameHeader.h"
 #include "baselib/ByteOrder.h"
+
+namespace {
+
+// The smallest frame there is (Layer I at 32 kbit/s and 48 kHz).
+constexpr int64_t MinimumFrameBytes = 32;
+
+}  // namespace
 
 MP3_Reader::MP3_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
   ProgressStep = 2500;
@@ -19,6 +27,7 @@ void MP3_Reader::Reset() {
   ID3v1Range = ID3v2Range = LyricsRange = TagRange{};
   HasID3v1 = HasID3v2 = HasLyrics = false;
   ID3v2Unread.clear();
+  ID3v2Further.clear();
   AudioStart = AudioEnd = -1;
   VbrKind = VbrNone;
   HeaderFrameCount = -1;
@@ -57,7 +66,8 @@ void MP3_Reader::ReadTags() {
   // A tag the class cannot read is stepped over: its texts are lost, the audio is not.
   if (in.Seek(AudioStart, 0) && ReadID3v2Forward(in, ID3v2, ID3v2Range, TagSearchTries, ID3v2Unread)) {
     HasID3v2 = true;
-    AudioStart = ID3v2Range.End + 1;
+    ID3v2Further = FurtherID3v2(in, ID3v2Range);
+    AudioStart = AfterID3v2Tags(ID3v2Range, ID3v2Further);
   }
   if (in.Seek(AudioEnd, 0) && Lyrics.Read(&in, &LyricsRange, TagDirection::Backward, TagSearchTries)) {
     HasLyrics = true;
@@ -75,8 +85,8 @@ bool MP3_Reader::Open(const std::u16string& path) {
   MP3FrameInfo candidate;
   int64_t position = -1;
   if (!FindFirstFrame(candidate, position) || !DetectVbrHeader(candidate, position) || !SeekAudio()) {
-    Close();
-    return false;
+    const bool tagged = HasID3v1 || HasID3v2 || HasLyrics;
+    return Refuse(ReasonForRefusal(*InputFile, AudioStart, AudioEnd, tagged, Audio_FileKind::Mpeg, MinimumFrameBytes));
   }
   IsOpen = true;
   return true;

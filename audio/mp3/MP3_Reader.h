@@ -69,6 +69,8 @@ public:
   bool HasID3v2 = false;
   // Why the ID3v2 tag was stepped over unread; empty when it was read or is absent.
   std::u16string ID3v2Unread;
+  // Tags right after the first, stepped over unread; the audio starts after the last.
+  std::vector<TagRange> ID3v2Further;
   Lyrics_Tags Lyrics;
   TagRange LyricsRange;
   bool HasLyrics = false;

@@ -131,6 +131,7 @@ bool MP3_Reader::PrintInfo(TextLine* out, bool checkErrors) {
   if (HasID3v2) {
     PrintID3v2Rows(out, ID3v2, ID3v2Unread);
     LogTagPosition(out, &ID3v2Range);
+    PrintFurtherID3v2Rows(out, ID3v2Further);
     R::EndSection(out);
   }
   if (HasLyrics) TagSection(out, Lyrics, LyricsRange);

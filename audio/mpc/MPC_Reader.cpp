@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/Audio_LeadingTag.h"
+#include "audio/Audio_Refusal.h"
 #include "audio/mpc/MPC_StreamVersion.h"
 #include "audio/mpc/MPC_Words.h"
 
@@ -37,6 +38,7 @@ void MPC_Reader::Reset() {
   Ape.Clear();
   ID3v1Range = ID3v2Range = ApeRange = TagRange{};
   ID3v2Unread.clear();
+  ID3v2Further.clear();
   HasID3v1 = HasID3v2 = HasApe = false;
   AudioStart = AudioEnd = 0;
   HeaderRead = false;
@@ -67,9 +69,9 @@ bool MPC_Reader::Open(const std::u16string& path) {
   AudioStart = 0;
   AudioEnd = in.Size;
 
-  if (ReadLeadingID3v2(in, "MP+", ID3v2, ID3v2Range, Id3v2Tries, ID3v2Unread)) {
+  if (ReadLeadingID3v2(in, "MP+", ID3v2, ID3v2Range, Id3v2Tries, ID3v2Unread, ID3v2Further)) {
     HasID3v2 = true;
-    AudioStart = ID3v2Range.End + 1;
+    AudioStart = AfterID3v2Tags(ID3v2Range, ID3v2Further);
   }
   int64_t searchFrom = in.Size;
   if (in.Seek(searchFrom, 0) && ID3v1.Read(&in, &ID3v1Range, TagDirection::Backward, Id3v1Tries)) {
@@ -90,10 +92,13 @@ bool MPC_Reader::Open(const std::u16string& path) {
     // Another stream version is named, so that the user learns why it is not cut.
     uint8_t head[4];
     const bool peeked = AudioStart >= 0 && in.Seek(AudioStart, 0) && in.Read(head, 4) == 4;
-    const std::u16string refusal = peeked ? OtherMusepackVersionMessage(head, 4) : std::u16string();
-    Close();
-    OpenRefusal = refusal;
-    return false;
+    std::u16string refusal = peeked ? OtherMusepackVersionMessage(head, 4) : std::u16string();
+    if (refusal.empty()) {
+      const bool tagged = HasID3v1 || HasID3v2 || HasApe;
+      refusal =
+          ReasonForRefusal(in, AudioStart, AudioEnd, tagged, Audio_FileKind::Musepack, MPC_StreamHeader::Size + 4);
+    }
+    return Refuse(std::move(refusal));
   }
   IsOpen = true;
   return true;

@@ -99,6 +99,7 @@ bool MPC_Reader::PrintInfo(TextLine* out, bool checkErrors) {
     R::EndSection(out);
     PrintID3v2Rows(out, ID3v2, ID3v2Unread);
     LogTagPosition(out, &ID3v2Range);
+    PrintFurtherID3v2Rows(out, ID3v2Further);
   }
   if (HasApe) TagRows(out, Ape, ApeRange);
   return result;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/ogg/OggPageSeek.h"
+#include "audio/ogg/OggStreamKind.h"
 #include "audio/ogg/OggState.h"
 #include "baselib/ByteOrder.h"
 #include "baselib/StringHelpers.h"
@@ -67,10 +68,7 @@ ANY_Tags OGG_Reader::GetTags() { return Tags.IsEmpty() ? Audio_Reader::GetTags()
 
 bool OGG_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
-  if (!ReadHeaders()) {
-    Close();
-    return false;
-  }
+  if (!ReadHeaders()) return Refuse(OggRefusal(*InputFile));
   IsOpen = true;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "audio/tta/TTA_Reader.h"
 
 #include "audio/Audio_LeadingTag.h"
+#include "audio/Audio_Refusal.h"
 
 TTA_Reader::TTA_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
   ProgressStep = 10;
@@ -15,6 +16,7 @@ void TTA_Reader::Reset() {
   ID3v2Tags.Clear();
   ID3v1Range = ID3v2Range = TagRange{};
   ID3v2Unread.clear();
+  ID3v2Further.clear();
   Format = SampleRate = Channels = BitsPerSample = DataLength = 0;
   Duration = Ratio = 0.0;
 }
@@ -24,22 +26,26 @@ void TTA_Reader::Close() {
   Audio_Reader::Close();
 }
 
-bool TTA_Reader::SeekStreamStart() { return InputFile->Seek(HasID3v2 ? ID3v2Range.End + 1 : 0, 0); }
+int64_t TTA_Reader::StreamStart() const { return HasID3v2 ? AfterID3v2Tags(ID3v2Range, ID3v2Further) : 0; }
+
+bool TTA_Reader::SeekStreamStart() { return InputFile->Seek(StreamStart(), 0); }
 
 bool TTA_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
   CBinFileReader& in = *InputFile;
-  HasID3v2 = ReadLeadingID3v2(in, "TTA1", ID3v2Tags, ID3v2Range, TagSearchTries, ID3v2Unread);
+  HasID3v2 = ReadLeadingID3v2(in, "TTA1", ID3v2Tags, ID3v2Range, TagSearchTries, ID3v2Unread, ID3v2Further);
   HasID3v1 = in.Seek(0, 2) && ID3v1Tags.Read(&in, &ID3v1Range, TagDirection::Backward, TagSearchTries);
-  if (!SeekStreamStart()) {
-    Close();
-    return false;
-  }
+  const auto refuse = [this, &in] {
+    const int64_t end = HasID3v1 ? ID3v1Range.Start : in.Size;
+    // The header and its checksum at least.
+    constexpr int64_t headerBytes = TTALib::TTAHeader::Size + 4;
+    return Refuse(ReasonForRefusal(in, StreamStart(), end, HasID3v1 || HasID3v2, Audio_FileKind::Tta, headerBytes));
+  };
+  if (!SeekStreamStart()) return refuse();
   try {
     Decoder = std::make_unique<TTALib::TTADecoder>(&in);
   } catch (const TTALib::TTAException&) {
-    Close();
-    return false;
+    return refuse();
   }
   Scan(true);
   IsOpen = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/Audio_Reader.h"
 #include "audio/tta/TTA_Decoder.h"
@@ -38,6 +39,8 @@ public:
   uint32_t DecodeFrame(const int32_t*& samples);
   // Places the input at the stream's header.
   bool SeekStreamStart();
+  // Where the TTA stream begins: after the ID3v2 tags in front.
+  int64_t StreamStart() const;
   void Reset();
 
   std::unique_ptr<TTALib::TTADecoder> Decoder;
@@ -51,6 +54,8 @@ public:
   TagRange ID3v2Range;
   // Why the ID3v2 tag was stepped over unread; empty when it was read or is absent.
   std::u16string ID3v2Unread;
+  // Tags right after the first, stepped over unread; the audio starts after the last.
+  std::vector<TagRange> ID3v2Further;
   bool InfoRead = false;
   uint32_t Format = 0;
   uint32_t SampleRate = 0;

@@ -49,6 +49,7 @@ bool TTA_Reader::PrintInfo(TextLine* out, bool checkErrors) {
     R::EndSection(out);
     PrintID3v2Rows(out, ID3v2Tags, ID3v2Unread);
     LogTagPosition(out, &ID3v2Range);
+    PrintFurtherID3v2Rows(out, ID3v2Further);
   }
   return result;
 }

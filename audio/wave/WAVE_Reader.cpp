@@ -4,10 +4,12 @@
 #include <cstring>
 #include <optional>
 
+#include "audio/Audio_Refusal.h"
 #include "audio/Audio_Report.h"
 #include "baselib/ByteOrder.h"
 #include "baselib/StringHelpers.h"
 #include "baselib/text/TextLine.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -17,6 +19,24 @@ bool IdIs(const uint8_t* p, const char (&id)[5]) { return std::memcmp(p, id, 4) 
 std::string NarrowText(const uint8_t* p, size_t n) {
   const uint8_t* end = std::find(p, p + n, uint8_t{0});
   return std::string(p, end);
+}
+
+// The encodings a WAVE file of compressed data most often holds.
+std::u16string EncodingName(uint32_t format) {
+  switch (format) {
+    case 0x0002: return u"Microsoft ADPCM";
+    case 0x0011: return u"IMA ADPCM";
+    case 0x0031: return u"GSM 6.10";
+    case 0x0050: return u"MPEG audio";
+    case 0x0055: return u"MPEG Layer III audio";
+    case 0x0161: return u"WMA";
+    case 0x2000: return u"AC-3";
+    default: return Format(u"format 0x%04X", format);
+  }
+}
+
+std::u16string CompressedWaveRefusal(uint32_t format) {
+  return Format(u"The file is a WAVE file of %s: only PCM, float, A-law and mu-law data is cut.", EncodingName(format));
 }
 
 }  // namespace
@@ -52,98 +72,143 @@ void WAVE_Reader::Close() {
   Audio_Reader::Close();
 }
 
+// What a chunk that runs past the end of the file means, by its kind. A chunk after
+// complete fmt and data chunks (a tag or notes written by another program) leaves the audio
+// whole: it is passed over and reported. A broken fmt chunk would leave the format half
+// read, and so would a broken fact chunk the count of compressed data: those refuse. PCM
+// and float data are as long as their data chunk, so a broken fact chunk beside them is
+// dropped.
+enum class WAVE_Reader::Broken { Refuses, PassedOver, CountsUnlessPcm };
+
+const WAVE_Reader::ChunkRule WAVE_Reader::ChunkRules[] = {
+    {"ds64", &WAVE_Reader::ReadDs64Chunk, Broken::PassedOver},
+    {"fmt ", &WAVE_Reader::ReadFormatChunk, Broken::Refuses},
+    {"fact", &WAVE_Reader::ReadFactChunk, Broken::CountsUnlessPcm},
+    {"data", &WAVE_Reader::ReadDataChunk, Broken::PassedOver},
+};
+const WAVE_Reader::ChunkRule WAVE_Reader::OtherChunkRule{"", &WAVE_Reader::SkipChunk, Broken::PassedOver};
+
 bool WAVE_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
   CBinFileReader& in = *InputFile;
-  const int64_t fileSize = in.Size;
-
-  uint8_t riff[12];
-  if (in.Read(riff, 12) != 12 || !(IdIs(riff, "RIFF") || IdIs(riff, "RF64")) || !IdIs(riff + 8, "WAVE")) {
-    Close();
-    return false;
+  ChunkWalk walk;
+  if (!ReadRiffHeader(walk)) {
+    constexpr int64_t leastBytes = 12 + 8 + 16 + 8;  // RIFF form, fmt chunk, data header
+    return Refuse(ReasonForRefusal(in, 0, in.Size, false, Audio_FileKind::Wave, leastBytes));
   }
-  // Whatever follows the RIFF form (an appended tag, junk) is not walked. A form that
-  // claims more than the file holds is a file cut short: what is there is read. An RF64
-  // form gives its sizes in its ds64 chunk; until that is read, the file is the form.
-  const bool rf64 = IdIs(riff, "RF64");
-  RiffEnd = rf64 ? fileSize : std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), fileSize);
-  std::optional<uint64_t> ds64Data;  // the data chunk's size as the ds64 chunk gives it
-
-  std::array<uint8_t, 8> header;
-  for (;;) {
-    const int64_t position = in.Tell();
-    if (!ReadChunkHeader(header)) break;
-    uint32_t size = ReadLE32(header.data() + 4);
-    bool ok;
-    if (rf64 && IdIs(header.data(), "ds64") && size >= 16 && !ds64Data) {
-      uint8_t sizes[16];
-      ok = in.Read(sizes, 16) == 16 && SkipBytes(size - 16);
-      const uint64_t riffSize = ReadLE32(sizes) | uint64_t{ReadLE32(sizes + 4)} << 32;
-      ds64Data = ReadLE32(sizes + 8) | uint64_t{ReadLE32(sizes + 12)} << 32;
-      if (riffSize < static_cast<uint64_t>(fileSize))
-        RiffEnd = std::min<int64_t>(static_cast<int64_t>(riffSize) + 8, fileSize);
-    } else if (IdIs(header.data(), "fmt ")) {
-      HasFormat = true;
-      FormatPosition = position;
-      ok = KeepChunk(FormatChunk.data(), static_cast<int>(FormatChunk.size()), header);
-    } else if (IdIs(header.data(), "fact")) {
-      HasFact = true;
-      FactPosition = position;
-      ok = KeepChunk(FactChunk.data(), static_cast<int>(FactChunk.size()), header);
-    } else if (IdIs(header.data(), "data")) {
-      // In RF64 the size field says "see ds64"; data beyond 32-bit sizes is not cut here.
-      if (rf64 && size == 0xFFFFFFFFu && ds64Data) {
-        if (*ds64Data >= 0xFFFFFFFFu) {
-          Close();
-          return false;
-        }
-        size = static_cast<uint32_t>(*ds64Data);
-        WriteLE32(header.data() + 4, size);
-      }
-      HasData = true;
-      DataPosition = position;
-      DataHeader = header;
-      // A data chunk cut short by the end of the file holds the samples that are there.
-      DataAvailable = static_cast<uint32_t>(std::min<int64_t>(size, fileSize - in.Tell()));
-      if (DataAvailable < size) {
-        Truncated = true;
-        break;
-      }
-      ok = SkipBytes(size);
-    } else {
-      ok = SkipBytes(size);
-    }
-    if (!ok) {
-      // A chunk that runs past the end after complete fmt and data chunks (a tag or notes
-      // written by another program) leaves the audio whole: it is passed over and reported.
-      // A broken fmt chunk would leave the format half read, and so would a broken fact
-      // chunk the count of compressed data: those still refuse. PCM and float data are as
-      // long as their data chunk, so a broken fact chunk beside them is dropped.
-      const bool brokenFact = IdIs(header.data(), "fact");
-      const uint32_t format = EffectiveFormat();
-      const bool factCounts = brokenFact && format != FormatPcm && format != FormatFloat;
-      if (HasFormat && HasData && !IdIs(header.data(), "fmt ") && !factCounts) {
-        if (brokenFact) {
-          HasFact = false;
-          FactChunk.fill(0);
-        }
-        BrokenChunkPosition = position;
-        std::memcpy(BrokenChunkId.data(), header.data(), 4);
-        break;
-      }
-      Close();
-      return false;
-    }
-    // A chunk of odd size is followed by a pad byte (absent only at the very end).
-    if ((size & 1) != 0 && (in.Tell() >= fileSize || !SkipBytes(1))) break;
-  }
-  if (!HasFormat || !HasData) {
-    Close();
-    return false;
-  }
+  if (std::optional<std::u16string> refusal = WalkChunks(walk)) return Refuse(std::move(*refusal));
+  if (!HasFormat || !HasData)
+    return Refuse(Format(u"The file's WAVE form holds no %hs chunk.", HasFormat ? "data" : "fmt"));
+  if (!IsByteFrameFormat(EffectiveFormat())) return Refuse(CompressedWaveRefusal(EffectiveFormat()));
   Scan(true);
   IsOpen = true;
   return true;
+}
+
+bool WAVE_Reader::ReadRiffHeader(ChunkWalk& walk) {
+  CBinFileReader& in = *InputFile;
+  uint8_t riff[12];
+  if (in.Read(riff, 12) != 12 || !(IdIs(riff, "RIFF") || IdIs(riff, "RF64")) || !IdIs(riff + 8, "WAVE")) return false;
+  // Whatever follows the RIFF form (an appended tag, junk) is not walked. A form that
+  // claims more than the file holds is a file cut short: what is there is read. An RF64
+  // form gives its sizes in its ds64 chunk; until that is read, the file is the form.
+  walk.Rf64 = IdIs(riff, "RF64");
+  RiffEnd = walk.Rf64 ? in.Size : std::min<int64_t>(8 + static_cast<int64_t>(ReadLE32(riff + 4)), in.Size);
+  return true;
+}
+
+std::optional<std::u16string> WAVE_Reader::WalkChunks(ChunkWalk& walk) {
+  CBinFileReader& in = *InputFile;
+  for (;;) {
+    walk.Position = in.Tell();
+    if (!ReadChunkHeader(walk.Header)) return std::nullopt;
+    walk.Size = ReadLE32(walk.Header.data() + 4);
+    const ChunkRule& rule = RuleFor(walk.Header.data());
+    const ChunkStep step = (this->*rule.Read)(walk);
+    if (step == ChunkStep::Refuse) return walk.Refusal;
+    if (step == ChunkStep::Stop) return std::nullopt;
+    if (step == ChunkStep::Broken) {
+      if (!PassOverBroken(rule, walk)) {
+        return Format(u"The file's WAVE chunk [%hs] at byte %d runs past the end of the file.",
+                      NarrowText(walk.Header.data(), 4), walk.Position);
+      }
+      return std::nullopt;
+    }
+    // A chunk of odd size is followed by a pad byte (absent only at the very end).
+    if ((walk.Size & 1) != 0 && (in.Tell() >= in.Size || !SkipBytes(1))) return std::nullopt;
+  }
+}
+
+const WAVE_Reader::ChunkRule& WAVE_Reader::RuleFor(const uint8_t* id) {
+  for (const ChunkRule& rule : ChunkRules) {
+    if (std::memcmp(id, rule.Id, 4) == 0) return rule;
+  }
+  return OtherChunkRule;
+}
+
+bool WAVE_Reader::PassOverBroken(const ChunkRule& rule, const ChunkWalk& walk) {
+  const uint32_t format = EffectiveFormat();
+  const bool counts = rule.WhenBroken == Broken::CountsUnlessPcm && format != FormatPcm && format != FormatFloat;
+  if (!HasFormat || !HasData || rule.WhenBroken == Broken::Refuses || counts) return false;
+  if (rule.WhenBroken == Broken::CountsUnlessPcm) {
+    HasFact = false;
+    FactChunk.fill(0);
+  }
+  BrokenChunkPosition = walk.Position;
+  std::memcpy(BrokenChunkId.data(), walk.Header.data(), 4);
+  return true;
+}
+
+WAVE_Reader::ChunkStep WAVE_Reader::Step(bool ok) { return ok ? ChunkStep::Next : ChunkStep::Broken; }
+
+WAVE_Reader::ChunkStep WAVE_Reader::SkipChunk(ChunkWalk& walk) { return Step(SkipBytes(walk.Size)); }
+
+WAVE_Reader::ChunkStep WAVE_Reader::ReadDs64Chunk(ChunkWalk& walk) {
+  // Only the first ds64 chunk of an RF64 form gives the sizes; any other is passed over.
+  if (!walk.Rf64 || walk.Size < 16 || walk.Ds64Data) return SkipChunk(walk);
+  CBinFileReader& in = *InputFile;
+  uint8_t sizes[16] = {};
+  const bool ok = in.Read(sizes, 16) == 16 && SkipBytes(walk.Size - 16);
+  const uint64_t riffSize = ReadLE32(sizes) | uint64_t{ReadLE32(sizes + 4)} << 32;
+  walk.Ds64Data = ReadLE32(sizes + 8) | uint64_t{ReadLE32(sizes + 12)} << 32;
+  if (riffSize < static_cast<uint64_t>(in.Size))
+    RiffEnd = std::min<int64_t>(static_cast<int64_t>(riffSize) + 8, in.Size);
+  return Step(ok);
+}
+
+WAVE_Reader::ChunkStep WAVE_Reader::ReadFormatChunk(ChunkWalk& walk) {
+  HasFormat = true;
+  FormatPosition = walk.Position;
+  return Step(KeepChunk(FormatChunk.data(), static_cast<int>(FormatChunk.size()), walk.Header));
+}
+
+WAVE_Reader::ChunkStep WAVE_Reader::ReadFactChunk(ChunkWalk& walk) {
+  HasFact = true;
+  FactPosition = walk.Position;
+  return Step(KeepChunk(FactChunk.data(), static_cast<int>(FactChunk.size()), walk.Header));
+}
+
+WAVE_Reader::ChunkStep WAVE_Reader::ReadDataChunk(ChunkWalk& walk) {
+  // In RF64 the size field says "see ds64"; data beyond 32-bit sizes is not cut here.
+  if (walk.Rf64 && walk.Size == 0xFFFFFFFFu && walk.Ds64Data) {
+    if (*walk.Ds64Data >= 0xFFFFFFFFu) {
+      walk.Refusal = u"The file's RF64 data chunk holds 4 GiB or more: only data of 32-bit sizes is cut.";
+      return ChunkStep::Refuse;
+    }
+    walk.Size = static_cast<uint32_t>(*walk.Ds64Data);
+    WriteLE32(walk.Header.data() + 4, walk.Size);
+  }
+  HasData = true;
+  DataPosition = walk.Position;
+  DataHeader = walk.Header;
+  // A data chunk cut short by the end of the file holds the samples that are there.
+  CBinFileReader& in = *InputFile;
+  DataAvailable = static_cast<uint32_t>(std::min<int64_t>(walk.Size, in.Size - in.Tell()));
+  if (DataAvailable < walk.Size) {
+    Truncated = true;
+    return ChunkStep::Stop;
+  }
+  return SkipChunk(walk);
 }
 
 bool WAVE_Reader::ReadChunkHeader(std::array<uint8_t, 8>& header) {
@@ -188,11 +253,12 @@ uint32_t WAVE_Reader::EffectiveFormat() const {
   return code == FormatExtensible ? FormatField16(24) : code;
 }
 
+bool WAVE_Reader::IsByteFrameFormat(uint32_t format) {
+  return format == FormatPcm || format == FormatFloat || format == FormatALaw || format == FormatMuLaw;
+}
+
 bool WAVE_Reader::IsCuttable() const {
-  const uint32_t format = EffectiveFormat();
-  const bool byteFrames =
-      format == FormatPcm || format == FormatFloat || format == FormatALaw || format == FormatMuLaw;
-  return byteFrames && BlockAlign > 0 && Channels > 0 && BitsPerSample > 0 && SampleRate > 0;
+  return IsByteFrameFormat(EffectiveFormat()) && BlockAlign > 0 && Channels > 0 && BitsPerSample > 0 && SampleRate > 0;
 }
 
 bool WAVE_Reader::Scan(bool) {

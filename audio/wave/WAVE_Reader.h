@@ -4,6 +4,7 @@
 // WAVE files carry no tags here.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "audio/Audio_Reader.h"
@@ -40,8 +41,11 @@ public:
   uint32_t DataSize() const;
   // The encoding named by the format code, or by the sub-format of an extensible fmt.
   uint32_t EffectiveFormat() const;
-  // PCM, IEEE float, A-law and mu-law (plain or extensible) with a usable block align: their
-  // sample frames can be cut at byte offsets. Other encodings are opened and reported only.
+  // PCM, IEEE float, A-law and mu-law (plain or extensible): their sample frames are whole
+  // bytes. Open refuses other encodings.
+  static bool IsByteFrameFormat(uint32_t format);
+  // Of those encodings, with a usable block align: their sample frames can be cut at byte
+  // offsets.
   bool IsCuttable() const;
 
   uint32_t FormatCode = 0;      // the fmt chunk's 16-bit format tag
@@ -70,6 +74,40 @@ public:
   std::array<uint8_t, 4> BrokenChunkId{};
 
 protected:
+  // The chunk walk of Open: the chunk being read and what the form said before it.
+  struct ChunkWalk {
+    bool Rf64 = false;
+    std::optional<uint64_t> Ds64Data;  // the data chunk's size as the ds64 chunk gives it
+    int64_t Position = 0;              // of the chunk's header
+    std::array<uint8_t, 8> Header{};
+    uint32_t Size = 0;
+    std::u16string Refusal;  // why a chunk refused the file
+  };
+  enum class ChunkStep { Next, Stop, Broken, Refuse };
+  enum class Broken;
+  // How a chunk kind is read, and what it means when it runs past the end of the file.
+  struct ChunkRule {
+    const char* Id;
+    ChunkStep (WAVE_Reader::*Read)(ChunkWalk& walk);
+    Broken WhenBroken;
+  };
+  static const ChunkRule ChunkRules[];
+  static const ChunkRule OtherChunkRule;
+  static const ChunkRule& RuleFor(const uint8_t* id);
+
+  // The RIFF or RF64 header with the WAVE form type; false when the file has none.
+  bool ReadRiffHeader(ChunkWalk& walk);
+  // Walks the chunks up to the RIFF end; the reason when a chunk refuses the file.
+  std::optional<std::u16string> WalkChunks(ChunkWalk& walk);
+  // True when the broken chunk leaves the audio whole (it is then noted for the report).
+  bool PassOverBroken(const ChunkRule& rule, const ChunkWalk& walk);
+  static ChunkStep Step(bool ok);
+  ChunkStep SkipChunk(ChunkWalk& walk);
+  ChunkStep ReadDs64Chunk(ChunkWalk& walk);
+  ChunkStep ReadFormatChunk(ChunkWalk& walk);
+  ChunkStep ReadFactChunk(ChunkWalk& walk);
+  ChunkStep ReadDataChunk(ChunkWalk& walk);
+
   // Reads an 8-byte chunk header that starts before the RIFF end.
   bool ReadChunkHeader(std::array<uint8_t, 8>& header);
   // Copies the header and up to capacity - 8 body bytes into dest (its length field then

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "audio/Audio_Refusal.h"
 #include "audio/wma/WMA_Guids.h"
+#include "audio/wma/WMA_StreamKind.h"
 #include "baselib/tags/LittleEndian.h"
 
 namespace {
@@ -57,6 +59,7 @@ void WMA_Reader::Reset() {
   DamagedPackets = 0;
   LongestPacket = PreviousDuration = FirstStart = 0;
   Tags.Clear();
+  StreamRefusal.clear();
 }
 
 void WMA_Reader::Release() {
@@ -87,14 +90,14 @@ bool WMA_Reader::Open(const std::u16string& path) {
     ok = false;
   }
   if (!ok) {
-    Close();
-    return false;
+    const int64_t leastBytes = HeaderHeadSize + DataHeadSize;
+    std::u16string reason = StreamRefusal;
+    if (reason.empty())
+      reason = ReasonForRefusal(*InputFile, 0, InputFile->Size, false, Audio_FileKind::Asf, leastBytes);
+    return Refuse(std::move(reason));
   }
   TagsFound = Tags.ReadAt(InputFile.get(), ContentDescriptionAt, ExtendedDescriptionAt, nullptr);
-  if (!SeekData()) {
-    Close();
-    return false;
-  }
+  if (!SeekData()) return Refuse(DamagedHeadersRefusal(Audio_FileKind::Asf));
   IsOpen = true;
   return true;
 }
@@ -113,6 +116,7 @@ bool WMA_Reader::ReadHeader() {
   HeaderSize = static_cast<int64_t>(size);
 
   int64_t pos = HeaderHeadSize;
+  std::vector<std::vector<uint8_t>> streams;
   for (uint32_t k = 0; k < count && pos < HeaderSize; ++k) {
     uint8_t objectHead[ObjectHeadSize];
     if (HeaderSize - pos < ObjectHeadSize || !in.Seek(pos, 0) ||
@@ -127,9 +131,7 @@ bool WMA_Reader::ReadHeader() {
     const bool isFile = IsGuid(objectHead, WMA_Guids::FileProperties);
     const bool isStream = IsGuid(objectHead, WMA_Guids::StreamProperties);
     if (isFile && (objectSize != FilePropertiesSize || !FileProperties.empty())) return false;
-    if (isStream && (objectSize < static_cast<uint64_t>(StreamPropertiesMinSize) || !StreamProperties.empty())) {
-      return false;
-    }
+    if (isStream && objectSize < static_cast<uint64_t>(StreamPropertiesMinSize)) return false;
     // The writer makes new tag objects and padding of its own.
     const bool isContent = IsGuid(objectHead, WMA_Tags::ContentDescriptionGuid);
     const bool isExtended = IsGuid(objectHead, WMA_Tags::ExtendedContentDescriptionGuid);
@@ -144,14 +146,22 @@ bool WMA_Reader::ReadHeader() {
       if (rest > 0 && in.Read(object.data() + ObjectHeadSize, rest) != rest) return false;
       if (isFile)
         FileProperties = std::move(object);
-      else if (isStream)
-        StreamProperties = std::move(object);
+      else if (isStream) streams.push_back(std::move(object));
       else
         KeptObjects.push_back(std::move(object));
     }
     pos += static_cast<int64_t>(objectSize);
   }
-  if (FileProperties.empty() || StreamProperties.empty()) return false;
+  return !FileProperties.empty() && TakeStream(std::move(streams));
+}
+
+bool WMA_Reader::TakeStream(std::vector<std::vector<uint8_t>> streams) {
+  if (streams.empty()) return false;
+  std::vector<WMA_StreamKind> kinds;
+  for (const std::vector<uint8_t>& stream : streams) kinds.push_back(StreamKindOf(stream));
+  StreamRefusal = WmaStreamRefusal(kinds);
+  if (!StreamRefusal.empty()) return false;
+  StreamProperties = std::move(streams.front());
 
   // One audio stream, number 1, whose wave format lies inside the object.
   const uint8_t* s = StreamProperties.data();

@@ -107,6 +107,8 @@ protected:
 
 private:
   bool ReadHeader();
+  // Keeps the one stream when it is WMA audio that fits its object; else StreamRefusal says why.
+  bool TakeStream(std::vector<std::vector<uint8_t>> streams);
   bool ReadDataHead();
   // Packet bytes of the file's data object that lie in the file.
   int64_t DataInFile() const;
@@ -121,6 +123,8 @@ private:
   // Milliseconds from PacketStart to the next packet's start, or to the end of the audio.
   double CurrentDuration(const std::optional<WMA_PacketTimes>& current) const;
 
+  // Why the header's streams are not cut (not WMA audio, or more than one); empty when they are.
+  std::u16string StreamRefusal;
   bool Scanned = false;
   bool ScanDamaged = false;
   bool Truncated = false;  // the file ends before the data object does

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/Audio_Refusal.h"
 #include "platform/FilePaths.h"
 
 namespace {
@@ -60,24 +61,21 @@ bool WV_Reader::Open(const std::u16string& path) {
   if (!Audio_Reader::Open(path)) return false;
   CBinFileReader& in = *InputFile;
   if (in.Seek(0, 2)) HasApeTag = ApeTags.Read(&in, &ApeRange, TagDirection::Backward, TagSearchTries);
-  if (!in.Seek(0, 0)) {
-    Close();
-    return false;
-  }
+  // A block header is 32 bytes.
+  const auto refuse = [this, &in] {
+    const int64_t end = HasApeTag ? ApeRange.Start : in.Size;
+    return Refuse(ReasonForRefusal(in, 0, end, HasApeTag, Audio_FileKind::WavPack, 32));
+  };
+  if (!in.Seek(0, 0)) return refuse();
   Adapter.File = &in;
   Adapter.Length = in.Size;
   // No correction file, no tags of the library's own, no DSD: plain PCM or float samples.
   Context.reset(WavpackOpenFileInputEx64(WV_StreamReaderTable(), &Adapter, nullptr, ErrorText, 0, 0));
-  if (!Context) {
-    Close();
-    return false;
-  }
+  if (!Context) return refuse();
   ReadStreamInfo();
   const int bytes = BytesPerSample;
-  if (Channels <= 0 || SampleRate == 0 || NumSamples < 0 || bytes < 1 || bytes > 4 || ChunkSamples == 0) {
-    Close();
-    return false;
-  }
+  if (Channels <= 0 || SampleRate == 0 || NumSamples < 0 || bytes < 1 || bytes > 4 || ChunkSamples == 0)
+    return Refuse(DamagedHeadersRefusal(Audio_FileKind::WavPack));
   CorrectionBeside = !Lossless && (Mode & MODE_HYBRID) != 0 && CorrectionFileBeside(path);
   IsOpen = true;
   return true;

@@ -51,7 +51,9 @@ TEST(LeadingTag, OnlyAFileThatDoesNotStartWithTheStreamHasOne) {
     ID3v2_Tags tag;
     TagRange range;
     std::u16string unread = u"stale";
-    EXPECT_EQ(ReadLeadingID3v2(*reader, "TTA1", tag, range, 1024, unread), c.Found);
+    std::vector<TagRange> further{TagRange{}};
+    EXPECT_EQ(ReadLeadingID3v2(*reader, "TTA1", tag, range, 1024, unread, further), c.Found);
+    EXPECT_TRUE(further.empty());
     EXPECT_EQ(unread, c.Unread ? UnsyncText : u"");
     if (c.Found) {
       EXPECT_EQ(range.Start, c.TagStart);

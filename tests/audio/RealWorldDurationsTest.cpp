@@ -185,8 +185,9 @@ TEST(RealWorldDurations, ReadersMeasureWhatFfmpegDecodes) {
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
     }
-    // A kind of stream the reader names and does not cut (Musepack SV8) is no failure.
-    if (!opened && !reader->OpenRefusal.empty()) continue;
+    // A kind of stream the reader names and does not cut (Musepack SV8, Ogg Opus: "...: only
+    // ... is cut.") is no failure; any other refusal is.
+    if (!opened && reader->OpenRefusal.find(u": only ") != std::u16string::npos) continue;
     const double ours = opened ? reader->GetDuration() * static_cast<double>(d.Rate) / 1000.0 : -1.0;
     const double theirs = static_cast<double>(d.Samples);
     double allowed = 0.5;  // exact, after rounding the milliseconds back to samples

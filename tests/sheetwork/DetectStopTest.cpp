@@ -1,8 +1,8 @@
 // A stop request ends the detection: the file being measured (here an MP3 whose frames are
 // followed by a long run of zeros, which the search for the next frame reads through) and
-// the files after it keep their lengths unset. A file its reader refuses with a reason (a
-// Musepack stream of another version, an APE file of a version not decoded) gets that
-// reason in a box.
+// the files after it keep their lengths unset. A file its reader refuses gets the reason in
+// a box (a Musepack stream of another version, an APE file of a version not decoded, and
+// every other refusal: another codec, tags only, too short, another format).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,6 +16,7 @@
 #include "tests/common/ApeOldVersion.h"
 #include "tests/common/FakeMessageBoxService.h"
 #include "tests/common/MusepackSv8.h"
+#include "tests/common/RefusedFiles.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -100,6 +101,26 @@ TEST(DetectRefusal, AnApeFileOfAnUndecodedVersionIsNamed) {
   EXPECT_EQ(calls[0].caption, u"old.ape");
   EXPECT_EQ(calls[0].text, testsupport::ApeVersionRefusal("3.82"));
   EXPECT_FALSE(sheet.GetFile(0)->Length.IsSet());
+}
+
+// Every refused file of the table gets its own reason in a box captioned with its name.
+TEST(DetectRefusal, EveryRefusedFileIsNamedWithItsReason) {
+  testsupport::TempDir dir;
+  const std::vector<testsupport::RefusedFile> files = testsupport::MakeRefusedFiles(dir.path());
+  testsupport::FakeMessageBoxService boxes;
+  testsupport::ScopedMessageBoxService installed(&boxes);
+  CUE_Sheet sheet;
+  for (const testsupport::RefusedFile& file : files) sheet.AddFile(FromUtf8(file.Path.string()), CUE_FT_Wave);
+  ANY_Tags tags;
+  DetectAudioFiles(sheet, tags, DetectOptions{});
+  const auto calls = boxes.Calls();
+  ASSERT_EQ(calls.size(), files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].Path.filename().string());
+    EXPECT_EQ(calls[i].caption, FromUtf8(files[i].Path.filename().string()));
+    EXPECT_EQ(testsupport::U8(calls[i].text), testsupport::U8(files[i].Reason));
+    EXPECT_FALSE(sheet.GetFile(static_cast<int>(i))->Length.IsSet());
+  }
 }
 
 }  // namespace

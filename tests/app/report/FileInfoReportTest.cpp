@@ -20,6 +20,7 @@
 #include "tests/app/report/FileInfoFixture.h"
 #include "tests/app/report/ReportTree.h"
 #include "tests/common/MusepackSv8.h"
+#include "tests/common/RefusedFiles.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
@@ -92,12 +93,15 @@ TEST_F(FileInfoReport, FileWithoutReportShowsAMessageInTheLanguagesReadingOrder)
   TFileInfo window(nullptr);
   ApplyTexts(&window);
 
+  // A file the reader refuses gives the reader's reason, in English, before the message.
+  const QString tooShort = u"The file is too short to hold one frame of audio."_s;
   const struct {
     const char* Name;
     QStringList Memo;
   } cases[] = {
-      {"song.mp3x", {u"No reader"_s}},  {"no-extension", {u"No reader"_s}}, {"bad.wav", {u"Cannot open"_s}},
-      {"bad.flac", {u"Cannot open"_s}}, {"bad.mp3", {u"Cannot open"_s}},    {"missing.wav", {u"Cannot open"_s}},
+      {"song.mp3x", {u"No reader"_s}},           {"no-extension", {u"No reader"_s}},
+      {"bad.wav", {tooShort, u"Cannot open"_s}}, {"bad.flac", {tooShort, u"Cannot open"_s}},
+      {"bad.mp3", {tooShort, u"Cannot open"_s}}, {"missing.wav", {u"Cannot open"_s}},
   };
   testsupport::WriteText(dir_ / "no-extension", "text");
   for (const auto& row : cases) {
@@ -130,6 +134,29 @@ TEST_F(FileInfoReport, MusepackOfAnotherVersionIsNamed) {
     const qsizetype at = memo.indexOf(u"Unable to open file \"%1\"."_s.arg(QString::fromStdString(file.string())));
     ASSERT_GT(at, 0) << memo.join(u'|').toStdString();
     EXPECT_EQ(memo[at - 1], refusal);
+  }
+}
+
+// Every refused file of the table: its own reason, then the open error; the folder scan
+// gives the reason before its line for the file.
+TEST_F(FileInfoReport, EveryRefusedFileIsNamedWithItsReason) {
+  const fs::path folder = dir_ / "refused";
+  fs::create_directories(folder);
+  const std::vector<testsupport::RefusedFile> files = testsupport::MakeRefusedFiles(folder);
+  TFileInfo window(nullptr);
+  for (const testsupport::RefusedFile& file : files) {
+    SCOPED_TRACE(file.Path.filename().string());
+    ReportOn(window, file.Path);
+    EXPECT_EQ(window.MemoLines(),
+              (QStringList{QString::fromStdU16String(file.Reason), QString::fromStdU16String(window.OpenErrorText)}));
+  }
+  ScanFolderOf(window, folder);
+  const QStringList memo = window.MemoLines();
+  for (const testsupport::RefusedFile& file : files) {
+    SCOPED_TRACE(file.Path.filename().string());
+    const qsizetype at = memo.indexOf(u"Unable to open file \"%1\"."_s.arg(QString::fromStdString(file.Path.string())));
+    ASSERT_GT(at, 0) << memo.join(u'|').toStdString();
+    EXPECT_EQ(memo[at - 1], QString::fromStdU16String(file.Reason));
   }
 }
 

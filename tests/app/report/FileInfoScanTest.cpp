@@ -116,6 +116,9 @@ TEST_F(FileInfoScan, ReportsBesideEachFileAndTheSummaryOfWhatItShowed) {
   for (const fs::path& file : scanned) {
     const std::vector<std::u16string> lines = testsupport::ReaderReport(file, true);
     if (lines.empty()) {
+      // The reader's reason comes before the line for the file.
+      if (const std::u16string refusal = testsupport::ReaderRefusal(file); !refusal.empty())
+        summary << QString::fromStdU16String(refusal);
       summary << OpenLine(file);
       ++errors;
       continue;

@@ -51,6 +51,13 @@ std::vector<std::u16string> ReaderReport(const fs::path& file, bool checkErrors)
   return report.Lines;
 }
 
+std::u16string ReaderRefusal(const fs::path& file) {
+  const std::u16string path = U16(file.string());
+  std::unique_ptr<Audio_Splitter> reader = CreateSplitter(path, FileIO_PosixBuffered, FileIO_PosixBuffered, nullptr);
+  if (!reader || reader->Open(path)) return {};
+  return reader->OpenRefusal;
+}
+
 bool ReaderFindsDamage(const fs::path& file, bool checkErrors) {
   std::unique_ptr<Audio_Splitter> reader = OpenReader(file);
   return reader && reader->PrintInfo(nullptr, checkErrors);

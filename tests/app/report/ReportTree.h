@@ -29,6 +29,8 @@ void MakeDamagedCopies(const std::filesystem::path& sources, const std::filesyst
 // The report a reader gives of the file, as the program's own lines; empty when the
 // file has no reader or cannot be opened.
 std::vector<std::u16string> ReaderReport(const std::filesystem::path& file, bool checkErrors);
+// Why the reader refused the file; empty when it opened or had no reason.
+std::u16string ReaderRefusal(const std::filesystem::path& file);
 // Whether the reader finds the file damaged.
 bool ReaderFindsDamage(const std::filesystem::path& file, bool checkErrors);
 

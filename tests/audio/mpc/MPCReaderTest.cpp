@@ -117,7 +117,7 @@ TEST(MPCReader, TagsInEitherOrderEndTheStreamAtTheFirstOfThem) {
 
 // Streams of other versions are refused with a message that names the version: SV8 as
 // mpc2sv8 and mpcenc write it and as other programs did, "MP+" of another version, and the
-// headerless SV4 and SV5. SV7 and bytes of no Musepack stream get no such message.
+// headerless SV4 and SV5. SV7 gets no such message, bytes of no Musepack stream their own.
 TEST(MPCReader, OtherStreamVersionsAreRefusedWithTheirName) {
   TempDir dir;
   struct Case {
@@ -144,7 +144,8 @@ TEST(MPCReader, OtherStreamVersionsAreRefusedWithTheirName) {
   sv5File.resize(4000, 0x55);
   cases.push_back({"plus-sv6.mpc", plus6, u"The file is Musepack SV6: only Musepack SV7 files are cut."});
   cases.push_back({"sv5.mpc", sv5File, u"The file is Musepack SV4/SV5: only Musepack SV7 files are cut."});
-  cases.push_back({"text.mpc", std::vector<uint8_t>(4000, 'x'), u""});
+  cases.push_back({"text.mpc", std::vector<uint8_t>(4000, 'x'),
+                   u"The file is not a Musepack file: no Musepack stream was found in it."});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     if (!c.Bytes.empty()) testsupport::WriteBytes(dir / c.Name, c.Bytes);

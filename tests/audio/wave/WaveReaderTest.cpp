@@ -40,7 +40,6 @@ const Generated GeneratedFixtures[] = {
     {"ffmpeg-mulaw-fact", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -ac 2 -c:a pcm_mulaw %s"},
     {"ffmpeg-float64", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a pcm_f64le %s"},
     {"ffmpeg-rf64", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -ac 2 -rf64 always %s"},
-    {"ffmpeg-ima-adpcm", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a adpcm_ima_wav %s"},
 };
 
 void Generate(const Generated& g, const fs::path& path) {
@@ -72,7 +71,31 @@ TEST_P(WaveGenerated, FieldsMatchSox) {
   ExpectFieldsAsSox(path);
   auto wave = NewWave();
   ASSERT_TRUE(wave->Open(testsupport::U16(path.string())));
-  EXPECT_EQ(wave->IsCuttable(), std::string(g.Name) != "ffmpeg-ima-adpcm");
+  EXPECT_TRUE(wave->IsCuttable());
+}
+
+// Compressed data is refused at open with its encoding named, plain or in an extensible fmt.
+TEST(WaveReader, CompressedDataIsRefusedWithItsEncoding) {
+  REQUIRE_TOOL("ffmpeg");
+  TempDir dir;
+  const fs::path ima = dir / "ima.wav";
+  Generate({"ima", "ffmpeg -v error -y -f lavfi -i sine=f=440:d=0.5 -c:a adpcm_ima_wav %s"}, ima);
+  std::vector<uint8_t> extensible = FmtBody(0xFFFE, 1, 8000, 4);
+  extensible.resize(40, 0);
+  extensible[16] = 22;
+  extensible[24] = 0x02;  // Microsoft ADPCM as the sub-format
+  testsupport::WriteBytes(dir / "ms.wav", MakeRiff({{"fmt ", extensible}, {"data", std::vector<uint8_t>(64)}}));
+  const std::pair<fs::path, const char*> cases[] = {
+      {ima, "The file is a WAVE file of IMA ADPCM: only PCM, float, A-law and mu-law data is cut."},
+      {dir / "ms.wav", "The file is a WAVE file of Microsoft ADPCM: only PCM, float, A-law and mu-law data is cut."},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path.filename().string());
+    auto wave = NewWave();
+    EXPECT_FALSE(wave->Open(testsupport::U16(path.string())));
+    EXPECT_FALSE(wave->IsOpen);
+    EXPECT_EQ(testsupport::U8(wave->OpenRefusal), reason);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, WaveGenerated, ::testing::ValuesIn(GeneratedFixtures), [](const auto& info) {

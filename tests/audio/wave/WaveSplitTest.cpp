@@ -251,7 +251,7 @@ TEST(WaveSplit, ZeroLengthTrackCopiesNothingAndTheSplitGoesOn) {
   EXPECT_EQ(DataOf(ours.Written[3]), std::vector<uint8_t>(data.begin() + 32000, data.end()));
 }
 
-TEST(WaveSplit, CompressedWaveOpensButIsNotCut) {
+TEST(WaveSplit, CompressedWaveIsRefusedWithItsEncodingInTheRow) {
   REQUIRE_TOOL("ffmpeg");
   TempDir dir;
   const fs::path source = dir / "ima.wav";
@@ -259,7 +259,9 @@ TEST(WaveSplit, CompressedWaveOpensButIsNotCut) {
   testsupport::WriteText(dir / "sheet.cue", CueText(source, {0, 75}));
   const SplitOutcome ours = SplitSheet(dir / "sheet.cue", dir / "out", false);
   ASSERT_EQ(ours.Reports.size(), 1u);
-  EXPECT_EQ(ours.Reports[0].Status, SplitStatus::CannotCut);
+  EXPECT_EQ(ours.Reports[0].Status, SplitStatus::FileNotOpened);
+  EXPECT_EQ(testsupport::U8(ours.Reports[0].Detail),
+            "The file is a WAVE file of IMA ADPCM: only PCM, float, A-law and mu-law data is cut.");
   EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
