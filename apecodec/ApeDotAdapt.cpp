@@ -1,8 +1,9 @@
 #include "apecodec/ApeDotAdapt.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#include "platform/ProcessorFeatures.h"
+
+#ifdef KORVALIN_X86_DISPATCH
 #include <immintrin.h>
-#define APE_X86 1
 #endif
 
 namespace apecodec {
@@ -18,7 +19,7 @@ int32_t Plain(int16_t* c, const int16_t* h, const int16_t* s, int order, int dir
   return static_cast<int32_t>(sum);
 }
 
-#ifdef APE_X86
+#ifdef KORVALIN_X86_DISPATCH
 
 template <int Direction>
 int32_t Sse2(int16_t* c, const int16_t* h, const int16_t* s, int order) {
@@ -55,19 +56,14 @@ __attribute__((target("avx2"))) int32_t Avx2(int16_t* c, const int16_t* h, const
   return _mm_cvtsi128_si32(half);
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 #endif
 
 }  // namespace
 
 int32_t ApeDotAdapt(int16_t* c, const int16_t* h, const int16_t* s, int order, int direction) {
-#ifdef APE_X86
+#ifdef KORVALIN_X86_DISPATCH
   if (order % 16 == 0) {
-    if (HasAvx2()) {
+    if (ProcessorFeatures::HasAvx2()) {
       if (direction > 0) return Avx2<1>(c, h, s, order);
       if (direction < 0) return Avx2<-1>(c, h, s, order);
       return Avx2<0>(c, h, s, order);

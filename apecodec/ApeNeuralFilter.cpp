@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "apecodec/ApeDotAdapt.h"
+#include "platform/ProcessorFeatures.h"
 
 namespace apecodec {
 
@@ -101,14 +102,13 @@ __attribute__((always_inline)) inline void ApeNeuralFilter::DecompressLoop(int32
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef KORVALIN_X86_DISPATCH
 __attribute__((target("avx2"))) void ApeNeuralFilter::DecompressAvx2(int32_t* values, int count) {
   DecompressLoop(values, count);
 }
 
 void ApeNeuralFilter::Decompress(int32_t* values, int count) {
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  if (hasAvx2)
+  if (ProcessorFeatures::HasAvx2())
     DecompressAvx2(values, count);
   else
     DecompressLoop(values, count);

@@ -1,6 +1,8 @@
 #include "audio/Audio_CrcFolding.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "platform/ProcessorFeatures.h"
+
+#ifdef KORVALIN_X86_DISPATCH
 
 #include <immintrin.h>
 
@@ -92,9 +94,8 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,ssse3"))) size_t FoldWide(const Cr
 }  // namespace
 
 bool HasCarrylessMultiply(CrcFoldingKind kind) {
-  static const bool narrow = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
-  static const bool wide = narrow && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
-  return kind == CrcFoldingKind::Wide ? wide : narrow;
+  return kind == CrcFoldingKind::Wide ? ProcessorFeatures::HasWideCarrylessMultiply()
+                                      : ProcessorFeatures::HasCarrylessMultiply();
 }
 
 size_t FoldCrcAs(CrcFoldingKind kind, const CrcFolding& crc, const uint8_t* data, size_t length, uint32_t start,

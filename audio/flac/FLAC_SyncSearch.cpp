@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ProcessorFeatures.h"
+
 namespace {
 
 bool BeginsSync(const uint8_t* at) { return at[0] == 0xFF && (at[1] & 0xFC) == 0xF8; }
@@ -19,7 +21,7 @@ size_t FindPlain(const uint8_t* data, size_t from, size_t end) {
 
 }  // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef KORVALIN_X86_DISPATCH
 
 #include <immintrin.h>
 
@@ -44,9 +46,8 @@ __attribute__((target("avx2"))) size_t FindAvx2(const uint8_t* data, size_t from
 }  // namespace
 
 size_t FindFlacSync(const uint8_t* data, size_t from, size_t end) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   if (from >= end) return end;
-  return avx2 ? FindAvx2(data, from, end) : FindPlain(data, from, end);
+  return ProcessorFeatures::HasAvx2() ? FindAvx2(data, from, end) : FindPlain(data, from, end);
 }
 
 #else

@@ -212,20 +212,19 @@ const uint8_t* PatternPairs() {
   return true;
 }
 
-// Reads a frame from the decoder's state before it (in state) to the state after it, and
-// gives the first bit after what it read. With Where, the frame's side information and
-// where its parts lie go into layout (zeroed by the caller).
+template <typename T>
+using ChannelBands = std::array<std::array<T, Bands>, 2>;
+
+// The pieces of Parse, each reading one part of the frame in the frame's order. They are
+// inlined into Parse, so that the reader's cache stays in registers.
+
+// Each band's resolution in both channels and its mid/side flag: the number of bands up to
+// the last one with a resolution, or -1 when the frame does not read.
 template <bool Where>
-bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC_ScaleState& state,
-           MPC_FrameLayout* layout, int& end) {
-  FrameReader r(bits);  // a local, so that its cache stays in registers
-  // Copies, which the compiler knows no write changes.
+[[gnu::always_inline]] inline int ReadResolutions(FrameReader& r, int maxBand, bool midSide, ChannelBands<int>& res,
+                                                  MPC_FrameLayout* layout) {
+  // A copy, which the compiler knows no write changes.
   const MPC_CodeSet resolutionSteps = mpccodes::ResolutionStep();
-  const MPC_CodeSet patterns = mpccodes::ScalePattern();
-  const uint8_t* patternPairs = PatternPairs();
-  const uint16_t* scaleCodes = ScaleCodes();
-  std::array<std::array<int, Bands>, 2> res;
-  std::array<std::array<int, Bands>, 2> pattern;
   int used = 0;
   for (int n = 0; n <= maxBand; ++n) {
     if (n > 0 && res[0][n - 1] == 0 && res[1][n - 1] == 0) {
@@ -245,24 +244,32 @@ bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC
       for (int ch = 0; ch < 2; ++ch) {
         int value = 0;
         if (n == 0) {
-          if (!r.Read(RawResolutionBits, value)) return false;
+          if (!r.Read(RawResolutionBits, value)) return -1;
         } else {
           int step = 0;
-          if (!r.Decode(resolutionSteps, step)) return false;
+          if (!r.Decode(resolutionSteps, step)) return -1;
           if (step != mpccodes::ResolutionEscape) value = res[ch][n - 1] + step;
-          else if (!r.Read(RawResolutionBits, value)) return false;
+          else if (!r.Read(RawResolutionBits, value)) return -1;
         }
-        if (value < LowestNoise || value > MaxResolution) return false;
+        if (value < LowestNoise || value > MaxResolution) return -1;
         res[ch][n] = value;
       }
     }
     if (res[0][n] != 0 || res[1][n] != 0) {
       int joint = 0;
-      if (midSide && !r.Read(1, joint)) return false;
+      if (midSide && !r.Read(1, joint)) return -1;
       if constexpr (Where) layout->MidSide[n] = joint != 0;
       used = n + 1;
     }
   }
+  return used;
+}
+
+// The scale-factor pattern of each band with a resolution.
+[[gnu::always_inline]] inline bool ReadPatterns(FrameReader& r, int used, const ChannelBands<int>& res,
+                                                ChannelBands<int>& pattern) {
+  const MPC_CodeSet patterns = mpccodes::ScalePattern();
+  const uint8_t* patternPairs = PatternPairs();
   for (int n = 0; n < used; ++n) {
     const uint8_t pair = patternPairs[r.Top(PatternPairBits)];
     if (res[0][n] != 0 && res[1][n] != 0 && (pair & 0xF) != 0 && r.Take(pair & 0xF)) {
@@ -274,42 +281,79 @@ bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC
       if (res[ch][n] != 0 && !r.Decode(patterns, pattern[ch][n])) return false;
     }
   }
+  return true;
+}
+
+// One band's scale factors in one channel, stepped from the state's last one, which they
+// then replace.
+template <bool Where>
+[[gnu::always_inline]] inline bool ReadBandScales(FrameReader& r, const uint16_t* scaleCodes, int p, int ch, int n,
+                                                  MPC_ScaleState& state, MPC_FrameLayout* layout) {
+  std::array<int, 3> s;
+  bool known = state.Known[ch][n];
+  const int scalesStart = r.Pos();
+  if (!ReadScale(r, scaleCodes, state.Last[ch][n], s[0], known)) return false;
+  const bool firstKnown = known;
+  const int laterStart = r.Pos();
+  // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
+  s[1] = s[0];
+  if ((p == 0 || p == 1) && !ReadScale(r, scaleCodes, s[0], s[1], known)) return false;
+  s[2] = s[1];
+  if ((p == 0 || p == 2) && !ReadScale(r, scaleCodes, s[1], s[2], known)) return false;
+  if constexpr (Where) {
+    layout->Pattern[ch][n] = p;
+    layout->Scale[ch][n] = s;
+    layout->FirstKnown[ch][n] = firstKnown;
+    layout->ScalesStart[ch][n] = scalesStart;
+    layout->LaterScalesStart[ch][n] = laterStart;
+    layout->LaterScalesEnd[ch][n] = r.Pos();
+  }
+  state.Last[ch][n] = s[2];
+  state.Known[ch][n] = known;
+  return true;
+}
+
+template <bool Where>
+[[gnu::always_inline]] inline bool ReadScales(FrameReader& r, int used, const ChannelBands<int>& res,
+                                              const ChannelBands<int>& pattern, MPC_ScaleState& state,
+                                              MPC_FrameLayout* layout) {
+  const uint16_t* scaleCodes = ScaleCodes();
   for (int n = 0; n < used; ++n) {
     for (int ch = 0; ch < 2; ++ch) {
-      if (res[ch][n] == 0) continue;
-      std::array<int, 3> s;
-      bool known = state.Known[ch][n];
-      const int scalesStart = r.Pos();
-      if (!ReadScale(r, scaleCodes, state.Last[ch][n], s[0], known)) return false;
-      const bool firstKnown = known;
-      const int laterStart = r.Pos();
-      const int p = pattern[ch][n];
-      // Pattern 0: three scale factors; 1: the last two alike; 2: the first two alike; 3: one.
-      s[1] = s[0];
-      if ((p == 0 || p == 1) && !ReadScale(r, scaleCodes, s[0], s[1], known)) return false;
-      s[2] = s[1];
-      if ((p == 0 || p == 2) && !ReadScale(r, scaleCodes, s[1], s[2], known)) return false;
-      if constexpr (Where) {
-        layout->Pattern[ch][n] = p;
-        layout->Scale[ch][n] = s;
-        layout->FirstKnown[ch][n] = firstKnown;
-        layout->ScalesStart[ch][n] = scalesStart;
-        layout->LaterScalesStart[ch][n] = laterStart;
-        layout->LaterScalesEnd[ch][n] = r.Pos();
-      }
-      state.Last[ch][n] = s[2];
-      state.Known[ch][n] = known;
-    }
-  }
-  if (samples) {
-    for (int n = 0; n < used; ++n) {
-      for (int ch = 0; ch < 2; ++ch) {
-        if constexpr (Where) layout->SamplesStart[ch][n] = r.Pos();
-        if (!SkipSamples(r, res[ch][n])) return false;
-        if constexpr (Where) layout->SamplesEnd[ch][n] = r.Pos();
+      if (res[ch][n] != 0 && !ReadBandScales<Where>(r, scaleCodes, pattern[ch][n], ch, n, state, layout)) {
+        return false;
       }
     }
   }
+  return true;
+}
+
+template <bool Where>
+[[gnu::always_inline]] inline bool ReadSamples(FrameReader& r, int used, const ChannelBands<int>& res,
+                                               MPC_FrameLayout* layout) {
+  for (int n = 0; n < used; ++n) {
+    for (int ch = 0; ch < 2; ++ch) {
+      if constexpr (Where) layout->SamplesStart[ch][n] = r.Pos();
+      if (!SkipSamples(r, res[ch][n])) return false;
+      if constexpr (Where) layout->SamplesEnd[ch][n] = r.Pos();
+    }
+  }
+  return true;
+}
+
+// Reads a frame from the decoder's state before it (in state) to the state after it, and
+// gives the first bit after what it read. With Where, the frame's side information and
+// where its parts lie go into layout (zeroed by the caller).
+template <bool Where>
+bool Parse(const MPC_BitSpan& bits, int maxBand, bool midSide, bool samples, MPC_ScaleState& state,
+           MPC_FrameLayout* layout, int& end) {
+  FrameReader r(bits);  // a local, so that its cache stays in registers
+  ChannelBands<int> res;
+  ChannelBands<int> pattern;
+  const int used = ReadResolutions<Where>(r, maxBand, midSide, res, layout);
+  if (used < 0 || !ReadPatterns(r, used, res, pattern)) return false;
+  if (!ReadScales<Where>(r, used, res, pattern, state, layout)) return false;
+  if (samples && !ReadSamples<Where>(r, used, res, layout)) return false;
   if constexpr (Where) {
     for (int ch = 0; ch < 2; ++ch) {
       for (int n = 0; n <= maxBand; ++n) layout->Resolution[ch][n] = res[ch][n];
@@ -325,13 +369,159 @@ bool Fits(const MPC_BitSpan& bits, int maxBand) {
   return bits.Words && bits.Length > 0 && maxBand >= 0 && maxBand < Bands;
 }
 
-bool Codable(const std::array<std::array<int, MPC_ScaleState::Bands>, 2>& res, int ch, int n) {
+bool Codable(const ChannelBands<int>& res, int ch, int n) {
   const int value = res[ch][n];
   const bool raw = value >= 0 && value <= MaxRawResolution;
   if (n == 0) return raw;
   const int step = value - res[ch][n - 1];
   return raw || (step >= -5 && step < mpccodes::ResolutionEscape);
 }
+
+// The rewrite of a frame read into layout, to decode from the decoder's state `from` as the
+// source decodes to `after`: the frame's parts written anew in the frame's order.
+class FrameRewrite {
+public:
+  FrameRewrite(const MPC_BitSpan& bits, int maxBand, bool midSide, const MPC_FrameLayout& layout,
+               const MPC_ScaleState& after, const MPC_ScaleState& from)
+      : Source(bits), MaxBand(maxBand), MidSide(midSide), L(layout), After(after), From(from),
+        Res(layout.Resolution) {}
+
+  // Gives silent bands whose carried scale factor differs one, with zero samples. False
+  // when a resolution is then left without a code.
+  bool RaiseSilentBands() {
+    for (int ch = 0; ch < 2; ++ch) {
+      for (int n = 0; n <= MaxBand; ++n) {
+        const int carried = After.Last[ch][n];
+        const bool differs = !From.Known[ch][n] || From.Last[ch][n] != carried;
+        if (Res[ch][n] == 0 && After.Known[ch][n] && differs && carried >= 0 && carried <= MaxRawScale) {
+          Res[ch][n] = 1;
+          Added[ch][n] = true;
+        }
+      }
+      for (int n = 0; n <= MaxBand; ++n) {
+        if (Codable(Res, ch, n)) continue;
+        // A resolution that its raise of the band before leaves without a code.
+        if (n == 0 || !Added[ch][n - 1]) return false;
+        Added[ch][n - 1] = false;
+        Res[ch][n - 1] = 0;
+        n -= 2;
+      }
+    }
+    return true;
+  }
+
+  // The rewritten frame's chunks and their length in bits.
+  int Write(std::vector<uint32_t>& words) {
+    WriteResolutions();
+    WritePatterns();
+    WriteScales();
+    WriteSamples();
+    W.Copy(R, L.End, static_cast<int>(Source.Length));
+    return W.Finish(words);
+  }
+
+  // The rewrite must read back to the source's scale factors; the state it leaves is the
+  // source's but for bands it could not mend, which are no longer known.
+  bool ReadsBack(const std::vector<uint32_t>& words, int total, MPC_ScaleState& reached) const {
+    MPC_FrameLayout check;
+    if (!mpcframe::Read(words.data(), total, MaxBand, MidSide, true, From, check, reached)) return false;
+    for (int ch = 0; ch < 2; ++ch) {
+      for (int n = 0; n <= MaxBand; ++n) {
+        const bool mended = n < L.UsedBands && L.Resolution[ch][n] != 0 && !Unmended[ch][n];
+        if (mended && check.Scale[ch][n] != L.Scale[ch][n]) return false;
+        if (!(After.Known[ch][n] && reached.Known[ch][n] && reached.Last[ch][n] == After.Last[ch][n])) {
+          reached.Known[ch][n] = false;
+        }
+      }
+    }
+    return true;
+  }
+
+private:
+  void WriteResolutions() {
+    for (int n = 0; n <= MaxBand; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        const int value = Res[ch][n];
+        const int step = n == 0 ? 0 : value - Res[ch][n - 1];
+        if (n == 0) {
+          W.Put(static_cast<uint32_t>(value), RawResolutionBits);
+        } else if (step >= -5 && step < mpccodes::ResolutionEscape) {
+          W.PutCode(mpccodes::ResolutionStep(), step);
+        } else {
+          W.PutCode(mpccodes::ResolutionStep(), mpccodes::ResolutionEscape);
+          W.Put(static_cast<uint32_t>(value), RawResolutionBits);
+        }
+      }
+      if (Res[0][n] != 0 || Res[1][n] != 0) {
+        if (MidSide) W.Put(L.MidSide[n] ? 1 : 0, 1);
+        Used = n + 1;
+      }
+    }
+  }
+
+  void WritePatterns() {
+    for (int n = 0; n < Used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if (Res[ch][n] != 0) W.PutCode(mpccodes::ScalePattern(), Added[ch][n] ? 3 : L.Pattern[ch][n]);
+      }
+    }
+  }
+
+  void WriteScales() {
+    for (int n = 0; n < Used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if (Res[ch][n] == 0) continue;
+        WriteFirstScale(ch, n);
+        if (!Added[ch][n]) W.Copy(R, L.LaterScalesStart[ch][n], L.LaterScalesEnd[ch][n]);
+      }
+    }
+  }
+
+  // A band's first scale factor in full where it is known, else stepped from `from`'s.
+  void WriteFirstScale(int ch, int n) {
+    const int first = Added[ch][n] ? After.Last[ch][n] : L.Scale[ch][n][0];
+    const int step = first - From.Last[ch][n];
+    const bool stepCoded =
+        From.Known[ch][n] && step != mpccodes::ScaleEscape && mpccodes::Find(mpccodes::ScaleStep(), step) != nullptr;
+    if ((Added[ch][n] || L.FirstKnown[ch][n]) && first >= 0 && first <= MaxRawScale) {
+      W.PutCode(mpccodes::ScaleStep(), mpccodes::ScaleEscape);
+      W.Put(static_cast<uint32_t>(first), RawScaleBits);
+    } else if (L.FirstKnown[ch][n] && stepCoded) {
+      W.PutCode(mpccodes::ScaleStep(), step);
+    } else {
+      // Stepped from a value no one knows, or beyond a full code: left as it is.
+      Unmended[ch][n] = true;
+      W.Copy(R, L.ScalesStart[ch][n], L.LaterScalesStart[ch][n]);
+    }
+  }
+
+  void WriteSamples() {
+    const MPC_Code* silent = mpccodes::Find(mpccodes::Samples(1, 1), SilentTriple);
+    for (int n = 0; n < Used; ++n) {
+      for (int ch = 0; ch < 2; ++ch) {
+        if (Added[ch][n]) {
+          W.Put(1, 1);
+          for (int k = 0; k < SamplesPerBand; k += 3) W.Put(silent->Bits, silent->Length);
+        } else if (n < L.UsedBands) {
+          W.Copy(R, L.SamplesStart[ch][n], L.SamplesEnd[ch][n]);
+        }
+      }
+    }
+  }
+
+  const MPC_BitSpan& Source;
+  const int MaxBand;
+  const bool MidSide;
+  const MPC_FrameLayout& L;
+  const MPC_ScaleState& After;
+  const MPC_ScaleState& From;
+  const FrameReader R{Source};
+  ChunkWriter W;
+  ChannelBands<int> Res;
+  ChannelBands<bool> Added{};
+  ChannelBands<bool> Unmended{};  // bands whose first scale factor was copied as it stands
+  int Used = 0;
+};
 
 }  // namespace
 
@@ -375,109 +565,14 @@ bool Rewrite(const uint32_t* bits, int length, int maxBand, bool midSide, const 
 
 bool Rewrite(const MPC_BitSpan& bits, int maxBand, bool midSide, const MPC_ScaleState& before,
              const MPC_ScaleState& from, std::vector<uint32_t>& out, int& outLength, MPC_ScaleState& reached) {
-  MPC_FrameLayout l;
+  MPC_FrameLayout layout;
   MPC_ScaleState after;
-  if (!Read(bits, maxBand, midSide, true, before, l, after)) return false;
-  const int length = static_cast<int>(bits.Length);
-
-  // Silent bands whose carried scale factor differs get one, with zero samples.
-  auto res = l.Resolution;
-  std::array<std::array<bool, MPC_ScaleState::Bands>, 2> added{};
-  for (int ch = 0; ch < 2; ++ch) {
-    for (int n = 0; n <= maxBand; ++n) {
-      const int carried = after.Last[ch][n];
-      const bool differs = !from.Known[ch][n] || from.Last[ch][n] != carried;
-      if (res[ch][n] == 0 && after.Known[ch][n] && differs && carried >= 0 && carried <= MaxRawScale) {
-        res[ch][n] = 1;
-        added[ch][n] = true;
-      }
-    }
-    for (int n = 0; n <= maxBand; ++n) {
-      if (Codable(res, ch, n)) continue;
-      // A resolution that its raise of the band before leaves without a code.
-      if (n == 0 || !added[ch][n - 1]) return false;
-      added[ch][n - 1] = false;
-      res[ch][n - 1] = 0;
-      n -= 2;
-    }
-  }
-
-  const FrameReader r(bits);
-  ChunkWriter w;
-  std::array<std::array<bool, MPC_ScaleState::Bands>, 2> unmended{};
-  int used = 0;
-  for (int n = 0; n <= maxBand; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      const int value = res[ch][n];
-      const int step = n == 0 ? 0 : value - res[ch][n - 1];
-      if (n == 0) {
-        w.Put(static_cast<uint32_t>(value), RawResolutionBits);
-      } else if (step >= -5 && step < mpccodes::ResolutionEscape) {
-        w.PutCode(mpccodes::ResolutionStep(), step);
-      } else {
-        w.PutCode(mpccodes::ResolutionStep(), mpccodes::ResolutionEscape);
-        w.Put(static_cast<uint32_t>(value), RawResolutionBits);
-      }
-    }
-    if (res[0][n] != 0 || res[1][n] != 0) {
-      if (midSide) w.Put(l.MidSide[n] ? 1 : 0, 1);
-      used = n + 1;
-    }
-  }
-  for (int n = 0; n < used; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      if (res[ch][n] != 0) w.PutCode(mpccodes::ScalePattern(), added[ch][n] ? 3 : l.Pattern[ch][n]);
-    }
-  }
-  for (int n = 0; n < used; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      if (res[ch][n] == 0) continue;
-      const int first = added[ch][n] ? after.Last[ch][n] : l.Scale[ch][n][0];
-      const int step = first - from.Last[ch][n];
-      const bool stepCoded =
-          from.Known[ch][n] && step != mpccodes::ScaleEscape && mpccodes::Find(mpccodes::ScaleStep(), step) != nullptr;
-      if ((added[ch][n] || l.FirstKnown[ch][n]) && first >= 0 && first <= MaxRawScale) {
-        w.PutCode(mpccodes::ScaleStep(), mpccodes::ScaleEscape);
-        w.Put(static_cast<uint32_t>(first), RawScaleBits);
-      } else if (l.FirstKnown[ch][n] && stepCoded) {
-        w.PutCode(mpccodes::ScaleStep(), step);
-      } else {
-        // Stepped from a value no one knows, or beyond a full code: left as it is.
-        unmended[ch][n] = true;
-        w.Copy(r, l.ScalesStart[ch][n], l.LaterScalesStart[ch][n]);
-      }
-      if (!added[ch][n]) w.Copy(r, l.LaterScalesStart[ch][n], l.LaterScalesEnd[ch][n]);
-    }
-  }
-  const MPC_Code* silent = mpccodes::Find(mpccodes::Samples(1, 1), SilentTriple);
-  for (int n = 0; n < used; ++n) {
-    for (int ch = 0; ch < 2; ++ch) {
-      if (added[ch][n]) {
-        w.Put(1, 1);
-        for (int k = 0; k < SamplesPerBand; k += 3) w.Put(silent->Bits, silent->Length);
-      } else if (n < l.UsedBands) {
-        w.Copy(r, l.SamplesStart[ch][n], l.SamplesEnd[ch][n]);
-      }
-    }
-  }
-  w.Copy(r, l.End, length);
+  if (!Read(bits, maxBand, midSide, true, before, layout, after)) return false;
+  FrameRewrite rewrite(bits, maxBand, midSide, layout, after, from);
+  if (!rewrite.RaiseSilentBands()) return false;
   std::vector<uint32_t> words;
-  const int total = w.Finish(words);
-  if (total >= FrameLimit) return false;
-
-  // The rewrite must read back to the source's scale factors; the state it leaves is the
-  // source's but for bands it could not mend, which are no longer known.
-  MPC_FrameLayout check;
-  if (!Read(words.data(), total, maxBand, midSide, true, from, check, reached)) return false;
-  for (int ch = 0; ch < 2; ++ch) {
-    for (int n = 0; n <= maxBand; ++n) {
-      const bool mended = n < l.UsedBands && l.Resolution[ch][n] != 0 && !unmended[ch][n];
-      if (mended && check.Scale[ch][n] != l.Scale[ch][n]) return false;
-      if (!(after.Known[ch][n] && reached.Known[ch][n] && reached.Last[ch][n] == after.Last[ch][n])) {
-        reached.Known[ch][n] = false;
-      }
-    }
-  }
+  const int total = rewrite.Write(words);
+  if (total >= FrameLimit || !rewrite.ReadsBack(words, total, reached)) return false;
   out = std::move(words);
   outLength = total;
   return true;
