@@ -54,12 +54,13 @@ bool HoldsPartMarker(int folder, bool begun) {
   if (marker < 0) return false;
   struct stat info {};
   char text[Token.size() + 1];
-  bool holds = fstat(marker, &info) == 0 && S_ISREG(info.st_mode) &&
-               (info.st_size == static_cast<off_t>(Token.size()) ||
-                (begun && info.st_size < static_cast<off_t>(Token.size())));
+  bool holds =
+      fstat(marker, &info) == 0 && S_ISREG(info.st_mode) &&
+      (info.st_size == static_cast<off_t>(Token.size()) || (begun && info.st_size < static_cast<off_t>(Token.size())));
   if (holds) {
     const ssize_t n = read(marker, text, sizeof text);
-    holds = n == info.st_size && std::string_view(text, static_cast<size_t>(n)) == Token.substr(0, static_cast<size_t>(n));
+    holds =
+        n == info.st_size && std::string_view(text, static_cast<size_t>(n)) == Token.substr(0, static_cast<size_t>(n));
   }
   close(marker);
   return holds;

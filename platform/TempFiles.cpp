@@ -27,8 +27,8 @@ std::string RandomHex() {
   static std::atomic<uint64_t> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}()};
   // The process id too: a forked child starts with its parent's generator.
-  const uint64_t value = random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
-                         (static_cast<uint64_t>(getpid()) << 40);
+  const uint64_t value =
+      random() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(getpid()) << 40);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
   return text;

@@ -35,7 +35,8 @@ std::u16string AbsolutePathOf(const std::u16string& path) {
 
 }  // namespace
 
-std::u16string SheetTextToSave(const CUE_Sheet& sheet, std::u16string_view sheetFolder, std::u16string_view targetPath) {
+std::u16string SheetTextToSave(const CUE_Sheet& sheet, std::u16string_view sheetFolder,
+                               std::u16string_view targetPath) {
   if (SameFolder(sheetFolder, CUE_Filename(targetPath).Folder)) return sheet.ToText(0);
   CUE_Sheet copy(sheet);
   for (auto& file : copy.Files)

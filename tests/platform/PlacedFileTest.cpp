@@ -98,10 +98,18 @@ TEST(PlacedFile, AKillAtAnyStepOfMakingTheFolderLeavesNothingTheNextSplitKeeps) 
   fs::create_directories(theirs);
   testsupport::WriteText(theirs / "notes.txt", "theirs");
   const std::vector<std::string> before = OurEntries(dir.path());
+  // An empty folder of a split that removed its marker before it failed to remove the
+  // folder (as an older version did) goes too: removing it loses nothing.
+  fs::create_directories(dir / ".korvalin-part-00000000000000bb.tmp");
+  const OutputDirectory cleaner(FromFsPath(dir.path()));
+  EXPECT_EQ(OurEntries(dir.path()), before);
   const std::pair<std::optional<PartFolderStep>, const char*> kills[] = {
-      {PartFolderStep::Made, "made"},     {PartFolderStep::Locked, "locked"},
-      {PartFolderStep::MarkerCreated, "marker created"}, {PartFolderStep::Marked, "marked"},
-      {PartFolderStep::InPlace, "in place"}, {std::nullopt, "writing"}};
+      {PartFolderStep::Made, "made"},
+      {PartFolderStep::Locked, "locked"},
+      {PartFolderStep::MarkerCreated, "marker created"},
+      {PartFolderStep::Marked, "marked"},
+      {PartFolderStep::InPlace, "in place"},
+      {std::nullopt, "writing"}};
   for (const auto& [step, name] : kills) {
     SCOPED_TRACE(name);
     ASSERT_NO_FATAL_FAILURE(KillWhileMaking(dir.path(), step));

@@ -233,18 +233,18 @@ TEST_F(MainWindowSave, SavedSheetsStillNameEachFileWithItsFolder) {
     ASSERT_EQ(reread.FileCount(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(testsupport::U8(reread.GetFile(i)->Name.Path), files[i]);
     ASSERT_TRUE(FindSheetAudioFiles(reread, reread.Source.Folder, nullptr).AllFound);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_TRUE(fs::equivalent(testsupport::U8(reread.GetFile(i)->Name.Path), absolute[i]));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::equivalent(testsupport::U8(reread.GetFile(i)->Name.Path), absolute[i]));
 
     if (!albumtest::HaveLibcueHelper()) continue;
     // libcue reads UTF-8 only, and takes no comment after a FILE line's type (it then
     // drops the FILE): it reads a copy in UTF-8 without the length comments.
     const fs::path forLibcue = sheet.string() + ".libcue";
     const std::string decode = testsupport::ReadBytes(sheet)[0] == 0xFF ? "iconv -f UTF-16 -t UTF-8 " : "cat ";
-    ASSERT_EQ(testsupport::Run(decode + testsupport::ShellQuote(sheet.string()) +
-                               " | sed -E 's/ +; [0-9.]+ milliseconds//' > " + testsupport::ShellQuote(forLibcue.string()))
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        testsupport::Run(decode + testsupport::ShellQuote(sheet.string()) +
+                         " | sed -E 's/ +; [0-9.]+ milliseconds//' > " + testsupport::ShellQuote(forLibcue.string()))
+            .exitCode,
+        0);
     const albumtest::LibcueSheet read = albumtest::ReadWithLibcue(forLibcue);
     ASSERT_EQ(read.Tracks.size(), 3u) << read.Complaints;
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(read.Tracks[i].File, files[i]);

@@ -281,7 +281,8 @@ TEST(TranslationEditor, ANewLanguageThatCannotBeWrittenLeavesTheFolderAsItWas) {
   LangInfo info;
   info.DefaultFont = u"Arial";
   const std::u16string accented = FromUtf8("\xC3\xA9");
-  for (const std::u16string& name : {std::u16string(240, u'x'), std::u16string(222, u'x'), std::u16string(111, accented[0])}) {
+  for (const std::u16string& name :
+       {std::u16string(240, u'x'), std::u16string(222, u'x'), std::u16string(111, accented[0])}) {
     SCOPED_TRACE(name.size());
     e.boxes.Shown.clear();
     info.Language = name;
