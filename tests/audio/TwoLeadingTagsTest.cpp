@@ -1,6 +1,7 @@
-// Two ID3v2 tags back to back in front of the stream (TTA, FLAC, MP3, APE, Musepack SV7) (a tagger that added its own
-// before the one there): every reader that steps over a tag steps over both, reads the first one's texts and names the
-// second in its report; the file opens and splits as it does without them.
+// Two ID3v2 tags back to back in front of the stream (a tagger that added its own before
+// the one there), in TTA, FLAC, MP3, APE and Musepack SV7: every reader that steps over a
+// tag steps over both, reads the first one's texts and names the second in its report; the
+// file opens and splits as it does without them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
