@@ -1,6 +1,7 @@
 // Two ID3v2 tags back to back in front of the stream (a tagger that added its own before
-// the one there): every reader that steps over a tag steps over both, reads the first one's
-// texts and names the second in its report; the file opens and splits as it does without them.
+// the one there), in TTA, FLAC, MP3, APE and Musepack SV7: every reader that steps over a
+// tag steps over both, reads the first one's texts and names the second in its report; the
+// file opens and splits as it does without them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "baselib/text/TextLine.h"
 #include "tests/audio/SplitSheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -77,10 +79,13 @@ TEST(LeadingTags, TwoTagsInFrontAreSteppedOverInEveryFormat) {
                 .exitCode,
             0);
   fs::copy_file(apetest::Fixture("s16_stereo_c2000").Ape, dir / "plain.ape");
+  mpcsynth::Stream musepack;
+  musepack.Sound = true;
+  testsupport::WriteBytes(dir / "plain.mpc", mpcsynth::Make(musepack).Bytes);
 
   // The outputs of each split, plain and tagged, in pairs: decoded by one ffmpeg at the end.
   std::vector<fs::path> written[2];
-  for (const std::string extension : {"flac", "tta", "mp3", "ape"}) {
+  for (const std::string extension : {"flac", "tta", "mp3", "ape", "mpc"}) {
     SCOPED_TRACE(extension);
     const fs::path plain = dir / ("plain." + extension);
     const fs::path tagged = dir / ("tagged." + extension);

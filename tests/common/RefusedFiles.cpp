@@ -68,6 +68,10 @@ std::vector<RefusedFile> MakeRefusedFiles(const fs::path& folder) {
        u"The file is ASF with MP3 audio: only WMA audio is cut.");
   made("ffmpeg", "video.wma", "ffmpeg -v error -y -f lavfi -i testsrc=d=0.5:s=64x48 -c:v wmv2 -f asf {out}",
        u"The file is ASF with video only: only WMA audio is cut.");
+  made("ffmpeg", "video-and-audio.wma",
+       "ffmpeg -v error -y -f lavfi -i testsrc=d=0.5:s=64x48 -i {in} -map 0:v -map 1:a -c:v wmv2 -c:a wmav2 -f asf "
+       "{out}",
+       u"The file is ASF with video beside its audio: only WMA audio is cut.");
   made("ffmpeg", "voice.wma", "ffmpeg -v error -y -i {in} -c:a wmav2 -b:a 64k -f asf {out}",
        u"The file is ASF with WMA Voice: only WMA audio is cut.");
   if (!files.empty() && files.back().Path.filename() == "voice.wma" && !SetAsfCodec(files.back().Path, 0x000A))

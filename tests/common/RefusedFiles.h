@@ -13,7 +13,7 @@ struct RefusedFile {
 };
 
 // Makes the files in folder: Ogg Opus, Ogg Speex, FLAC in Ogg, MP3 in ASF, WMA Voice (a
-// WMA file whose codec tag says so), video-only ASF, a tags-only MP3, one-byte files of
+// WMA file whose codec tag says so), video-only ASF, ASF of video and audio, a tags-only MP3, one-byte files of
 // every extension without a codec library of its own, a WAVE named .mp3 and MPEG audio in
 // a WAVE file. A case whose tool is missing is left out.
 std::vector<RefusedFile> MakeRefusedFiles(const std::filesystem::path& folder);

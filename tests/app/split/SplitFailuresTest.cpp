@@ -80,13 +80,16 @@ TEST_F(SplitFailures, ASecondFileMissingOrDamaged) {
     std::string Row;  // %s: the second FILE's path
     // A warning row before it for a track written with damage; %s: the output folder.
     std::string Warning = {};
+    // The reader's reason after the row, for a FILE it refused.
+    std::string Reason = {};
   };
   const std::vector<Case> cases = {
       {"removed", [](const fs::path& file) { fs::remove(file); }, {"(01) [Band] One.wav", "(02) [Band] Two.wav"},
        "An audio file could not be opened, so none of its tracks were written: \"%s\""},
       {"not audio", [](const fs::path& file) { testsupport::WriteText(file, "this is no WAVE file at all\n"); },
        {"(01) [Band] One.wav", "(02) [Band] Two.wav"},
-       "An audio file could not be opened, so none of its tracks were written: \"%s\""},
+       "An audio file could not be opened, so none of its tracks were written: \"%s\"", {},
+       "The file is too short to hold one frame of audio."},
       {"its audio ends before track 4",
        [](const fs::path& file) { ASSERT_TRUE(albumtest::MakeAudioFile(file, 1.0)); },
        {"(01) [Band] One.wav", "(02) [Band] Two.wav", "(03) [Band] Three.wav"},
@@ -107,6 +110,7 @@ TEST_F(SplitFailures, ASecondFileMissingOrDamaged) {
     std::string row = c.Row;
     row.replace(row.find("%s"), 2, second_.string());
     std::vector<Row> rows = {Error(row)};
+    if (!c.Reason.empty()) rows.push_back(Error(c.Reason));
     if (!c.Warning.empty()) {
       std::string warning = c.Warning;
       warning.replace(warning.find("%s"), 2, out.string());

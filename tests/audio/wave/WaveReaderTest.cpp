@@ -74,6 +74,33 @@ TEST_P(WaveGenerated, FieldsMatchSox) {
   EXPECT_TRUE(wave->IsCuttable());
 }
 
+// A refused shape says why: a chunk it cannot do without runs past the end, a chunk is
+// missing, or the file is no RIFF/WAVE form at all.
+TEST(WaveReader, RefusedShapesSayWhy) {
+  TempDir dir;
+  std::vector<uint8_t> cutFormat = MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}});
+  cutFormat.resize(cutFormat.size() - 4);
+  const std::vector<uint8_t> noData = MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16)}});
+  const std::vector<uint8_t> noFormat = MakeRiff({{"data", std::vector<uint8_t>(64)}});
+  std::vector<uint8_t> notRiff(200, 0);
+  std::copy_n("fLaC", 4, notRiff.begin());
+  const std::pair<std::vector<uint8_t>, const char*> cases[] = {
+      {cutFormat, "The file's WAVE chunk [fmt ] at byte 12 runs past the end of the file."},
+      {noData, "The file's WAVE form holds no data chunk."},
+      {noFormat, "The file's WAVE form holds no fmt chunk."},
+      {notRiff, "The file is not a WAVE file: it is a FLAC file."},
+      {std::vector<uint8_t>(20, 0), "The file is too short to hold one frame of audio."},
+      {std::vector<uint8_t>(200, 0), "The file is not a WAVE file: no WAVE stream was found in it."},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    SCOPED_TRACE(reason);
+    testsupport::WriteBytes(dir / "shape.wav", bytes);
+    auto wave = NewWave();
+    EXPECT_FALSE(wave->Open(dir.u16("shape.wav")));
+    EXPECT_EQ(testsupport::U8(wave->OpenRefusal), reason);
+  }
+}
+
 // Compressed data is refused at open with its encoding named, plain or in an extensible fmt.
 TEST(WaveReader, CompressedDataIsRefusedWithItsEncoding) {
   REQUIRE_TOOL("ffmpeg");
