@@ -87,6 +87,8 @@ int ApeDecoder::GetData(uint8_t* buffer, int64_t blocks, int64_t& retrieved) {
     }
     const int64_t frameFirst = int64_t{frame} * perFrame;
     const int64_t frameEnd = frameFirst + static_cast<int64_t>(Pending.size()) / align;
+    // Only a frame that the file's end cuts short holds fewer blocks than it covers.
+    if (Position >= frameEnd) return ApeErrorReadingFile;
     const int64_t run = std::min(blocks - retrieved, frameEnd - Position);
     std::memcpy(buffer + retrieved * align, Pending.data() + (Position - frameFirst) * align,
                 static_cast<size_t>(run * align));
@@ -126,7 +128,12 @@ int ApeDecoder::DecodeFrame(uint32_t frame) {
     return ApeSuccess;
   }
   if (result == ApeFrameResult::Stopped) return ApeErrorUserStopped;
-  return result == ApeFrameResult::Truncated && cutShort ? ApeErrorReadingFile : ApeErrorDecodingFrame;
+  if (result != ApeFrameResult::Truncated || !cutShort) return ApeErrorDecodingFrame;
+  // The blocks decoded before the bytes ran out are the source's audio: they are handed
+  // out, and the file ends after them.
+  Pending.resize(static_cast<size_t>(Frames->BlocksBeforeEnd()) * static_cast<size_t>(info.BlockAlign()));
+  PendingFrame = frame;
+  return ApeSuccess;
 }
 
 }  // namespace apecodec

@@ -2,7 +2,8 @@
 // Decodes an APE file into interleaved PCM in WAV layout (8-bit unsigned, 16- and 24-bit
 // signed little-endian) with our own frame decoder. The headers are read and checked here,
 // and every seek-table entry against the file before a frame is read from it. A frame is
-// decoded whole, and its CRC checked, before any of its blocks are handed out.
+// decoded whole, and its CRC checked, before any of its blocks are handed out; of a frame that
+// the file's end cuts short, which no CRC can check, the blocks its bytes hold are.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -36,7 +37,8 @@ public:
   // end of the file. A damaged frame (its CRC, its data or its seek entry) gives
   // ApeErrorDecodingFrame with retrieved the good blocks before it, and the position moves
   // to the frame's end: the caller knows from CurrentBlock how much was lost and can go on.
-  // A frame that the file's end cuts short gives ApeErrorReadingFile, the position kept.
+  // A frame that the file's end cuts short gives the blocks decoded before its bytes run
+  // out, then ApeErrorReadingFile, the position kept at their end.
   int GetData(uint8_t* buffer, int64_t blocks, int64_t& retrieved);
   // Called while a frame decodes, with the block it has reached; true stops the decode
   // with ApeErrorUserStopped.

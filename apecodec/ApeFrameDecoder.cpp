@@ -38,23 +38,28 @@ ApeFrameDecoder::ApeFrameDecoder(int version, int level, int bitsPerSample, int 
   }
 }
 
-void ApeFrameDecoder::DecodeValues(ApeRangeDecoder& coder, int count, bool stereo) {
+int ApeFrameDecoder::DecodeValues(ApeRangeDecoder& coder, const ApeStreamReader& in, int count, bool stereo) {
   // The first channel's values are the side difference (or the mono samples), coded first.
   int32_t* first = Values[0].data();
   int32_t* second = stereo ? Values[1].data() : nullptr;
   ApeValueModel& a = Models[0];
   ApeValueModel& b = Models[1];
+  // A block whose values took a byte from past the end may be wrong; the ones before are not.
+  int sound = count;
   if (Version >= 3990) {
     for (int i = 0; i < count; ++i) {
       first[i] = ApeDecodeValue3990(coder, a);
       if (second) second[i] = ApeDecodeValue3990(coder, b);
+      if (sound == count && in.PastEnd()) sound = i;
     }
   } else {
     for (int i = 0; i < count; ++i) {
       first[i] = ApeDecodeValue3900(coder, a, Version);
       if (second) second[i] = ApeDecodeValue3900(coder, b, Version);
+      if (sound == count && in.PastEnd()) sound = i;
     }
   }
+  return sound;
 }
 
 void ApeFrameDecoder::DecodeOldFrame(ApeRangeDecoder& coder, int blocks, bool stereo) {
@@ -121,6 +126,7 @@ ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t*
 
   ApeRangeDecoder coder(in);
   bool failed = false;
+  BeforeEnd = 0;
   if (silent) {
     // 8-bit samples are stored unsigned: silence is 128.
     std::fill(pcm, pcm + static_cast<size_t>(blocks) * align, BytesPerSample == 1 ? 128 : 0);
@@ -137,9 +143,14 @@ ApeFrameResult ApeFrameDecoder::Decode(ApeStreamReader& in, int blocks, uint8_t*
     Predictor.Reset();
     for (int c = 0; c < Channels; ++c)
       for (auto& filter : Filters[c]) filter->Reset();
+    bool ended = false;  // the stream went past its end
     for (int done = 0; done < blocks && !in.Overrun();) {
       const int count = std::min(Run, blocks - done);
-      DecodeValues(coder, count, stereo);
+      // The filters and the predictor look only backwards: the blocks before the end stay
+      // exact whatever follows them.
+      const int sound = DecodeValues(coder, in, count, stereo);
+      if (!ended) BeforeEnd = done + sound;
+      ended = ended || sound < count;
       Unfilter(0, count);
       if (stereo) {
         Unfilter(1, count);

@@ -36,9 +36,15 @@ public:
   // Decodes `blocks` blocks of the frame whose stream `in` was started at, into `pcm`
   // (blocks * block align bytes).
   ApeFrameResult Decode(ApeStreamReader& in, int blocks, uint8_t* pcm, const ApeFrameWatch& watch);
+  // After a Truncated frame: its first blocks, decoded from the bytes the file holds before
+  // the stream ran out, which are the source's audio (0 for files before 3.93, whose
+  // channels are coded one after the other).
+  int BlocksBeforeEnd() const { return BeforeEnd; }
 
 private:
-  void DecodeValues(ApeRangeDecoder& coder, int count, bool stereo);
+  // The values of `count` blocks; gives how many were decoded before the stream went past
+  // its end.
+  int DecodeValues(ApeRangeDecoder& coder, const ApeStreamReader& in, int count, bool stereo);
   void Unfilter(int channel, int count);
   void Write(uint8_t* pcm, int count, bool stereo) const;
   // Whether the frame just decoded can be trusted: read within its data, coded soundly,
@@ -56,6 +62,7 @@ private:
   std::vector<std::unique_ptr<ApeNeuralFilter>> Filters[2];
   std::vector<int32_t> Values[2];
   ApeValueModel Models[2];
+  int BeforeEnd = 0;
 };
 
 }  // namespace apecodec

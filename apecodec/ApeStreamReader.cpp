@@ -12,6 +12,7 @@ void ApeStreamReader::Start(int fd, int64_t wordsStart, int64_t begin, int64_t e
   End = end;
   Slack = slack;
   Failed = begin < wordsStart || end < begin;
+  Beyond = false;
   const int64_t skip = Failed ? 0 : (begin - wordsStart) & 3;
   FileAt = begin - skip;
   Next = Filled = 0;
@@ -24,6 +25,7 @@ void ApeStreamReader::Start(int fd, int64_t wordsStart, int64_t begin, int64_t e
 
 uint32_t ApeStreamReader::Refill() {
   if (!Failed && FileAt >= End && Slack > 0) {
+    Beyond = true;
     std::fill(Buffer.begin(), Buffer.begin() + Slack, 0);
     Filled = static_cast<size_t>(Slack);
     Next = 1;

@@ -33,6 +33,9 @@ public:
   }
   // The stream ran past its limit or the file could not be read.
   bool Overrun() const { return Failed; }
+  // A byte at or past the limit was asked for (also one of the slack's zeros): what is
+  // decoded from here on no longer comes from the file's bytes alone.
+  bool PastEnd() const { return Failed || Beyond; }
 
 private:
   static constexpr size_t BufferBytes = 1 << 16;
@@ -46,6 +49,7 @@ private:
   int64_t End = 0;
   int Slack = 0;
   bool Failed = false;
+  bool Beyond = false;
 };
 
 }  // namespace apecodec

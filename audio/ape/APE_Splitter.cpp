@@ -64,7 +64,8 @@ bool APE_Splitter::StartTrack(const std::u16string& path) {
 }
 
 // A damaged frame becomes silence of its length, so that the audio after it keeps its
-// place; a file that ends early ends the track after its last whole frame. Any other
+// place; a file that ends early ends the track where its bytes end, with the blocks the
+// decoder took from the last, partial frame. Any other
 // failure of the decoder (ours gives none but a failed allocation) after some of the range
 // was read ends the track there too, as a file cut short: what was decoded is kept, and
 // nothing after it is trusted. Only a range of which nothing could be read fails.

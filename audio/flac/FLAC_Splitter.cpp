@@ -107,6 +107,7 @@ Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
 }
 
 SplitStatus FLAC_Splitter::WriteUnit() {
+  TrackHoldsFrame = true;
   if (CurrentDamaged) {
     // A damaged frame is never copied under a new checksum: the track goes on with the
     // frames found after it.
@@ -144,9 +145,18 @@ bool FLAC_Splitter::StartTrack(const std::u16string& path) {
   // Sample numbers keep a track that goes on into the next FILE decodable across the joint,
   // where the first FILE's last frame is usually short.
   const bool sampleNumbered = Frames.VariableBlockSize || TrackGoesOn;
+  TrackHoldsFrame = false;
   return OpenOutput(path, sampleNumbered, MetadataBytes(ExpectedSeekPoints()));
 }
 
-SplitStatus FLAC_Splitter::FinishTrack() { return CloseOutput() ? SplitStatus::Ok : SplitStatus::OutputFailed; }
+SplitStatus FLAC_Splitter::FinishTrack() {
+  // A track in which no frame begins has its audio in the frame the track before took: a
+  // file of no samples would say the track is silence, one of that frame would double it.
+  if (!TrackHoldsFrame) {
+    NoteTrackFailure(u"it lies inside one frame of its file, which the track before holds");
+    return SplitStatus::InputDamaged;
+  }
+  return CloseOutput() ? SplitStatus::Ok : SplitStatus::OutputFailed;
+}
 
 void FLAC_Splitter::AbandonTrack() { ResetOutput(); }

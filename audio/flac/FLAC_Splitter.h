@@ -71,6 +71,7 @@ private:
   int64_t SoundEnd = 0;         // the byte after the last sound frame or damage counted
   int64_t DamageFrames = 0;     // what the damage unit handed out holds
   int64_t DamageBytes = 0;
+  bool TrackHoldsFrame = false;  // a frame or damage unit began in the current track
   // Whether the headers had told a variable block size at the last mark (or when the FILE
   // was prepared): a track's output is made from what they tell when it is asked for, so
   // a mark after a change is not given.

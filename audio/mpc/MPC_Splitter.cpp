@@ -268,13 +268,11 @@ std::u16string MPC_Splitter::DamageText() const {
 
 SplitStatus MPC_Splitter::FinishTrack() {
   if (HasTrackHeader && FramesWritten == 0) {
-    // A track shorter than a frame: the frame that holds it. A track the stream broke off
-    // before holds nothing.
-    const SplitStatus written = HasHand && BrokenAt < 0 ? WriteUnit() : SplitStatus::InputDamaged;
-    if (written != SplitStatus::Ok) {
-      ResetWriter();
-      return written;
-    }
+    // No frame begins in the track: its audio lies in the frame the track before took, which
+    // a copy here would double. A track the stream broke off before holds nothing.
+    if (BrokenAt < 0) NoteTrackFailure(u"it lies inside one frame of its file, which the track before holds");
+    ResetWriter();
+    return SplitStatus::InputDamaged;
   }
   if (HasTrackHeader && !LastEndsStream && LastFileSerial == FileSerial) {
     if (HasAhead || Fetch() == Fetched::Frame) SetClosingFrame(*Ahead, BitsOf(*Ahead));

@@ -4,8 +4,8 @@
 // rewritten so that it decodes without the frames before it, the others bit for bit), the
 // end field with the source's next frame completing the last one, an APE tag and an ID3v1
 // tag as the track's tags ask. The frame that ends the source keeps the source's last-frame
-// length and its own completing frame. A track shorter than a frame gets the frame that
-// holds it. A stream that breaks off ends its track at the last whole frame, and a frame
+// length and its own completing frame. A track in which no frame begins is not written: its
+// audio is in the frame the track before holds. A stream that breaks off ends its track at the last whole frame, and a frame
 // that does not read as one is copied as it stands; either makes its track damaged.
 #include <cstdint>
 #include <memory>

@@ -40,9 +40,9 @@ bool WMA_Splitter::StartTrack(const std::u16string& path) {
 
 Audio_Splitter::UnitStatus WMA_Splitter::ReadUnit(int64_t& samples) {
   samples = 0;
-  // A FILE cut short ends after its last whole packet; the loop writes the track that holds
-  // the end up to there.
-  if (!ReadPacket()) return UnitStatus::End;
+  // A FILE cut short ends after its last whole packet: its audio ends early there, and the
+  // loop writes the track that holds the end up to there.
+  if (!ReadPacket()) return DataTruncated() ? UnitStatus::Damaged : UnitStatus::End;
   // Counted from the FILE's start, so that rounding never adds up.
   const double rate = StreamSampleRate();
   const double before = FileTime;

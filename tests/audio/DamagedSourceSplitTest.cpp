@@ -2,7 +2,8 @@
 // formats' own tools. A source of three 2-second tracks is made once per format; each case
 // splits it twice more: cut off at 60 % (inside track 2) and with a damaged stretch in
 // track 2 (see SourceDamage.h). A format joins the table with one row: how to make it,
-// how its own tool decodes it strictly, its unit, and how to damage it.
+// how its own tool decodes it strictly, its unit, and how to damage it. Musepack, which no
+// tool here writes in the stream version we cut, is made bit by bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,11 @@
 #include <vector>
 
 #include "audio/Audio_SplitReport.h"
+#include "audio/ape/Ape_Library.h"
 #include "tests/audio/SourceDamage.h"
 #include "tests/audio/SplitSheet.h"
+#include "tests/audio/ape/ApeTestSupport.h"
+#include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/common/BuildTreeFixture.h"
 #include "tests/common/TestSupport.h"
 
@@ -82,8 +86,14 @@ struct FormatRow {
   bool Lossless;  // decodes to the source's samples
   bool Silences;  // a damaged stretch decodes as silence of its own length
   // Damages the file's bytes inside track 2; null for a format with no checks that could
-  // tell damage from audio.
+  // tell damage from audio, or whose damage no strict decoder passes (told in its own tests).
   std::function<bool(Bytes&)> Damage;
+  // Whether the format can be cut here beyond its tools (APE: our codec library loaded);
+  // null: it can.
+  std::function<bool()> Ready = nullptr;
+  // Makes the source in code, where no tool encodes the format (Encode then says how, for
+  // the fixture's recipe); null: Encode makes it.
+  std::function<bool(const fs::path& out)> Make = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const FormatRow& row) { return out << row.Name; }
@@ -153,6 +163,55 @@ const std::vector<FormatRow>& Rows() {
        false,
        false,
        ZeroInsideOggPageOfTrack2},
+      {"wma",
+       {"ffmpeg", "ffprobe"},
+       "ffmpeg -nostdin -v error -y -i {in} -c:a wmav2 -b:a 64k -packet_size 1000 -fflags +bitexact -flags +bitexact "
+       "{out}",
+       "ffmpeg -nostdin -v error -xerror -y -i {in} -f s16le {out}",
+       "",
+       "ffmpeg -nostdin -v quiet -y -i {in} -f s16le {out}",
+       // A packet (about 5,500 samples) and the decoder's frame.
+       8192,
+       false,
+       false,
+       // A damaged packet is copied as it stands, which no strict decoder passes.
+       nullptr},
+      // A level whose frames hold 294,912 blocks: the whole source is one frame, so a cut
+      // keeps only what the decoder takes from a partial frame.
+      {"ape",
+       {"java", "ffmpeg"},
+       "java -jar /usr/share/java/jmac.jar c2000 {in} {out} >/dev/null",
+       "ffmpeg -nostdin -v error -xerror -err_detect crccheck+explode -y -i {in} -f s16le {out}",
+       "",
+       "ffmpeg -nostdin -v quiet -y -i {in} -f s16le {out}",
+       // ffmpeg keeps a partial frame in runs of 4,608 blocks.
+       4608,
+       true,
+       false,
+       // Damage anywhere makes the one frame, all three tracks, silence.
+       nullptr,
+       [] { return apetest::LoadOurLibrary(); }},
+      {"mpc",
+       {"ffmpeg"},
+       "mpcsynth: 230 sound frames of stream version 7, seed 5",
+       "ffmpeg -nostdin -v error -xerror -y -i {in} -f s16le {out}",
+       "",
+       "ffmpeg -nostdin -v quiet -y -i {in} -f s16le {out}",
+       // Two frames, and the decoder's delay.
+       2 * 1152 + 481,
+       false,
+       false,
+       // A damaged frame is copied as it stands, which the decoder plays as noise.
+       nullptr,
+       nullptr,
+       [](const fs::path& out) {
+         mpcsynth::Stream stream;
+         stream.Frames = 230;
+         stream.Sound = true;
+         stream.Seed = 5;
+         testsupport::WriteBytes(out, mpcsynth::Make(stream).Bytes);
+         return true;
+       }},
   };
   return rows;
 }
@@ -203,8 +262,12 @@ public:
       std::vector<std::string> commands = {"sox -R -n -r 44100 -c 2 -b 16 " + ShellQuote((made / "pcm.wav").string()) +
                                            SourceSynth};
       for (const FormatRow& row : Rows()) {
-        if (testsupport::HaveTool(row.Tools.front()))
-          commands.push_back(Fill(row.Encode, made / "pcm.wav", made / ("source." + row.Name)));
+        if (!testsupport::HaveTool(row.Tools.front())) continue;
+        if (row.Make) {
+          if (!row.Make(made / ("source." + row.Name))) return false;
+          continue;
+        }
+        commands.push_back(Fill(row.Encode, made / "pcm.wav", made / ("source." + row.Name)));
       }
       std::string script;
       for (const std::string& c : commands) script += c + " && ";
@@ -220,18 +283,23 @@ protected:
     for (const std::string& tool : GetParam().Tools)
       if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
     ASSERT_FALSE(Folder.empty());
+    if (GetParam().Ready) {
+      ASSERT_TRUE(GetParam().Ready());
+    }
   }
+  void TearDown() override { UnloadApeLibrary(); }
 
   fs::path Source() const { return Folder / ("source." + GetParam().Name); }
 
   // Splits `file` (named like the source, in a folder of its own) along the three tracks.
-  splitsheet::SplitOutcome SplitCopy(const std::string& name, const Bytes& bytes) {
+  splitsheet::SplitOutcome SplitCopy(const std::string& name, const Bytes& bytes, int threads = 0) {
     const fs::path folder = Work / name;
     fs::create_directories(folder);
     const fs::path file = folder / ("album." + GetParam().Name);
     WriteBytes(file, bytes);
     splitsheet::SplitOptions options;
     options.MakeFolder = true;
+    options.Threads = threads;
     return splitsheet::SplitFiles({{file, {{{1, 0}}, {{1, 150}}, {{1, 300}}}}}, folder / "out", options);
   }
 
@@ -258,42 +326,64 @@ protected:
   testsupport::TempDir Work;
 };
 
+// The cut lies inside track 2 as the lenient decoder reads the source; a decoder of ours
+// that keeps more of the partial unit than it does may reach into track 3. Every track that
+// starts before the lenient decoder's end is written, the last one written holds the end
+// with its row, and the tracks before it are whole.
 TEST_P(DamagedSourceSplit, CutShortWritesTheTrackHoldingTheCut) {
   const FormatRow& row = GetParam();
   Bytes bytes = ReadBytes(Source());
   const auto clean = SplitCopy("clean", bytes);
   bytes.resize(bytes.size() * 6 / 10);
   const auto cut = SplitCopy("cut", bytes);
-
-  const Audio_SplitReport* first = TrackReport(cut, 0);
-  const Audio_SplitReport* held = TrackReport(cut, 1);
-  ASSERT_TRUE(first && held);
-  EXPECT_EQ(first->Status, SplitStatus::Ok);
+  ASSERT_EQ(cut.ByTrack.size(), 3u);
+  ASSERT_EQ(clean.ByTrack.size(), 3u);
+  int last = 2;
+  while (last > 0 && cut.ByTrack[static_cast<size_t>(last)].empty()) --last;
+  ASSERT_GE(last, 1) << "track 2 is not written";
+  for (int i = 0; i < last; ++i) {
+    const Audio_SplitReport* whole = TrackReport(cut, i);
+    ASSERT_TRUE(whole) << i;
+    EXPECT_EQ(whole->Status, SplitStatus::Ok) << i;
+  }
+  const Audio_SplitReport* held = TrackReport(cut, last);
+  ASSERT_TRUE(held);
   EXPECT_EQ(held->Status, SplitStatus::Damaged);
   EXPECT_NE(testsupport::U8(held->Detail).find("audio ends early at"), std::string::npos)
       << testsupport::U8(held->Detail);
-  EXPECT_EQ(TrackReport(cut, 2), nullptr);
-  EXPECT_TRUE(EndsEarlyFrom(cut, 2));
-  ASSERT_EQ(cut.ByTrack.size(), 3u);
-  EXPECT_TRUE(cut.ByTrack[2].empty());
-  ASSERT_FALSE(cut.ByTrack[0].empty());
-  ASSERT_FALSE(cut.ByTrack[1].empty());
-  ASSERT_FALSE(clean.ByTrack[1].empty());
+  if (last < 2) {
+    EXPECT_EQ(TrackReport(cut, 2), nullptr);
+    EXPECT_TRUE(EndsEarlyFrom(cut, last + 1));
+  }
 
   // The cut source decoded as far as it goes tells how much audio is there.
-  const auto decoded = RunEach({Decode(cut.ByTrack[1], "held"), Decode(clean.ByTrack[1], "whole"),
-                                Decode(Work / "cut" / ("album." + row.Name), "source", true),
-                                Decode(cut.ByTrack[0], "first"), Decode(clean.ByTrack[0], "cleanfirst")});
+  std::vector<std::string> decodes = {Decode(cut.ByTrack[static_cast<size_t>(last)], "held"),
+                                      Decode(clean.ByTrack[static_cast<size_t>(last)], "whole"),
+                                      Decode(Work / "cut" / ("album." + row.Name), "source", true)};
+  for (int i = 0; i < last; ++i) {
+    decodes.push_back(Decode(cut.ByTrack[static_cast<size_t>(i)], "cut" + std::to_string(i)));
+    decodes.push_back(Decode(clean.ByTrack[static_cast<size_t>(i)], "clean" + std::to_string(i)));
+  }
+  const auto decoded = RunEach(decodes);
   ExpectSound(decoded[0]);
-  ExpectSound(decoded[3]);
-  EXPECT_TRUE(Decoded("first") == Decoded("cleanfirst")) << "track 1 is not exact";
+  for (int i = 0; i < last; ++i) {
+    ExpectSound(decoded[3 + 2 * static_cast<size_t>(i)]);
+    EXPECT_TRUE(Decoded("cut" + std::to_string(i)) == Decoded("clean" + std::to_string(i)))
+        << "track " << i + 1 << " is not exact";
+  }
+  const int64_t there = Samples(Decoded("source"));
+  // Tracks start at 0, 2 and 4 s.
+  for (int i = 0; i < 3; ++i) {
+    if (int64_t{2} * Rate * i < there) {
+      EXPECT_FALSE(cut.ByTrack[static_cast<size_t>(i)].empty()) << i;
+    }
+  }
   const Bytes heldPcm = Decoded("held");
   // From the output's first sample: formats that cut on frame starts begin on one.
   ASSERT_GE(held->StartMs, 0);
   const auto start = static_cast<int64_t>(std::llround(held->StartMs * Rate / 1000.0));
-  const int64_t there = Samples(Decoded("source")) - start;
-  EXPECT_GT(there, 0);
-  EXPECT_LE(std::abs(Samples(heldPcm) - there), row.Unit) << Samples(heldPcm) << " samples, " << there << " there";
+  EXPECT_LE(std::abs(start + Samples(heldPcm) - there), row.Unit)
+      << Samples(heldPcm) << " samples from " << start << ", " << there << " there";
   if (row.Lossless) {
     const Bytes whole = Decoded("whole");
     ASSERT_LE(heldPcm.size(), whole.size());
@@ -303,23 +393,27 @@ TEST_P(DamagedSourceSplit, CutShortWritesTheTrackHoldingTheCut) {
 
 // The FILE's last track runs to the end of the audio, so only the format can tell that its
 // file was cut short.
+// Tracks cut one after the other and on three threads tell it alike.
 TEST_P(DamagedSourceSplit, CutInsideTheLastTrackIsToldToo) {
   Bytes bytes = ReadBytes(Source());
   bytes.resize(bytes.size() * 9 / 10);
-  const auto cut = SplitCopy("cut", bytes);
-  for (int i : {0, 1}) EXPECT_EQ(splitsheet::StatusOf(cut.Reports, i), static_cast<int>(SplitStatus::Ok)) << i;
-  const Audio_SplitReport* last = TrackReport(cut, 2);
-  ASSERT_TRUE(last);
-  EXPECT_EQ(last->Status, SplitStatus::Damaged);
-  EXPECT_NE(testsupport::U8(last->Detail).find("audio ends early at"), std::string::npos)
-      << testsupport::U8(last->Detail);
-  ASSERT_EQ(cut.ByTrack.size(), 3u);
-  EXPECT_FALSE(cut.ByTrack[2].empty());
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const auto cut = SplitCopy("cut" + std::to_string(threads), bytes, threads);
+    for (int i : {0, 1}) EXPECT_EQ(splitsheet::StatusOf(cut.Reports, i), static_cast<int>(SplitStatus::Ok)) << i;
+    const Audio_SplitReport* last = TrackReport(cut, 2);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->Status, SplitStatus::Damaged);
+    EXPECT_NE(testsupport::U8(last->Detail).find("audio ends early at"), std::string::npos)
+        << testsupport::U8(last->Detail);
+    ASSERT_EQ(cut.ByTrack.size(), 3u);
+    EXPECT_FALSE(cut.ByTrack[2].empty());
+  }
 }
 
 TEST_P(DamagedSourceSplit, DamageInsideATrackIsWrittenAndNamed) {
   const FormatRow& row = GetParam();
-  if (!row.Damage) GTEST_SKIP() << row.Name << " holds no checks that could tell damage from audio";
+  if (!row.Damage) GTEST_SKIP() << row.Name << ": no damage made here (none it could tell, or told in its own tests)";
   Bytes bytes = ReadBytes(Source());
   const auto clean = SplitCopy("clean", bytes);
   ASSERT_TRUE(row.Damage(bytes));

@@ -76,8 +76,9 @@ std::vector<Format> Formats() {
       // Tracks of a few kernel copy runs, one of a single CD frame, the last past the audio.
       formats.push_back({"WAVE", FfmpegSource("wav"), {0, 150, 151, 400, 700, 730, 1000, 1100}, nullptr});
       // Zeros inside a frame in the middle: it and the frames they reach are skipped, and
-      // counted from the numbers of the frame found after them.
-      formats.push_back({"FLAC", FfmpegSource("flac"), {0, 150, 151, 400, 700, 730, 1000, 1100},
+      // counted from the numbers of the frame found after them. Track 2 is one CD frame
+      // that holds the start of frame 20 (of 4608 samples).
+      formats.push_back({"FLAC", FfmpegSource("flac"), {0, 156, 157, 400, 700, 730, 1000, 1100},
                          [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 48); }});
     }
   }
@@ -94,7 +95,8 @@ std::vector<Format> Formats() {
   }
   {
     // Musepack SV7, which no tool here writes: 14 s of sound frames made bit by bit, their
-    // scale factors stepped from the frames before. Track 3 holds no frame's start.
+    // scale factors stepped from the frames before. Tracks 2 and 3, of one and two CD
+    // frames, each hold one frame's start.
     static const testsupport::TempDir folder;
     static const fs::path sv7 = [] {
       mpcsynth::Stream stream;
@@ -106,7 +108,7 @@ std::vector<Format> Formats() {
       return folder / "source.mpc";
     }();
     // Zeros inside a frame in the middle: it is copied as it stands, told as damaged.
-    formats.push_back({"Musepack", sv7, {0, 150, 151, 152, 400, 700, 730, 1000, 1100},
+    formats.push_back({"Musepack", sv7, {0, 150, 151, 153, 400, 700, 730, 1000, 1100},
                        [](sourcedamage::Bytes& data) { return sourcedamage::Zero(data, data.size() / 2, 16); }});
   }
   if (testsupport::HaveTool("ffmpeg")) {

@@ -6,6 +6,9 @@
 // short (it keeps its own FILE's audio), and files with large binary tag items (cover art).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -194,7 +197,9 @@ TEST_F(ApeSplitSources, ADamagedFrameInsideATrackIsSilenceOfItsLengthAndTheAudio
   }
 }
 
-TEST_F(ApeSplitSources, AFileCutShortWritesTheTrackHoldingItsEndUpToTheLastWholeFrame) {
+// The samples the range decoder takes from the partial frame before the bytes run out are
+// the source's: they are kept (ffmpeg decodes the cut file no further).
+TEST_F(ApeSplitSources, AFileCutShortWritesTheTrackHoldingItsEndUpToWhereItsBytesEnd) {
   // Two frames, the second cut in half.
   std::vector<uint8_t> ape = testsupport::ReadBytes(Cells / "s16st_c2_full.ape");
   const std::vector<uint8_t> pcm = WaveData(testsupport::ReadBytes(Cells / "s16st_c2_full.wav"));
@@ -212,16 +217,23 @@ TEST_F(ApeSplitSources, AFileCutShortWritesTheTrackHoldingItsEndUpToTheLastWhole
   ASSERT_EQ(outcome.Reports.size(), 3u);
   EXPECT_EQ(outcome.Reports[0].Status, SplitStatus::Ok);
   EXPECT_EQ(outcome.Reports[1].Status, SplitStatus::Damaged);
-  // Told in time of the track, which starts at 38 CD frames: 1.67 s of the file.
-  EXPECT_EQ(outcome.Reports[1].Detail, u"audio ends early at 1.17 s");
-  EXPECT_NEAR(outcome.Reports[1].EndMs, 73728 * 1000.0 / 44100, 0.001);
   EXPECT_EQ(outcome.Reports[2].Status, SplitStatus::AudioEndsEarly);
   EXPECT_EQ(outcome.Reports[2].TrackIndex, 2);
   ASSERT_EQ(outcome.Written.size(), 2u);
   const Checked jmac = CheckWithJmac(outcome.Written);
   EXPECT_TRUE(JmacVerified(jmac.Verified[1])) << jmac.Verified[1];
   EXPECT_TRUE(jmac.Pcm[0] == Slice(pcm, 0, 38 * CdFrame, 4));
-  EXPECT_TRUE(jmac.Pcm[1] == Slice(pcm, 38 * CdFrame, 73728, 4));
+  const auto end = 38 * CdFrame + static_cast<int64_t>(jmac.Pcm[1].size()) / 4;
+  EXPECT_TRUE(jmac.Pcm[1] == Slice(pcm, 38 * CdFrame, std::min<int64_t>(end, 82468), 4));
+  const auto ffmpeg = testsupport::Run("ffmpeg -nostdin -v quiet -i " + ShellQuote(source.string()) + " -f s16le - | wc -c");
+  const int64_t decoded = std::atoll(ffmpeg.output.c_str()) / 4;
+  EXPECT_GE(end, decoded);
+  EXPECT_LT(end, 82468);
+  // Told in time of the track, which starts at 38 CD frames.
+  EXPECT_NEAR(outcome.Reports[1].EndMs, end * 1000.0 / 44100, 0.001);
+  char told[64];
+  std::snprintf(told, sizeof told, "audio ends early at %.2f s", static_cast<double>(end - 38 * CdFrame) / 44100.0);
+  EXPECT_EQ(testsupport::U8(outcome.Reports[1].Detail), told);
 }
 
 // A track that runs on into a next FILE cut short inside its first frame keeps what its
@@ -252,7 +264,14 @@ TEST_F(ApeSplitSources, ATrackRunningOnIntoAFileCutShortKeepsTheAudioOfItsOwnFil
   const Checked jmac = CheckWithJmac(outcome.Written);
   for (int t = 0; t < 2; ++t) EXPECT_TRUE(JmacVerified(jmac.Verified[t])) << jmac.Verified[t];
   EXPECT_TRUE(jmac.Pcm[0] == Slice(pcm, 0, 44100, 4));
-  EXPECT_TRUE(jmac.Pcm[1] == Slice(pcm, 44100, blocks, 4)) << jmac.Pcm[1].size() << " bytes";
+  // The first FILE's audio, then what the cut one's partial first frame holds of its own.
+  std::vector<uint8_t> expected = Slice(pcm, 44100, blocks, 4);
+  ASSERT_GE(jmac.Pcm[1].size(), expected.size());
+  const auto kept = static_cast<int64_t>(jmac.Pcm[1].size() - expected.size()) / 4;
+  EXPECT_LT(kept, 75 * CdFrame);
+  const std::vector<uint8_t> next = Slice(pcm, 0, kept, 4);
+  expected.insert(expected.end(), next.begin(), next.end());
+  EXPECT_TRUE(jmac.Pcm[1] == expected) << jmac.Pcm[1].size() << " bytes";
 }
 
 TEST_F(ApeSplitSources, LargeBinaryTagItemsNeitherStopTheOpenNorTheCut) {

@@ -117,7 +117,9 @@ TEST_F(FlacSplitLong, VariableSourceGivesSampleNumberedOutputs) {
   flacsplit::ExpectOutputs(checks);
 }
 
-TEST_F(FlacSplitLong, ATrackWithoutFramesStillGetsItsMetadata) {
+// Its audio is in frame 10, which track 1 holds: a file of no samples would say it is
+// silence. It gets a row instead, and the tracks around it are written.
+TEST_F(FlacSplitLong, ATrackWithoutFramesIsToldNotWritten) {
   const fs::path file = Dir / "short.flac";
   testsupport::WriteBytes(file, flacsynth::FixedStream(40, 4096, 1000));
   SplitRun run(Dir / "out");
@@ -125,16 +127,12 @@ TEST_F(FlacSplitLong, ATrackWithoutFramesStillGetsItsMetadata) {
   const int frame10 = static_cast<int>(10 * 4096 * 75 / 44100);
   run.AddFile(file, 40 * 4096 * 75 / 44100 + 1, {{{{1, 0}}}, {{{1, frame10 + 1}}}, {{{1, frame10 + 2}}}});
   run.Run(false);
-  ASSERT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::Ok));
-  const fs::path out = run.Output(1);
-  EXPECT_TRUE(flactools::FlacTestPasses(out));
-  const auto blocks = flactools::ListBlocks(out);
-  ASSERT_GE(blocks.size(), 4u);
-  EXPECT_EQ(blocks[0].Fields.at("total samples"), "0");
-  EXPECT_EQ(blocks[0].Fields.at("sample_rate"), "44100 Hz");
-  EXPECT_EQ(blocks[0].Fields.at("channels"), "2");
-  EXPECT_EQ(blocks[2].Fields.at("seek points"), "0");
-  EXPECT_EQ(fs::file_size(out), 32772u);
+  EXPECT_EQ(run.StatusOf(0), static_cast<int>(SplitStatus::Ok));
+  EXPECT_EQ(run.StatusOf(2), static_cast<int>(SplitStatus::Ok));
+  ASSERT_EQ(run.StatusOf(1), static_cast<int>(SplitStatus::InputDamaged));
+  EXPECT_FALSE(fs::exists(run.Output(1)));
+  EXPECT_TRUE(flactools::FlacTestPasses(run.Output(0)));
+  EXPECT_TRUE(flactools::FlacTestPasses(run.Output(2)));
 }
 
 TEST_F(FlacSplitLong, AMadeUpLengthReservesNoMoreThanTheCap) {

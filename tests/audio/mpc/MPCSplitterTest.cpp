@@ -418,10 +418,10 @@ TEST(MPCSplitter, TracksStartCleanAndEndWithTheSourcesSamples) {
   }
 }
 
-// A file of a real encoder cut into a track of two frames, one shorter than a frame (it gets
-// the frame that holds it) and one of the last frame: each decodes clean and as the source
-// over its frames.
-TEST(MPCSplitter, RealFileTracksDecodeAsTheSourceAndAShortTrackGetsItsFrame) {
+// A file of a real encoder cut into a track of two frames, one shorter than a frame (its
+// audio is in the frame the track before holds: it is told, not written) and one of the
+// last frame: each decodes clean and as the source over its frames.
+TEST(MPCSplitter, RealFileTracksDecodeAsTheSourceAndAShortTrackIsToldNotWritten) {
   REQUIRE_MPC_TOOLS();
   const std::filesystem::path shared = testsupport::SharedFixtures();
   if (shared.empty() || !std::filesystem::exists(shared / "click.mpc")) {
@@ -441,8 +441,10 @@ TEST(MPCSplitter, RealFileTracksDecodeAsTheSourceAndAShortTrackGetsItsFrame) {
     int First;
     int Count;
   };
-  const Want wants[3] = {{0, 2}, {1, 1}, {2, 1}};
-  for (size_t i = 0; i < 3; ++i) {
+  const Want wants[3] = {{0, 2}, {1, 0}, {2, 1}};
+  EXPECT_EQ(splitsheet::StatusOf(result.Reports, 1), static_cast<int>(SplitStatus::InputDamaged));
+  EXPECT_TRUE(result.ByTrack[1].empty());
+  for (size_t i = 0; i < 3; i += 2) {
     SCOPED_TRACE("track " + std::to_string(i + 1));
     ASSERT_FALSE(result.ByTrack[i].empty());
     EXPECT_EQ(splitsheet::StatusOf(result.Reports, static_cast<int>(i)), static_cast<int>(SplitStatus::Ok));
@@ -617,9 +619,10 @@ TEST(MPCSplitter, ADamagedFrameIsCopiedAsItIsAndItsTrackReportedDamaged) {
   }
 }
 
-// A track shorter than a frame, between two frame starts, gets the frame that holds it,
-// rewritten to decode as the source; the next track starts clean with the frame after it.
-TEST(MPCSplitter, ATrackShorterThanAFrameGetsTheFrameThatHoldsIt) {
+// A track shorter than a frame, between two frame starts, is told and not written: the
+// frame that holds it is the track before's, and a copy would double it. The next track
+// starts clean with the frame after it.
+TEST(MPCSplitter, ATrackShorterThanAFrameIsToldAndItsFrameStaysWithTheTrackBefore) {
   REQUIRE_MPC_TOOLS();
   TempDir dir;
   const Stream s = SoundStream(60, 51);
@@ -630,7 +633,9 @@ TEST(MPCSplitter, ATrackShorterThanAFrameGetsTheFrameThatHoldsIt) {
   ASSERT_EQ(result.ByTrack.size(), 3u);
   const std::vector<int16_t> sourcePcm = mpctest::MpcdecPcm(path);
   const int firsts[3] = {0, 20, 21};
-  for (size_t i = 0; i < 3; ++i) {
+  EXPECT_EQ(splitsheet::StatusOf(result.Reports, 1), static_cast<int>(SplitStatus::InputDamaged));
+  EXPECT_TRUE(result.ByTrack[1].empty());
+  for (size_t i = 0; i < 3; i += 2) {
     SCOPED_TRACE("track " + std::to_string(i + 1));
     EXPECT_EQ(splitsheet::StatusOf(result.Reports, static_cast<int>(i)), static_cast<int>(SplitStatus::Ok));
     ASSERT_FALSE(result.ByTrack[i].empty());

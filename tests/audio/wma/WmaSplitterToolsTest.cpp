@@ -286,4 +286,57 @@ INSTANTIATE_TEST_SUITE_P(Sources, WmaSplitterTools, ::testing::ValuesIn(Cases),
                            return testsupport::FixtureTestName(info.param.Name);
                          });
 
+// A track of one packet, inside the file and at its end (the packet that ends the audio),
+// in the tone and in every real file: each decodes without an error, as that packet of the
+// source.
+TEST(WmaSplitterToolsOnePacket, ATrackOfOnePacketDecodesCleanlyInsideAndAtTheEnd) {
+  REQUIRE_WMA_TOOLS();
+  testsupport::TempDir dir;
+  std::vector<std::string> names = {"tone"};
+  for (const std::string& name : testsupport::SharedFixtureNames(".wma")) names.push_back(name);
+  std::vector<fs::path> outputs;
+  std::vector<std::vector<std::string>> expected;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    Source s;
+    const fs::path path = name == "tone" ? MakeTone(dir.path(), "tone.wma", 6, "") : testsupport::SharedFixtures() / name;
+    // A file that ffprobe cannot list packets of is not one to check here.
+    if (path.empty() || !Load(path, s)) continue;
+    const int total = static_cast<int>(s.PacketStart.size());
+    if (total < 2) continue;
+    // The CD frame in the middle of packet k; -1 when none lies well inside it. A track
+    // that starts there holds the packets from k + 1 on.
+    const auto inside = [&s](int k) {
+      if (k < 0) return -1;
+      const double from = static_cast<double>(s.PacketStart[static_cast<size_t>(k)] - s.PacketStart[0]);
+      const double to = static_cast<double>(s.PacketStart[static_cast<size_t>(k) + 1] - s.PacketStart[0]);
+      const int frame = static_cast<int>(std::lround((from + to) / 2 * 75 / 1000));
+      const double ms = frame * 1000.0 / 75;
+      return ms > from + 2 && ms < to - 2 ? frame : -1;
+    };
+    // Tracks that hold packet `middle` alone and the last packet alone, where the file has
+    // packets enough.
+    const int middle = total / 2;
+    const bool both = middle - 1 > 0 && middle < total - 2 && inside(middle - 1) >= 0 && inside(middle) >= 0;
+    if (inside(total - 2) < 0) continue;
+    SheetFile sheet{s.Path, {{{1, 0}}}};
+    if (both) sheet.Tracks.insert(sheet.Tracks.end(), {{{1, inside(middle - 1)}}, {{1, inside(middle)}}});
+    sheet.Tracks.push_back({{1, inside(total - 2)}});
+    const fs::path folder = dir / testsupport::FixtureTestName(name);
+    fs::create_directories(folder);
+    const SplitOutcome result = SplitSheet({sheet}, folder, false);
+    ASSERT_EQ(result.ByTrack.size(), sheet.Tracks.size());
+    std::vector<std::pair<size_t, int>> single = {{sheet.Tracks.size() - 1, total - 1}};
+    if (both) single.push_back({1, middle});
+    for (const auto& [track, packet] : single) {
+      ASSERT_FALSE(result.ByTrack[track].empty()) << track;
+      outputs.push_back(result.ByTrack[track]);
+      expected.push_back(Hashes(ObjectsOfPackets(s, packet, packet + 1)));
+    }
+  }
+  if (outputs.empty()) GTEST_SKIP() << "no file with packets a sheet can tell apart";
+  EXPECT_EQ(DecodeErrors(outputs), "");
+  for (size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(Hashes(ProbeFile(outputs[i]).Packets), expected[i]) << outputs[i];
+}
+
 }  // namespace
