@@ -27,7 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Qt::StringLiterals;
 
-enum class Entry { Typed, Pasted };
+// Pasted from the box's own menu, the box has not the focus while the text changes.
+enum class Entry { Typed, Pasted, PastedFromMenu };
 enum class Action { Escape, Preview };
 
 class MainWindowOpenDialog : public testsupport::MainWindowFixture {
@@ -69,8 +70,12 @@ protected:
     if (name == nullptr) return ADD_FAILURE(), nullptr;
     name->setFocus();
     name->selectAll();
-    if (entry == Entry::Pasted) {
+    if (entry != Entry::Typed) {
       QGuiApplication::clipboard()->setText(path);
+      if (entry == Entry::PastedFromMenu) {
+        dialog.Btn_Preview->setFocus();
+        name->selectAll();  // the menu keeps the selection; losing the focus otherwise drops it
+      }
       name->paste();
     } else {
       QTest::keyClicks(name, path);
@@ -119,10 +124,14 @@ TEST_F(MainWindowOpenDialog, OpenOpensTheNamedSheetWhateverTheOrder) {
   const std::vector<std::vector<Action>> orders = {
       {}, {Action::Escape}, {Action::Preview}, {Action::Escape, Action::Preview}, {Action::Preview, Action::Escape},
       {Action::Preview, Action::Preview}};
-  for (const Entry entry : {Entry::Typed, Entry::Pasted}) {
+  for (const Entry entry : {Entry::Typed, Entry::Pasted, Entry::PastedFromMenu}) {
     for (const bool list : {false, true}) {
+      // After a paste from the menu the dialog shows the bare name of the entry it now
+      // selects, for which no list comes.
+      if (list && entry == Entry::PastedFromMenu) continue;
       for (const std::vector<Action>& order : orders) {
-        std::string kase = std::string(entry == Entry::Typed ? "typed" : "pasted") + (list ? ", list shown" : "");
+        std::string kase = std::string(entry == Entry::Typed ? "typed" : entry == Entry::Pasted ? "pasted" : "pasted from the menu") +
+                           (list ? ", list shown" : "");
         for (const Action action : order) kase += action == Action::Escape ? ", Escape" : ", Preview";
         SCOPED_TRACE(kase);
         window_->OpenSheet(oldSheet_, 1252, TE_Detect);
@@ -173,8 +182,8 @@ TEST_F(MainWindowOpenDialog, OpenOpensTheNamedSheetWhateverTheOrder) {
 // until Cancel, and the open sheet stays.
 TEST_F(MainWindowOpenDialog, ANameOfNoFileIsSaidAndTheDialogStays) {
   const QString missing = ToQString(U16((dir_ / "other" / "nothing.cue").string()));
-  for (const Entry entry : {Entry::Typed, Entry::Pasted}) {
-    SCOPED_TRACE(entry == Entry::Typed ? "typed" : "pasted");
+  for (const Entry entry : {Entry::Typed, Entry::Pasted, Entry::PastedFromMenu}) {
+    SCOPED_TRACE(static_cast<int>(entry));
     const size_t before = Boxes().size();
     RunOpen([&](QDialog& shown) {
       auto& dialog = static_cast<TTntOpenTextDialog&>(shown);
