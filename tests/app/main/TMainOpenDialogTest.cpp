@@ -3,6 +3,7 @@
 // whatever the order of typing or pasting a path, Escape, Preview and Open, Open opens
 // the sheet the name box names; a name of no file is said and the dialog stays; only
 // Cancel, or Escape with no completion list shown, closes it without opening.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -176,6 +177,27 @@ TEST_F(MainWindowOpenDialog, OpenOpensTheNamedSheetWhateverTheOrder) {
       }
     }
   }
+}
+
+// The dialog is where its own placement puts it, over the main window (the program
+// moves it only to keep it on the screen), and the completion list opens right under
+// the name box.
+TEST_F(MainWindowOpenDialog, TheDialogAndItsCompletionListSitWhereTheyBelong) {
+  RunOpen([&](QDialog& shown) {
+    auto& dialog = static_cast<TTntOpenTextDialog&>(shown);
+    QLineEdit* name = Enter(dialog, Entry::Typed, newSheet_, true);
+    if (name == nullptr) return false;
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_Moved));
+    EXPECT_LE((dialog.frameGeometry().center() - window_->frameGeometry().center()).manhattanLength(), 4);
+    const QWidget* list = Completion(dialog);
+    const QPoint under = name->mapToGlobal(QPoint(0, name->height()));
+    EXPECT_LE(std::abs(list->geometry().left() - under.x()), 2);
+    EXPECT_LE(std::abs(list->frameGeometry().top() - under.y()), 2);
+    Key(dialog, Qt::Key_Escape);
+    Key(dialog, Qt::Key_Escape);
+    return false;
+  });
+  EXPECT_EQ(window_->SheetPath, oldSheet_);
 }
 
 // Open and Enter on a name of no file, typed or pasted, each say so; the dialog stays
