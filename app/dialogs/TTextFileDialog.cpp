@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,9 @@ TTextFileDialog::TTextFileDialog(QWidget* owner, AcceptMode mode)
   if (QAbstractButton* open = OpenButton()) open->installEventFilter(this);
   if (QLineEdit* edit = FileNameEdit()) {
     edit->installEventFilter(this);
+    // An edit of the name (typed, pasted, from the box's menu too) comes before the
+    // dialog's own handling, which then selects what the new name names.
+    if (mode == AcceptOpen) connect(edit, &QLineEdit::textEdited, this, &TTextFileDialog::ForgetSelection);
     // The completion list takes the keys while it shows: Enter there must open the file too.
     if (QCompleter* completer = edit->completer()) completer->popup()->installEventFilter(this);
   }
@@ -96,7 +100,31 @@ QString TTextFileDialog::TypedFileOf(const QString& path) const {
   return {};
 }
 
-QString TTextFileDialog::TypedFile() const { return TypedFileOf(TypedPath()); }
+QString TTextFileDialog::TypedFile() const {
+  if (QString file = TypedFileOf(TypedPath()); !file.isEmpty()) return file;
+  // The dialog writes the name of its one selected entry into the box when the selection
+  // changes while the box has no focus, also for an entry of another folder.
+  const QStringList selected = selectedFiles();
+  const QLineEdit* edit = FileNameEdit();
+  if (edit != nullptr && selected.size() == 1 && QFileInfo(selected.first()).fileName() == edit->text().trimmed() &&
+      IsRegularFile(selected.first()))
+    return selected.first();
+  return {};
+}
+
+void TTextFileDialog::ForgetSelection() {
+  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+    if (view->objectName() != u"listView"_s && view->objectName() != u"treeView"_s) continue;
+    QItemSelectionModel* selection = view->selectionModel();
+    if (selection == nullptr || !selection->hasSelection()) continue;
+    {
+      // Quietly: the dialog would write the entries' names into the box being edited.
+      const QSignalBlocker quiet(selection);
+      selection->clearSelection();
+    }
+    view->viewport()->update();
+  }
+}
 
 void TTextFileDialog::accept() {
   const QString path = TypedPath();
@@ -106,7 +134,7 @@ void TTextFileDialog::accept() {
     QFileDialog::accept();
     return;
   }
-  if (const QString file = TypedFileOf(path); !file.isEmpty()) {
+  if (const QString file = TypedFile(); !file.isEmpty()) {
     CloseCompletion();
     typedChoice_ = file;
     done(Accepted);

@@ -62,7 +62,8 @@ protected:
   // The dialog's file-name box; null if the dialog has none.
   QLineEdit* FileNameEdit() const;
   // The existing regular file the file-name box names (relative names count from the
-  // dialog's folder); empty when it names none.
+  // dialog's folder; a bare name the dialog wrote there for its one selected entry is
+  // that entry); empty when it names none.
   QString TypedFile() const;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Open (the button, Enter, a double click): in the open dialog the file-name box is
@@ -85,6 +86,9 @@ private:
   // closes and the control takes the press, so the first click on Open or Preview is
   // not spent on closing the list. False for a press the list handles itself.
   bool PassPressOn(const QMouseEvent& press);
+  // Drops the list's selection without telling the dialog: an entry selected before
+  // (the last sheet) must not stay chosen beside the name now typed or pasted.
+  void ForgetSelection();
   // Says that the name box names no file; the dialog stays open.
   void ShowNotFound(const QString& path);
 

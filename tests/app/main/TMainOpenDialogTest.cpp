@@ -3,6 +3,7 @@
 // whatever the order of typing or pasting a path, Escape, Preview and Open, Open opens
 // the sheet the name box names; a name of no file is said and the dialog stays; only
 // Cancel, or Escape with no completion list shown, closes it without opening.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Qt::StringLiterals;
 
-enum class Entry { Typed, Pasted };
+// Pasted from the box's own menu, the box has not the focus while the text changes.
+enum class Entry { Typed, Pasted, PastedFromMenu };
 enum class Action { Escape, Preview };
 
 class MainWindowOpenDialog : public testsupport::MainWindowFixture {
@@ -69,8 +71,12 @@ protected:
     if (name == nullptr) return ADD_FAILURE(), nullptr;
     name->setFocus();
     name->selectAll();
-    if (entry == Entry::Pasted) {
+    if (entry != Entry::Typed) {
       QGuiApplication::clipboard()->setText(path);
+      if (entry == Entry::PastedFromMenu) {
+        dialog.Btn_Preview->setFocus();
+        name->selectAll();  // the menu keeps the selection; losing the focus otherwise drops it
+      }
       name->paste();
     } else {
       QTest::keyClicks(name, path);
@@ -119,10 +125,14 @@ TEST_F(MainWindowOpenDialog, OpenOpensTheNamedSheetWhateverTheOrder) {
   const std::vector<std::vector<Action>> orders = {
       {}, {Action::Escape}, {Action::Preview}, {Action::Escape, Action::Preview}, {Action::Preview, Action::Escape},
       {Action::Preview, Action::Preview}};
-  for (const Entry entry : {Entry::Typed, Entry::Pasted}) {
+  for (const Entry entry : {Entry::Typed, Entry::Pasted, Entry::PastedFromMenu}) {
     for (const bool list : {false, true}) {
+      // After a paste from the menu the dialog shows the bare name of the entry it now
+      // selects, for which no list comes.
+      if (list && entry == Entry::PastedFromMenu) continue;
       for (const std::vector<Action>& order : orders) {
-        std::string kase = std::string(entry == Entry::Typed ? "typed" : "pasted") + (list ? ", list shown" : "");
+        std::string kase = std::string(entry == Entry::Typed ? "typed" : entry == Entry::Pasted ? "pasted" : "pasted from the menu") +
+                           (list ? ", list shown" : "");
         for (const Action action : order) kase += action == Action::Escape ? ", Escape" : ", Preview";
         SCOPED_TRACE(kase);
         window_->OpenSheet(oldSheet_, 1252, TE_Detect);
@@ -169,12 +179,33 @@ TEST_F(MainWindowOpenDialog, OpenOpensTheNamedSheetWhateverTheOrder) {
   }
 }
 
+// The dialog is where its own placement puts it, over the main window (the program
+// moves it only to keep it on the screen), and the completion list opens right under
+// the name box.
+TEST_F(MainWindowOpenDialog, TheDialogAndItsCompletionListSitWhereTheyBelong) {
+  RunOpen([&](QDialog& shown) {
+    auto& dialog = static_cast<TTntOpenTextDialog&>(shown);
+    QLineEdit* name = Enter(dialog, Entry::Typed, newSheet_, true);
+    if (name == nullptr) return false;
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_Moved));
+    EXPECT_LE((dialog.frameGeometry().center() - window_->frameGeometry().center()).manhattanLength(), 4);
+    const QWidget* list = Completion(dialog);
+    const QPoint under = name->mapToGlobal(QPoint(0, name->height()));
+    EXPECT_LE(std::abs(list->geometry().left() - under.x()), 2);
+    EXPECT_LE(std::abs(list->frameGeometry().top() - under.y()), 2);
+    Key(dialog, Qt::Key_Escape);
+    Key(dialog, Qt::Key_Escape);
+    return false;
+  });
+  EXPECT_EQ(window_->SheetPath, oldSheet_);
+}
+
 // Open and Enter on a name of no file, typed or pasted, each say so; the dialog stays
 // until Cancel, and the open sheet stays.
 TEST_F(MainWindowOpenDialog, ANameOfNoFileIsSaidAndTheDialogStays) {
   const QString missing = ToQString(U16((dir_ / "other" / "nothing.cue").string()));
-  for (const Entry entry : {Entry::Typed, Entry::Pasted}) {
-    SCOPED_TRACE(entry == Entry::Typed ? "typed" : "pasted");
+  for (const Entry entry : {Entry::Typed, Entry::Pasted, Entry::PastedFromMenu}) {
+    SCOPED_TRACE(static_cast<int>(entry));
     const size_t before = Boxes().size();
     RunOpen([&](QDialog& shown) {
       auto& dialog = static_cast<TTntOpenTextDialog&>(shown);
