@@ -65,7 +65,8 @@ Track WriteTrack(Cutter& s, const fs::path& path, int units) {
   EXPECT_TRUE(s.StartTrack(FromFsPath(path)));
   int64_t samples = 0;
   for (int k = 0; k < units && s.ReadUnit(samples) == Cutter::UnitStatus::Unit; ++k) track.Units.push_back(s.WriteUnit());
-  EXPECT_EQ(s.FinishTrack(), SplitStatus::Ok);
+  // A track in which no frame begins (the mark at the end) is told, not written.
+  EXPECT_EQ(s.FinishTrack(), track.Units.empty() ? SplitStatus::InputDamaged : SplitStatus::Ok);
   s.Audio_Writer::OutputFile->Close();
   track.Bytes = testsupport::ReadBytes(path);
   return track;
