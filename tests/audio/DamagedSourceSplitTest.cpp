@@ -84,6 +84,10 @@ struct FormatRow {
   // Damages the file's bytes inside track 2; null for a format with no checks that could
   // tell damage from audio.
   std::function<bool(Bytes&)> Damage;
+  // Samples by which a track's place on the source's decoded timeline and the decoder's own
+  // start of the track may differ (an MP3 track placed after the LAME tag's delay and the
+  // decoder's, which lame's decode of a track without the tag counts otherwise).
+  int64_t Lead = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const FormatRow& row) { return out << row.Name; }
@@ -142,7 +146,8 @@ const std::vector<FormatRow>& Rows() {
        2 * 1152,
        false,
        false,
-       InsertBetweenMp3Frames},
+       InsertBetweenMp3Frames,
+       576 + 529},
       {"ogg",
        {"oggenc", "oggdec", "ogginfo"},
        "oggenc -Q -q 3 -o {out} {in}",
@@ -293,7 +298,8 @@ TEST_P(DamagedSourceSplit, CutShortWritesTheTrackHoldingTheCut) {
   const auto start = static_cast<int64_t>(std::llround(held->StartMs * Rate / 1000.0));
   const int64_t there = Samples(Decoded("source")) - start;
   EXPECT_GT(there, 0);
-  EXPECT_LE(std::abs(Samples(heldPcm) - there), row.Unit) << Samples(heldPcm) << " samples, " << there << " there";
+  EXPECT_LE(std::abs(Samples(heldPcm) - there), row.Unit + row.Lead)
+      << Samples(heldPcm) << " samples, " << there << " there";
   if (row.Lossless) {
     const Bytes whole = Decoded("whole");
     ASSERT_LE(heldPcm.size(), whole.size());
