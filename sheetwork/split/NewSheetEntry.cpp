@@ -11,6 +11,9 @@ namespace {
 
 // Half a CD frame: two places closer than that are one place in a sheet.
 constexpr long double SamePlaceMs = 1000.0L / 75.0L / 2.0L;
+// An index this close before an output's start is placed at that start: a sheet is
+// exact to a CD frame.
+constexpr long double NearStartMs = 1000.0L / 75.0L;
 
 // A time inside a file, never before its start.
 double InFile(long double ms) { return ms > 0 ? static_cast<double>(ms) : 0.0; }
@@ -40,17 +43,17 @@ void IndexesFromPregap(CUE_Track& copy, long double pregap, bool addGaps) {
 }
 
 // The output whose FILE (a position among the new sheet's FILEs) holds sheet time t: this
-// one, `listed.size()`, when t lies no more than half a CD frame before its start, else the
+// one, `listed.size()`, when t lies no more than a CD frame before its start, else the
 // last earlier one that holds it; -1 when none does (t lies between two outputs or before
 // the first, or the place of an output on the way is not known). Formats that cut at unit
 // starts begin an output after its track's start, so an index can lie in an output or two
 // before its own.
 int HolderOf(long double t, const OutputStretch& written, std::span<const OutputStretch> listed) {
-  if (t >= written.StartMs - SamePlaceMs) return static_cast<int>(listed.size());
+  if (t >= written.StartMs - NearStartMs) return static_cast<int>(listed.size());
   for (size_t j = listed.size(); j-- > 0;) {
     if (!listed[j].IsKnown()) return -1;
     // An output that holds less than half a CD frame from t on does not hold t's audio.
-    if (t >= listed[j].StartMs - SamePlaceMs) return t < listed[j].EndMs - SamePlaceMs ? static_cast<int>(j) : -1;
+    if (t >= listed[j].StartMs - NearStartMs) return t < listed[j].EndMs - SamePlaceMs ? static_cast<int>(j) : -1;
   }
   return -1;
 }
@@ -135,6 +138,7 @@ void AddNewSheetEntry(CUE_Sheet& newSheet, std::u16string_view relativePath, con
   };
   if (pregapFile >= 0) addIndex(0, first, pregapFile);
   else if (first < start) copy->Pregap.SetMs(static_cast<double>(start - first));
+  else if (startFile == own && pregapHeld) AddIndexAt(*copy, 0, 0.0, listFile != own);  // the FILE's lead-in
   addIndex(1, start, startFile);
   for (const auto& index : track->Indexes) {
     if (index->Number < 2) continue;
