@@ -31,6 +31,7 @@ void MP3_Reader::Reset() {
   AudioStart = AudioEnd = -1;
   VbrKind = VbrNone;
   HeaderFrameCount = -1;
+  EncoderTag.reset();
   MissingFrames = 0;
   VbrFramePosition = FirstFramePosition = -1;
   VbrFrame = FirstFrame = MP3FrameInfo{};
@@ -188,6 +189,8 @@ bool MP3_Reader::DetectVbrHeader(const MP3FrameInfo& candidate, int64_t position
   const size_t tagAt = static_cast<size_t>(tag - FrameBuffer.data());
   if ((VbrKind == VbrXing || VbrKind == VbrInfo) && tagAt + 12 <= frameSize && (ReadBE32(tag + 4) & 1) != 0)
     HeaderFrameCount = ReadBE32(tag + 8);
+  if ((VbrKind == VbrXing || VbrKind == VbrInfo) && candidate.Layer() == MP3FrameInfo::LayerIII)
+    EncoderTag = FindEncoderTag(FrameBuffer.data(), frameSize, tagAt);
   if (VbrKind == VbrNone) {
     FirstFrame = candidate;
     FirstFramePosition = position;

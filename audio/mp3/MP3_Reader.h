@@ -9,10 +9,12 @@
 // inside it count as frames.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/Audio_Reader.h"
+#include "audio/mp3/MP3EncoderTag.h"
 #include "audio/mp3/MP3FrameInfo.h"
 #include "audio/mp3/MP3GapRecord.h"
 #include "audio/mp3/MP3WalkBuffer.h"
@@ -81,6 +83,9 @@ public:
   int VbrKind = VbrNone;
   // The number of audio frames the Xing, Info or VBRI header gives; -1 when it gives none.
   int64_t HeaderFrameCount = -1;
+  // The encoder's extension of a Layer III Xing or Info header: the decoded (gapless)
+  // timeline of the audio starts its Lead() samples into the frames' decode. None without.
+  std::optional<MP3EncoderTag> EncoderTag;
   int64_t VbrFramePosition = -1;
   MP3FrameInfo VbrFrame;
   int64_t FirstFramePosition = -1;

@@ -29,6 +29,8 @@ SplitStatus MP3_Splitter::PrepareFile() {
   // file each run would be read twice.
   const bool descriptorOut = OutputMode == FileIO_Posix || OutputMode == FileIO_PosixBuffered;
   CopiesRuns = Input()->NativeDescriptor() >= 0 && descriptorOut;
+  // Units are placed on the decoded timeline: the encoder's and decoder's delay comes first.
+  LeadLeft = EncoderTag ? EncoderTag->Lead() : 0;
   // A Xing, Info or VBRI frame of the source is never copied.
   return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
 }
@@ -52,6 +54,8 @@ bool MP3_Splitter::StartTrack(const std::u16string& path) {
   if (withID3v2) TrackID3v2.FromAny(&TrackTags);
   FreeXingFrame(Xing);
   XingPosition = -1;
+  XingDue = false;
+  DelayTag.reset();
   FrameCounter = 0;
   StreamBytes = 0;
   DropRun();
@@ -62,17 +66,29 @@ bool MP3_Splitter::StartTrack(const std::u16string& path) {
   // A failed tag write shows when the output is closed.
   if (withID3v2) TrackID3v2.WritePrepared(out, nullptr);
   // A constant-bit-rate Layer III track gets the same frame tagged "Info", so that players
-  // know its exact length too (decoders of the other layers know no such frame).
-  if (WantsXing() || FirstFrame.Layer() == MP3FrameInfo::LayerIII)
-    Xing = BuildXingFrame(FirstFrame, true, true, true, false, !WantsXing());
-  if (Xing && !Xing->Data.empty()) {
-    XingPosition = out->Tell();
-    if (out->Write(Xing->Data.data(), Xing->Size) != Xing->Size) return false;
-    FrameCounter = 1;
-    StreamBytes = static_cast<uint64_t>(Xing->Size);
-  } else {
-    FreeXingFrame(Xing);  // no memory: the track goes without one
+  // know its exact length too (decoders of the other layers know no such frame). It is
+  // written before the first frame, once it is known whether that is the source's first.
+  XingDue = WantsXing() || FirstFrame.Layer() == MP3FrameInfo::LayerIII;
+  return true;
+}
+
+bool MP3_Splitter::PlaceXing() {
+  XingDue = false;
+  CBinFileWriter* out = Output();
+  if (!out || !out->IsOpen) return false;
+  // An output that begins with the source's first frame begins with the encoder's delay:
+  // the source's extension tells gapless decoders to drop it, as they do in the source.
+  const bool withDelay = EncoderTag && FrameCounter == 0 && UnitPosition == FirstFramePosition;
+  Xing = BuildXingFrame(FirstFrame, true, true, true, withDelay, !WantsXing(), withDelay ? MP3EncoderTag::Size : 0);
+  if (!Xing || Xing->Data.empty()) {
+    FreeXingFrame(Xing);  // no memory, or no bit rate holds it: the track goes without one
+    return true;
   }
+  if (withDelay) DelayTag = EncoderTag;
+  XingPosition = out->Tell();
+  if (out->Write(Xing->Data.data(), Xing->Size) != Xing->Size) return false;
+  FrameCounter = 1;
+  StreamBytes = static_cast<uint64_t>(Xing->Size);
   return true;
 }
 
@@ -95,7 +111,11 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   }
   WalkPosition = UnitPosition + frame.FrameSize;
   UnitSize = frame.FrameSize;
-  samples = frame.SamplesPerFrame;
+  // The frames' samples before the decoded timeline's start give it none: such a frame
+  // starts where that timeline does.
+  const int64_t lead = std::min<int64_t>(LeadLeft, frame.SamplesPerFrame);
+  LeadLeft -= lead;
+  samples = frame.SamplesPerFrame - lead;
   return UnitStatus::Unit;
 }
 
@@ -105,13 +125,14 @@ std::unique_ptr<Audio_Splitter> MP3_Splitter::NewTrackCutter() {
 
 std::unique_ptr<Audio_UnitMark> MP3_Splitter::MarkUnits() {
   if (WalkPosition < 0) return nullptr;
-  return std::make_unique<MP3_UnitMark>(WalkPosition);
+  return std::make_unique<MP3_UnitMark>(WalkPosition, LeadLeft);
 }
 
 bool MP3_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
   const auto* at = dynamic_cast<const MP3_UnitMark*>(&mark);
   if (!at || at->WalkPosition < FirstFramePosition || at->WalkPosition > AudioEnd) return false;
   WalkPosition = at->WalkPosition;
+  LeadLeft = at->LeadLeft;
   return true;
 }
 
@@ -127,6 +148,7 @@ bool MP3_Splitter::CutFrameAt(int64_t position) {
 SplitStatus MP3_Splitter::WriteUnit() {
   CBinFileWriter* out = Output();
   if (!out || !out->IsOpen || UnitSize <= 0) return SplitStatus::OutputFailed;
+  if (XingDue && !PlaceXing()) return SplitStatus::OutputFailed;
   if (Xing && StreamBytes + static_cast<uint64_t>(UnitSize) > XingByteLimit) return SplitStatus::TooLarge;
   if (CopiesRuns) {
     const SplitStatus added = AddToRun();
@@ -180,11 +202,14 @@ SplitStatus MP3_Splitter::FinishTrack() {
     const SplitStatus copied = CopyRun();
     if (copied != SplitStatus::Ok) return copied;
   }
+  if (XingDue && !PlaceXing()) return SplitStatus::OutputFailed;
   if (TrackTags.WriteID3v1 != 0) TrackID3v1.WritePrepared(out, nullptr);
   if (Xing) {
     // Decoders and validators read the count of audio frames after the Xing frame and the
     // bytes of the MPEG stream, the Xing frame included and the tags left out.
     FillXingFrame(*Xing, static_cast<uint32_t>(FrameCounter - 1), static_cast<uint32_t>(StreamBytes), 0);
+    if (DelayTag)
+      PutEncoderTag(Xing->Data, static_cast<size_t>(Xing->WriteOffset), *DelayTag, static_cast<uint32_t>(StreamBytes));
     const int64_t end = out->Tell();
     const bool written =
         out->Seek(XingPosition, 0) && out->Write(Xing->Data.data(), Xing->Size) == Xing->Size && out->Seek(end, 0);
@@ -199,6 +224,8 @@ void MP3_Splitter::AbandonTrack() {
   RunStatus = SplitStatus::Ok;
   FreeXingFrame(Xing);
   XingPosition = -1;
+  XingDue = false;
+  DelayTag.reset();
   FrameCounter = 0;
   StreamBytes = 0;
 }

@@ -7,12 +7,18 @@
 // Bytes skipped between frames are told as damage of the track the next frame goes to; a
 // file cut off inside a frame ends its track after the frame before.
 //
+// Frames go to tracks by where they start on the decoded (gapless) timeline: with the
+// encoder's extension of the source's Xing or Info header, its delay and the decoder's come
+// before that timeline's start, and an output that begins with the source's first frame
+// carries the source's extension with that delay.
+//
 // Frames pass unchanged. The walk finds them in the reader's walk buffer. Between two files
 // with descriptors it only places them, and each run of frames that follow each other in
 // the source is copied in one go, inside the kernel where the files allow it; otherwise
 // each frame is taken from the walk buffer and written.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/Audio_Splitter.h"
@@ -58,6 +64,9 @@ protected:
 
 private:
   bool WantsXing() const;
+  // Builds the output's Xing frame and writes it where the frames begin; false when the
+  // output cannot take it.
+  bool PlaceXing();
   // True when a frame of the stream begins at position and the file ends inside it.
   bool CutFrameAt(int64_t position);
 
@@ -73,6 +82,11 @@ private:
   int UnitSize = 0;          // bytes of the frame (in FrameBuffer, unless frames go by runs)
   int64_t UnitPosition = 0;  // where the frame lies in the source
   int64_t SkippedBytes = 0;  // damage skipped before it
+  // Samples of the decoder's lead (EncoderTag) that the FILE's next frames still hold.
+  int64_t LeadLeft = 0;
+  bool XingDue = false;    // the output's Xing frame goes before its first frame
+  // The source's encoder extension that the output's Xing frame carries, with its delay.
+  std::optional<MP3EncoderTag> DelayTag;
   bool CopiesRuns = false;   // set for each FILE: frames go to the output by runs
   int64_t RunStart = 0;      // the frames held back for the output: bytes of the source
   int64_t RunLength = 0;

@@ -1,5 +1,6 @@
 #include "audio/mp3/MP3_Writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -35,9 +36,10 @@ MP3_Writer::MP3_Writer(FileIOMode readMode, int readBufferSize, FileIOMode write
 MP3_Writer::~MP3_Writer() = default;
 
 std::unique_ptr<XingFrame> MP3_Writer::BuildXingFrame(const MP3FrameInfo& first, bool frames, bool bytes, bool toc,
-                                                      bool quality, bool constantRate) {
+                                                      bool quality, bool constantRate, int extraBytes) {
   const int tagAt = XingTagOffset(first);
-  const int needed = tagAt + 8 + (frames ? 4 : 0) + (bytes ? 4 : 0) + (toc ? XingFrame::TocSize : 0) + (quality ? 4 : 0);
+  const int needed = tagAt + 8 + (frames ? 4 : 0) + (bytes ? 4 : 0) + (toc ? XingFrame::TocSize : 0) +
+                     (quality ? 4 : 0) + std::max(extraBytes, 0);
   auto bytesAt = [&first](int i) {
     return FrameBytes(first.Layer(), first.SamplesPerFrame, FrameBitRate(first.Version(), first.Layer(), i),
                       first.SampleRate, 0);

@@ -82,6 +82,8 @@ struct PayloadTimes {
   size_t OffsetBytes = 0;
   uint32_t Replicated = 0;   // length of the replicated data
   size_t ReplicatedAt = 0;
+  size_t DataAt = 0;         // the payload's data
+  size_t DataBytes = 0;
 };
 
 // Calls visit for every payload of the packet in order, once its head and replicated data
@@ -115,11 +117,17 @@ bool WalkPayloads(const uint8_t* packet, const WMA_PacketHead& head, Visit&& vis
     if (p.Replicated > end - pos) return false;
     p.ReplicatedAt = pos;
     pos += p.Replicated;
+    // A single payload runs to the padding. One whose length cannot be had is still
+    // visited, with no data.
+    uint32_t length = static_cast<uint32_t>(end - pos);
+    size_t at = pos;
+    const bool sized = !head.Multiple || (Take(packet, end, at, FieldBytes(lengthType), length) && length <= end - at);
+    p.DataAt = at;
+    p.DataBytes = sized ? length : 0;
     visit(p);
-    if (!head.Multiple) break;  // a single payload runs to the padding
-    uint32_t length = 0;
-    if (!Take(packet, end, pos, FieldBytes(lengthType), length) || length > end - pos) return false;
-    pos += length;
+    if (!sized) return false;
+    if (!head.Multiple) break;
+    pos = at + length;
   }
   return true;
 }
@@ -167,4 +175,42 @@ bool ShiftPacketTimes(uint8_t* packet, size_t size, int64_t shift) {
       Shift(packet + p.ReplicatedAt + 4, 4, shift);
     }
   });
+}
+
+std::optional<WMA_FrameCoding> SuperframeCoding(uint16_t formatTag, uint32_t rate, uint16_t blockAlign,
+                                                const uint8_t* extra, size_t extraBytes) {
+  // Versions 1 and 2 keep their coding flags in the codec data, at 2 and at 4.
+  const size_t flagsAt = formatTag == 0x160 ? 2 : formatTag == 0x161 ? 4 : SIZE_MAX;
+  if (flagsAt == SIZE_MAX || !extra || extraBytes < flagsAt + 2 || blockAlign == 0 || rate == 0) return std::nullopt;
+  const uint32_t flags = GetField(extra + flagsAt, 2);
+  if ((flags & 2) == 0) return std::nullopt;  // no bit reservoir
+  WMA_FrameCoding coding;
+  coding.BlockAlign = blockAlign;
+  coding.FrameSamples = rate <= 16000 ? 512 : rate <= 22050 || (rate <= 32000 && formatTag == 0x160) ? 1024 : 2048;
+  return coding;
+}
+
+int SuperframeFramesIn(const uint8_t* packet, size_t size, unsigned stream, const WMA_FrameCoding& coding) {
+  const std::optional<WMA_PacketHead> head = ParsePacketHead(packet, size);
+  if (!head || coding.BlockAlign <= 0) return -1;
+  const size_t block = static_cast<size_t>(coding.BlockAlign);
+  int frames = 0;
+  // The frame count in the low four bits of each superframe's first byte, for the
+  // superframes whose first byte lies in [at, at + bytes), the data of an object from its
+  // byte `offset` on.
+  const auto count = [&](size_t at, size_t bytes, size_t offset) {
+    for (size_t k = (offset + block - 1) / block * block; k < offset + bytes; k += block)
+      frames += packet[at + k - offset] & 0x0F;
+  };
+  const bool whole = WalkPayloads(packet, *head, [&](const PayloadTimes& p) {
+    if (p.Stream != stream) return;
+    if (p.Replicated != 1) return count(p.DataAt, p.DataBytes, p.Offset);
+    // Compressed: whole objects, each after a byte of its size.
+    for (size_t at = p.DataAt; at < p.DataAt + p.DataBytes;) {
+      const size_t bytes = std::min<size_t>(packet[at], p.DataAt + p.DataBytes - at - 1);
+      count(at + 1, bytes, 0);
+      at += 1 + bytes;
+    }
+  });
+  return whole ? frames : -1;
 }

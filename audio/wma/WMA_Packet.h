@@ -41,3 +41,19 @@ std::optional<WMA_PacketTimes> ReadPacketTimes(const uint8_t* packet, size_t siz
 // every payload's presentation time, none going below 0 or above 32 bits. False when the
 // head or a payload could not be parsed; what was parsed before that is moved.
 bool ShiftPacketTimes(uint8_t* packet, size_t size, int64_t shift);
+
+// How a WMA stream of version 1 or 2 that keeps a bit reservoir cuts its audio: superframes
+// of BlockAlign bytes, each starting with a byte whose low four bits count the frames of
+// FrameSamples samples that a decoder gives for it (the last frame of the superframe before
+// ends in it). A decoder starting at a superframe cannot give that first frame.
+struct WMA_FrameCoding {
+  int FrameSamples = 0;
+  int BlockAlign = 0;
+};
+// From the stream's format tag, sample rate, block alignment and codec data; none for any
+// other stream.
+std::optional<WMA_FrameCoding> SuperframeCoding(uint16_t formatTag, uint32_t rate, uint16_t blockAlign,
+                                                const uint8_t* extra, size_t extraBytes);
+// The frames that a decoder gives for the superframes of the stream that begin in the
+// packet; -1 when its payloads cannot be read.
+int SuperframeFramesIn(const uint8_t* packet, size_t size, unsigned stream, const WMA_FrameCoding& coding);

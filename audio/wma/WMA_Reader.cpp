@@ -357,6 +357,15 @@ uint16_t WMA_Reader::StreamBlockAlign() const {
 uint16_t WMA_Reader::StreamBitsPerSample() const {
   return StreamProperties.empty() ? 0 : GetLE16(StreamProperties.data() + WaveFormatAt + 14);
 }
+std::optional<WMA_FrameCoding> WMA_Reader::StreamFrameCoding() const {
+  // The codec data follows the 18 bytes of the wave format, as many as its last field says.
+  constexpr size_t extraAt = WaveFormatAt + 18;
+  if (StreamProperties.size() < extraAt) return std::nullopt;
+  const size_t stated = GetLE16(StreamProperties.data() + WaveFormatAt + 16);
+  const size_t extra = std::min(stated, StreamProperties.size() - extraAt);
+  return SuperframeCoding(StreamFormatTag(), StreamSampleRate(), StreamBlockAlign(), StreamProperties.data() + extraAt,
+                          extra);
+}
 uint64_t WMA_Reader::FilePreroll() const {
   return FileProperties.empty() ? 0 : GetLE64(FileProperties.data() + 80);
 }

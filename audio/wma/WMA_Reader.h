@@ -75,6 +75,8 @@ public:
   uint16_t StreamBlockAlign() const;
   uint16_t StreamBitsPerSample() const;
   uint64_t FilePreroll() const;
+  // The stream's superframe coding (see WMA_Packet.h); none for a stream without one.
+  std::optional<WMA_FrameCoding> StreamFrameCoding() const;
 
   double Duration = 0;       // milliseconds, set by Scan
   int64_t HeaderSize = 0;    // the header object's size

@@ -30,6 +30,7 @@ void WMA_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) {
 
 SplitStatus WMA_Splitter::PrepareFile() {
   FileTime = 0;
+  Coding = StreamFrameCoding();
   RebaseNextPacket();
   return SeekData() ? SplitStatus::Ok : SplitStatus::FileDamaged;
 }
@@ -43,8 +44,17 @@ Audio_Splitter::UnitStatus WMA_Splitter::ReadUnit(int64_t& samples) {
   // A FILE cut short ends after its last whole packet: its audio ends early there, and the
   // loop writes the track that holds the end up to there.
   if (!ReadPacket()) return DataTruncated() ? UnitStatus::Damaged : UnitStatus::End;
-  // Counted from the FILE's start, so that rounding never adds up.
   const double rate = StreamSampleRate();
+  if (Coding) {
+    // A packet lasts the frames that its superframes give. Its place is where an output
+    // that begins with it starts to play: each superframe's first frame belongs to the one
+    // before, so the FILE's first packet holds one frame more than it gives.
+    const int frames = SuperframeFramesIn(Packet(), static_cast<size_t>(PacketSize), AudioStream, *Coding);
+    samples = std::max(frames, 0) * int64_t{Coding->FrameSamples};
+    FileTime += static_cast<double>(samples) * 1000.0 / rate;
+    return UnitStatus::Unit;
+  }
+  // Counted from the FILE's start, so that rounding never adds up.
   const double before = FileTime;
   FileTime += PacketDuration;
   samples = std::llround(FileTime * rate / 1000.0) - std::llround(before * rate / 1000.0);

@@ -38,5 +38,8 @@ private:
   const int ReadBufferSize;
   const int WriteBufferSize;
   double FileTime = 0;  // milliseconds of this FILE's packets read so far
+  // A stream whose decoder gives a superframe's frames one superframe late is placed by
+  // those frames, not by the packets' presentation times; none for another stream.
+  std::optional<WMA_FrameCoding> Coding;
   std::u16string AlbumArtist;  // the sheet's performer
 };

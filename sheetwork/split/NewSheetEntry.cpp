@@ -1,5 +1,7 @@
 #include "sheetwork/split/NewSheetEntry.h"
 
+#include <algorithm>
+
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "baselib/cue/CUE_Time.h"
@@ -9,6 +11,9 @@ namespace {
 
 // Half a CD frame: two places closer than that are one place in a sheet.
 constexpr long double SamePlaceMs = 1000.0L / 75.0L / 2.0L;
+// An index this close before an output's start is placed at that start: a sheet is
+// exact to a CD frame.
+constexpr long double NearStartMs = 1000.0L / 75.0L;
 
 // A time inside a file, never before its start.
 double InFile(long double ms) { return ms > 0 ? static_cast<double>(ms) : 0.0; }
@@ -37,14 +42,32 @@ void IndexesFromPregap(CUE_Track& copy, long double pregap, bool addGaps) {
   }
 }
 
-// The pregap [first, start) went to the end of the output written just before this one:
-// that output holds it and ends before this one begins. (Between the two may lie a unit
-// that neither plays: the first packet of an Ogg output only primes its decoder.)
-bool PregapEndsPrevious(long double first, long double start, const OutputStretch& written,
-                        const OutputStretch* previous) {
-  return first < start && previous && previous->IsKnown() && previous->StartMs <= first + SamePlaceMs &&
-         first < previous->EndMs && previous->EndMs >= start - SamePlaceMs &&
-         previous->EndMs <= written.StartMs + SamePlaceMs;
+// The output whose FILE (a position among the new sheet's FILEs) holds sheet time t: this
+// one, `listed.size()`, when t lies no more than a CD frame before its start, else the
+// last earlier one that holds it; -1 when none does (t lies between two outputs or before
+// the first, or the place of an output on the way is not known). Formats that cut at unit
+// starts begin an output after its track's start, so an index can lie in an output or two
+// before its own.
+int HolderOf(long double t, const OutputStretch& written, std::span<const OutputStretch> listed) {
+  if (t >= written.StartMs - NearStartMs) return static_cast<int>(listed.size());
+  for (size_t j = listed.size(); j-- > 0;) {
+    if (!listed[j].IsKnown()) return -1;
+    // An output that holds less than half a CD frame from t on does not hold t's audio.
+    if (t >= listed[j].StartMs - NearStartMs) return t < listed[j].EndMs - SamePlaceMs ? static_cast<int>(j) : -1;
+  }
+  return -1;
+}
+
+// The first FILE a new track may be listed under: not before the last FILE that lists a
+// track, and after it when that track's indexes go on in the FILE after it.
+int FirstFreeFile(const CUE_Sheet& sheet) {
+  for (int f = sheet.FileCount() - 1; f >= 0; --f) {
+    const CUE_File* file = sheet.GetFile(f);
+    if (file->TrackCount() == 0) continue;
+    const CUE_Track* last = file->GetTrack(file->TrackCount() - 1);
+    return last->FirstIndexInNextFile() < last->IndexCount() ? f + 1 : f;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -66,11 +89,10 @@ long double SheetTimeMs(const CUE_File& file, long double msInFile) {
 long double SheetTimeMs(const CUE_File& file, const CUE_Index* index) { return SheetTimeMs(file, file.IndexMs(index)); }
 
 void AddNewSheetEntry(CUE_Sheet& newSheet, std::u16string_view relativePath, const CUE_File& source, int indexInFile,
-                      bool addGaps, const OutputStretch& written, const OutputStretch* previous) {
+                      bool addGaps, const OutputStretch& written, std::span<const OutputStretch> listed) {
   const CUE_Track* track = source.GetTrack(indexInFile);
   if (!track) return;
   const int number = NextNumber(newSheet);
-  CUE_File* previousFile = newSheet.GetFile(newSheet.FileCount() - 1);
   CUE_File* file = newSheet.AddFile(relativePath, source.Type);
   file->WritePath = true;
   const long double start = SheetTimeMs(source, source.GetTrackStart(indexInFile, false));
@@ -83,30 +105,45 @@ void AddNewSheetEntry(CUE_Sheet& newSheet, std::u16string_view relativePath, con
     IndexesFromPregap(*copy, source.GetTrackPregap(indexInFile), addGaps);
     return;
   }
-  // The part of the pregap that this output holds before the track's start.
-  const long double held = start - written.StartMs;
-  const bool holdsPregap = CUE_Time::MsToFrames(static_cast<double>(held)) > 0;
-  const bool pregapBefore = !holdsPregap && previousFile && PregapEndsPrevious(first, start, written, previous);
-  // A track whose pregap ends the previous output is listed under that output's FILE, its
-  // INDEX 01 after this output's FILE line.
-  CUE_Track* copy = (pregapBefore ? previousFile : file)->AddTrackCopy(track);
+  // Which output holds each index: the track is listed under the FILE of its first, and
+  // an index in the FILE after that one follows that FILE's line.
+  const auto stretchOf = [&](int h) -> const OutputStretch& {
+    return h == static_cast<int>(listed.size()) ? written : listed[static_cast<size_t>(h)];
+  };
+  const int own = static_cast<int>(listed.size());
+  // An index that no output holds is placed in this one, from its start.
+  const auto holder = [&](long double t) {
+    const int h = HolderOf(t, written, listed);
+    return h < 0 ? own : h;
+  };
+  const int startFile = holder(start);
+  int pregapFile = first < start ? HolderOf(first, written, listed) : -1;
+  // No output holds where the pregap begins: this one holds what it holds of it from its
+  // first sample, else the pregap is a PREGAP.
+  const bool pregapHeld = pregapFile >= 0 || CUE_Time::MsToFrames(static_cast<double>(start - written.StartMs)) > 0;
+  if (first < start && pregapFile < 0 && pregapHeld) pregapFile = own;
+  int lastFile = startFile;
+  for (const auto& index : track->Indexes) {
+    const long double at = index->Number >= 2 ? SheetTimeMs(source, index.get()) : -1;
+    if (at >= 0) lastFile = std::max(lastFile, holder(at));
+  }
+  const int listFile = std::max({pregapFile >= 0 ? pregapFile : startFile, lastFile - 1, FirstFreeFile(newSheet)});
+  CUE_Track* copy = (listFile == own ? file : newSheet.GetFile(listFile))->AddTrackCopy(track);
   if (!copy) return;
   copy->Number = number;
   copy->DeleteIndexes();
-  if (pregapBefore) {
-    AddIndexAt(*copy, 0, InFile(first - previous->StartMs), false);
-    AddIndexAt(*copy, 1, 0.0, true);
-  } else if (holdsPregap) {
-    AddIndexAt(*copy, 0, 0.0, false);
-    AddIndexAt(*copy, 1, InFile(held), false);
-  } else {
-    AddIndexAt(*copy, 1, 0.0, false);
-    if (first < start) copy->Pregap.SetMs(static_cast<double>(start - first));
-  }
+  const auto addIndex = [&](int indexNumber, long double at, int h) {
+    h = std::clamp(h, listFile, listFile + 1);
+    AddIndexAt(*copy, indexNumber, InFile(at - stretchOf(h).StartMs), h > listFile);
+  };
+  if (pregapFile >= 0) addIndex(0, first, pregapFile);
+  else if (first < start) copy->Pregap.SetMs(static_cast<double>(start - first));
+  else if (startFile == own && pregapHeld) AddIndexAt(*copy, 0, 0.0, listFile != own);  // the FILE's lead-in
+  addIndex(1, start, startFile);
   for (const auto& index : track->Indexes) {
     if (index->Number < 2) continue;
     const long double at = SheetTimeMs(source, index.get());
-    if (at >= 0) AddIndexAt(*copy, index->Number, InFile(at - written.StartMs), pregapBefore);
+    if (at >= 0) addIndex(index->Number, at, holder(at));
   }
 }
 

@@ -4,13 +4,15 @@
 // holding a copy of the track whose indexes say where its audio lies in the outputs.
 //
 // Times are those of the source sheet's time line (its FILEs one after another). Where the
-// output's audio is known, INDEX 01 is the track's start inside its file (the pregap the
-// file really holds, after INDEX 00 00:00:00), and INDEX 02 and later move by the same
-// amount; a pregap that went to the end of the output written just before becomes an
-// INDEX 00 in that output's FILE, with INDEX 01 00:00:00 after this output's FILE line;
-// a pregap held by no output is a PREGAP. Without the output's place, the sheet's own
+// outputs' audio is known, every index is placed in the output that holds its audio, at
+// the place it holds it: the track's own output, or one written before it (a pregap that
+// went to the end of the output before, or an index before the unit start where a format
+// that cuts at unit starts began this output). The track is listed under the FILE of its
+// first index, and an index in the next FILE follows that FILE's line. A pregap held by no
+// output is a PREGAP. Without the output's place, the sheet's own
 // pregap g gives INDEX 00 at 0 and INDEX 01 at g when the gaps were added, else INDEX 01
 // at 0 and PREGAP g.
+#include <span>
 #include <string_view>
 
 class CUE_File;
@@ -32,10 +34,10 @@ long double SheetTimeMs(const CUE_File& file, const CUE_Index* index);
 long double SheetTimeMs(const CUE_File& file, long double msInFile);
 
 // source: the track's FILE in the source sheet (before any inversion of the gaps);
-// written: where this output lies; previous: where the output listed just before it lies
-// (null for the first).
+// written: where this output lies; listed: where the outputs of the new sheet's FILEs so
+// far lie, one for each, in their order.
 void AddNewSheetEntry(CUE_Sheet& newSheet, std::u16string_view relativePath, const CUE_File& source, int indexInFile,
-                      bool addGaps, const OutputStretch& written, const OutputStretch* previous);
+                      bool addGaps, const OutputStretch& written, std::span<const OutputStretch> listed);
 
 // The disc data the output's sheet takes from the working sheet: REM lines, TITLE,
 // PERFORMER, SONGWRITER, CATALOG and CDTEXTFILE (the FILE entries are added per track).

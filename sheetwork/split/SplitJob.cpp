@@ -123,7 +123,7 @@ void SplitJob::Start() {
     }
   }
   newSheet_.Clear(true);
-  lastListed_ = OutputStretch();
+  listed_.clear();
   if (choices_.Config.Values.NewCue) SeedNewSheet(newSheet_, sheet_);
 }
 
@@ -225,10 +225,9 @@ void SplitJob::ListInNewSheet(const Audio_SplitReport& report, const Pending& do
     written.StartMs = SheetTimeMs(*cut, static_cast<long double>(report.StartMs));
     written.EndMs = SheetTimeMs(*cut, static_cast<long double>(report.EndMs));
   }
-  const bool listed = newSheet_.FileCount() > 0;
   AddNewSheetEntry(newSheet_, RelativeOutputPath(report.OutputPath, FolderOf(newSheetPath_)), *source,
-                   source->IndexOfTrack(track), choices_.AddGaps, written, listed ? &lastListed_ : nullptr);
-  lastListed_ = written;
+                   source->IndexOfTrack(track), choices_.AddGaps, written, listed_);
+  if (static_cast<size_t>(newSheet_.FileCount()) > listed_.size()) listed_.push_back(written);
 }
 
 void SplitJob::End() {

@@ -125,7 +125,7 @@ private:
   std::u16string playlistPath_;
   std::u16string newSheetPath_;
   CUE_Sheet newSheet_;
-  OutputStretch lastListed_;  // where the output listed last in newSheet_ lies
+  std::vector<OutputStretch> listed_;  // where the output of each FILE of newSheet_ lies
   bool newSheetWritten_ = false;
   bool stopped_ = false;
   bool stopAsked_ = false;

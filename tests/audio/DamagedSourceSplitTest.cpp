@@ -88,6 +88,10 @@ struct FormatRow {
   // Damages the file's bytes inside track 2; null for a format with no checks that could
   // tell damage from audio, or whose damage no strict decoder passes (told in its own tests).
   std::function<bool(Bytes&)> Damage;
+  // Samples by which a track's place on the source's decoded timeline and the decoder's own
+  // start of the track may differ (an MP3 track placed after the LAME tag's delay and the
+  // decoder's, which lame's decode of a track without the tag counts otherwise).
+  int64_t Lead = 0;
   // Whether the format can be cut here beyond its tools (APE: our codec library loaded);
   // null: it can.
   std::function<bool()> Ready = nullptr;
@@ -152,7 +156,8 @@ const std::vector<FormatRow>& Rows() {
        2 * 1152,
        false,
        false,
-       InsertBetweenMp3Frames},
+       InsertBetweenMp3Frames,
+       576 + 529},
       {"ogg",
        {"oggenc", "oggdec", "ogginfo"},
        "oggenc -Q -q 3 -o {out} {in}",
@@ -190,6 +195,7 @@ const std::vector<FormatRow>& Rows() {
        false,
        // Damage anywhere makes the one frame, all three tracks, silence.
        nullptr,
+       0,
        [] { return apetest::LoadOurLibrary(); }},
       {"mpc",
        {"ffmpeg"},
@@ -203,6 +209,7 @@ const std::vector<FormatRow>& Rows() {
        false,
        // A damaged frame is copied as it stands, which the decoder plays as noise.
        nullptr,
+       0,
        nullptr,
        [](const fs::path& out) {
          mpcsynth::Stream stream;
@@ -382,7 +389,7 @@ TEST_P(DamagedSourceSplit, CutShortWritesTheTrackHoldingTheCut) {
   // From the output's first sample: formats that cut on frame starts begin on one.
   ASSERT_GE(held->StartMs, 0);
   const auto start = static_cast<int64_t>(std::llround(held->StartMs * Rate / 1000.0));
-  EXPECT_LE(std::abs(start + Samples(heldPcm) - there), row.Unit)
+  EXPECT_LE(std::abs(start + Samples(heldPcm) - there), row.Unit + row.Lead)
       << Samples(heldPcm) << " samples from " << start << ", " << there << " there";
   if (row.Lossless) {
     const Bytes whole = Decoded("whole");

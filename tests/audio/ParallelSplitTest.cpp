@@ -29,6 +29,7 @@
 #include "tests/audio/ogg/OggTools.h"
 #include "tests/audio/wv/WvTestFiles.h"
 #include "tests/common/BuildTreeFixture.h"
+#include "tests/common/Mp3Lead.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -275,8 +276,9 @@ TEST_F(ParallelSplit, DamageThatReachesIntoTheNextTrackIsToldThereToo) {
   const auto mp3 = std::find_if(formats.begin(), formats.end(), [](const Format& f) { return f.Name == "MP3"; });
   if (mp3 == formats.end() || !testsupport::HaveTool("ffprobe")) GTEST_SKIP() << "no lame, ffmpeg or ffprobe here";
   const std::vector<mp3test::Packet> frames = mp3test::ProbePackets(mp3->Source);
-  // Track 2 starts at 2 s, sample 88200, inside the frame of samples 87552..88704 (the 77th).
-  constexpr size_t Straddling = 88200 / 1152;
+  // Track 2 starts at 2 s, sample 88200 of the decoded timeline (which starts the LAME tag's
+  // delay and the decoder's into the frames' decode), inside the frame that begins before it.
+  const size_t Straddling = static_cast<size_t>((88200 + testsupport::Mp3DecoderLead(mp3->Source)) / 1152);
   ASSERT_GT(frames.size(), Straddling + 1);
   sourcedamage::Bytes bytes = testsupport::ReadBytes(mp3->Source);
   ASSERT_TRUE(sourcedamage::Zero(bytes, static_cast<size_t>(frames[Straddling].Pos), 4));

@@ -1,7 +1,7 @@
 // The new sheet's entry of a written track, from where its output lies on the source's time
-// line: the pregap the output holds, a pregap at the end of the output before, a pregap no
-// output holds, INDEX 02 moved with the start, and the sheet's own pregap when the place is
-// not known.
+// line: the pregap the output holds, a pregap at the end of the output before, indexes that
+// lie in the output before because this one starts after them, a pregap no output holds,
+// INDEX 02 moved with the start, and the sheet's own pregap when the place is not known.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +50,16 @@ TEST(NewSheetEntry, IndexesSayWhereTheOutputsHoldTheAudio) {
       {"gaps added, cut on the sheet's times", true, Stretch(0, 2000), Stretch(2000, 12000), true,
        "FILE 1.wav WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
        "FILE 2.wav WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n    INDEX 02 00:04:00\n"},
-      {"gaps added, cut 0.4 s into the pregap", true, Stretch(0, 2400), Stretch(2400, 12000), true,
+      {"gaps added, cut 0.4 s into the pregap: it begins in the output before", true, Stretch(0, 2400),
+       Stretch(2400, 12000), true,
+       "FILE 1.wav WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:02:00\n"
+       "FILE 2.wav WAVE\n    INDEX 01 00:01:45\n    INDEX 02 00:03:45\n"},
+      {"the output's first unit starts 0.4 s after INDEX 01: it lies in the output before", false,
+       Stretch(0, 4400), Stretch(4400, 12000), true,
+       "FILE 1.wav WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:02:00\n"
+       "    INDEX 01 00:04:00\nFILE 2.wav WAVE\n    INDEX 02 00:01:45\n"},
+      {"the place of the output before is not known: this output from its start", true, OutputStretch(),
+       Stretch(2400, 12000), true,
        "FILE 1.wav WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
        "FILE 2.wav WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:01:45\n    INDEX 02 00:03:45\n"},
       {"the pregap ends the output before", true, Stretch(0, 4000), Stretch(4000, 12000), true,
@@ -68,8 +77,12 @@ TEST(NewSheetEntry, IndexesSayWhereTheOutputsHoldTheAudio) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     CUE_Sheet written;
-    if (c.ListOne) AddNewSheetEntry(written, u"1.wav", file, 0, c.AddGaps, c.One, nullptr);
-    AddNewSheetEntry(written, u"2.wav", file, 1, c.AddGaps, c.Two, c.ListOne ? &c.One : nullptr);
+    std::vector<OutputStretch> listed;
+    if (c.ListOne) {
+      AddNewSheetEntry(written, u"1.wav", file, 0, c.AddGaps, c.One, listed);
+      listed.push_back(c.One);
+    }
+    AddNewSheetEntry(written, u"2.wav", file, 1, c.AddGaps, c.Two, listed);
     EXPECT_EQ(ToUtf8(written.ToText(0)), c.Expected);
   }
 }

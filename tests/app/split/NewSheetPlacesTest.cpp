@@ -20,6 +20,7 @@
 #include "tests/app/split/AlbumFixture.h"
 #include "tests/app/split/AlbumSplitTest.h"
 #include "tests/app/split/SplitRunner.h"
+#include "tests/common/Mp3Lead.h"
 #include "tests/common/TestSupport.h"
 
 namespace {
@@ -144,9 +145,12 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
     const auto hashes = albumtest::PacketHashes(all);
     std::vector<std::string> timeline = hashes[0];
     timeline.insert(timeline.end(), hashes[0].begin(), hashes[0].end());
+    // An MP3 frame's place on the decoded (gapless) timeline, which starts the decoder's
+    // lead into the frames' decode.
+    const double leadMs = static_cast<double>(testsupport::Mp3DecoderLead(album_.Audio)) * 1000.0 / Rate;
+    const auto inFile = [&](size_t k) { return std::max(0.0, static_cast<double>(k) * CodecFrameMs() - leadMs); };
     const auto frameMs = [&](size_t k) {
-      return k < hashes[0].size() ? static_cast<double>(k) * CodecFrameMs()
-                                  : fileMs_ + static_cast<double>(k - hashes[0].size()) * CodecFrameMs();
+      return k < hashes[0].size() ? inFile(k) : fileMs_ + inFile(k - hashes[0].size());
     };
     size_t from = 0;
     for (size_t i = 1; i < hashes.size(); ++i) {
@@ -251,7 +255,8 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
       for (const WrittenIndex& index : written.Indexes) {
         numbers.push_back(index.Number);
         if (index.Number == 1) {
-          EXPECT_EQ(index.File, t - 1) << "INDEX 01 lies in the track's own output";
+          // Or in the one before, when a cut on a frame start left its place to that one.
+          EXPECT_TRUE(index.File == t - 1 || index.File == t - 2) << "INDEX 01 lies in output " << index.File + 1;
         }
         const auto source = std::find_if(std::begin(SourceIndexes), std::end(SourceIndexes), [&](const SourceIndex& s) {
           return s.Track == t && s.Number == index.Number;
@@ -267,15 +272,22 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
         EXPECT_TRUE(std::fabs(error) <= HalfCdFrameMs || clamped)
             << "INDEX " << index.Number << " is " << error << " ms from its place";
       }
+      // With the gaps left out a pregap's start may still lie in an output: at the end of the
+      // one before (a track that runs on into the next FILE, or a cut on a frame start), when
+      // that holds half a CD frame of it or more.
+      const auto gap = std::find_if(std::begin(SourceIndexes), std::end(SourceIndexes),
+                                    [&](const SourceIndex& s) { return s.Track == t && s.Number == 0; });
+      const bool hasPregap = gap != std::end(SourceIndexes);
+      bool pregapHeld = gaps != Gaps::Off;
+      for (size_t o = 0; hasPregap && o < starts.size(); ++o)
+        pregapHeld = pregapHeld || (SourceMs(*gap) >= starts[o] - HalfCdFrameMs && SourceMs(*gap) < ends[o] - HalfCdFrameMs);
       std::vector<int> expected;
       for (const SourceIndex& s : SourceIndexes) {
-        if (s.Track == t && (s.Number != 0 || gaps != Gaps::Off)) expected.push_back(s.Number);
+        if (s.Track == t && (s.Number != 0 || pregapHeld)) expected.push_back(s.Number);
       }
       EXPECT_EQ(numbers, expected);
       // A pregap that no output holds is one that players make up.
-      const bool hasPregap = std::any_of(std::begin(SourceIndexes), std::end(SourceIndexes),
-                                         [&](const SourceIndex& s) { return s.Track == t && s.Number == 0; });
-      EXPECT_EQ(written.Pregap > 0, gaps == Gaps::Off && hasPregap);
+      EXPECT_EQ(written.Pregap > 0, hasPregap && !pregapHeld);
     }
 
     if (gaps != Gaps::Off && GetParam() == Format::Ogg) {

@@ -90,23 +90,41 @@ TEST_P(SplitEndToEnd, DefaultMaskPlaylistNewSheetAudioAndTags) {
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"),
             "#M3U\r\n" + names[0] + "\r\n" + names[1] + "\r\n" + names[2] + "\r\n");
 
-  // The new sheet reads back with one FILE per track and the gap as a PREGAP.
+  // The new sheet reads back with one FILE per track, each track's INDEX 01 at the start of
+  // its own, or near the end of the one before where a cut on a frame start left the
+  // track's first audio there. The gap, left out, is a PREGAP; where such a cut left its
+  // first part at the end of the output before, that part is an INDEX 00 there instead.
   CUE_SheetParser written;
   ASSERT_TRUE(written.Parse(U16((out / "[Band] Disc.cue").string()), 1252, TE_Detect));
   ASSERT_EQ(written.FileCount(), 3);
   EXPECT_EQ(U8(written.Title.Value), "Disc");
   EXPECT_EQ(U8(written.Performer.Value), "Band");
+  ASSERT_EQ(written.GetTrackCount(), 3);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const CUE_File& file = *written.GetFile(i);
-    EXPECT_EQ(U8(file.Name.Path), names[i]);
-    ASSERT_EQ(file.TrackCount(), 1);
-    const CUE_Track& track = *file.GetTrack(0);
+    EXPECT_EQ(U8(written.GetFile(i)->Name.Path), names[i]);
+    const CUE_Track& track = *written.GetTrack(i);
     EXPECT_EQ(track.Number, i + 1);
-    ASSERT_EQ(track.IndexCount(), 1);
-    EXPECT_EQ(track.GetIndex(0)->Number, 1);
-    EXPECT_EQ(track.GetIndex(0)->Time.GetFrames(), 0);
-    EXPECT_EQ(track.Pregap.GetFrames(), i == 1 ? 150 : -1);
+    const CUE_Index* one = track.GetIndex(track.IndexCount() - 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->Number, 1);
+    const int named = written.IndexOfFile(track.OwnerFile()) + (one->InNextFile ? 1 : 0);
+    if (named == i) {
+      EXPECT_EQ(one->Time.GetFrames(), 0);
+    } else {
+      EXPECT_NE(format, Format::Wave) << "a WAVE track is cut where it starts";
+      EXPECT_EQ(named, i - 1);
+    }
+    if (track.IndexCount() == 1) {
+      EXPECT_EQ(track.Pregap.GetFrames(), i == 1 ? 150 : -1);
+    } else {
+      ASSERT_EQ(i, 1);
+      ASSERT_EQ(track.IndexCount(), 2);
+      EXPECT_EQ(track.GetIndex(0)->Number, 0);
+      EXPECT_EQ(written.IndexOfFile(track.OwnerFile()), 0) << "the pregap's start is in the output before";
+      EXPECT_NEAR(track.GetIndex(0)->Time.GetFrames(), 2 * 75 + 15, 1);
+      EXPECT_EQ(track.Pregap.GetFrames(), -1);
+    }
   }
 
   // The audio.

@@ -11,6 +11,7 @@
 #include "tests/audio/mp3/Mp3ReaderHarness.h"
 #include "tests/audio/mp3/Mp3SplitHarness.h"
 #include "tests/audio/mp3/Mp3TestFiles.h"
+#include "tests/common/Mp3Lead.h"
 #include "tests/common/TestSupport.h"
 
 using namespace mp3test;
@@ -18,9 +19,11 @@ using testsupport::TempDir;
 
 namespace {
 
-// The first frame that begins at or after a sample.
-int FirstFrameAtOrAfter(int64_t sample, int samplesPerFrame) {
-  return static_cast<int>((sample + samplesPerFrame - 1) / samplesPerFrame);
+// The first frame that begins at or after a sample of the decoded timeline, which starts
+// `lead` samples into the frames' decode (a frame before that starts where it does).
+int FirstFrameAtOrAfter(int64_t sample, int samplesPerFrame, int64_t lead) {
+  if (sample <= 0) return 0;
+  return static_cast<int>((sample + lead + samplesPerFrame - 1) / samplesPerFrame);
 }
 
 // Where the output's packets sit in the source's list; -1 when they are not one run there.
@@ -135,7 +138,8 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
                                                                              : MP3_Reader::VbrNone;
   const int total = reader->FrameCount;
 
-  const auto cue = [&](double seconds) { return MidFrameCdFrame(seconds, rate, spf); };
+  const int64_t lead = testsupport::Mp3DecoderLead(source);
+  const auto cue = [&](double seconds) { return MidFrameCdFrame(seconds, rate, spf, lead); };
   const int t2gap = cue(2.6), t2 = cue(3.1), t3 = cue(6.3), t4gap = cue(8.5), t4 = cue(9.0);
   const SheetFile sheet{source, {{{1, 0}}, {{0, t2gap}, {1, t2}}, {{1, t3}}, {{0, t4gap}, {1, t4}}}};
   // Every split first, then each tool once over the source and all outputs.
@@ -161,7 +165,7 @@ TEST_P(MP3SplitterTools, FourTracksWithCuesInsideFrames) {
     SCOPED_TRACE(addGaps ? "add gaps" : "no gaps");
     // Track starts and ends in frames: a track starts with the first frame at or after its
     // cue start and ends where the next begins at its first index.
-    const auto frameAt = [&](int cdFrames) { return FirstFrameAtOrAfter(CueSample(cdFrames, rate), spf); };
+    const auto frameAt = [&](int cdFrames) { return FirstFrameAtOrAfter(CueSample(cdFrames, rate), spf, lead); };
     const int starts[4] = {0, frameAt(addGaps ? t2gap : t2), frameAt(t3), frameAt(addGaps ? t4gap : t4)};
     const int ends[4] = {frameAt(t2gap), frameAt(t3), frameAt(t4gap), total};
     for (int i = 0; i < 4; ++i) {
@@ -232,11 +236,12 @@ TEST_P(MP3SplitterCrossing, TrackTwoRunsIntoTheNextFile) {
   ASSERT_TRUE(ra->IsOpen && rb->IsOpen);
   const int spfA = ra->FirstFrame.SamplesPerFrame, rateA = ra->FirstFrame.SampleRate;
   const int spfB = rb->FirstFrame.SamplesPerFrame, rateB = rb->FirstFrame.SampleRate;
-  const int t2 = MidFrameCdFrame(2.2, rateA, spfA);
-  const int t3gap = MidFrameCdFrame(1.1, rateB, spfB), t3 = MidFrameCdFrame(1.6, rateB, spfB);
-  const int t4 = MidFrameCdFrame(3.3, rateB, spfB);
-  const auto frameA = [&](int cd) { return FirstFrameAtOrAfter(CueSample(cd, rateA), spfA); };
-  const auto frameB = [&](int cd) { return FirstFrameAtOrAfter(CueSample(cd, rateB), spfB); };
+  const int64_t leadA = testsupport::Mp3DecoderLead(a), leadB = testsupport::Mp3DecoderLead(b);
+  const int t2 = MidFrameCdFrame(2.2, rateA, spfA, leadA);
+  const int t3gap = MidFrameCdFrame(1.1, rateB, spfB, leadB), t3 = MidFrameCdFrame(1.6, rateB, spfB, leadB);
+  const int t4 = MidFrameCdFrame(3.3, rateB, spfB, leadB);
+  const auto frameA = [&](int cd) { return FirstFrameAtOrAfter(CueSample(cd, rateA), spfA, leadA); };
+  const auto frameB = [&](int cd) { return FirstFrameAtOrAfter(CueSample(cd, rateB), spfB, leadB); };
 
   // Both splits first, then each tool once over the sources and the outputs of tracks 2 to 4.
   std::vector<fs::path> files{a, b};

@@ -29,12 +29,12 @@ int64_t CueSample(int cdFrames, int rate) {
   return static_cast<int64_t>(std::llround(static_cast<double>(rate) * cdFrames / 75.0));
 }
 
-int MidFrameCdFrame(double seconds, int rate, int samplesPerFrame) {
+int MidFrameCdFrame(double seconds, int rate, int samplesPerFrame, int64_t lead) {
   const int target = static_cast<int>(std::lround(seconds * 75));
   for (int d = 0; d < 75; ++d) {
     for (int n : {target + d, target - d}) {
       if (n <= 0) continue;
-      const int64_t within = CueSample(n, rate) % samplesPerFrame;
+      const int64_t within = (CueSample(n, rate) + lead) % samplesPerFrame;
       if (within >= samplesPerFrame / 4 && within <= samplesPerFrame * 3 / 4) return n;
     }
   }

@@ -2,6 +2,7 @@
 // The MP3 tests' split (any format's, by the first FILE's extension): the common harness
 // with the tags every splitter test gives its tracks.
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -26,8 +27,9 @@ SplitOutcome SplitSheet(const std::vector<SheetFile>& files, const std::filesyst
                         const std::function<void(int, ANY_Tags&)>& tags = {}, FileIOMode mode = FileIO_PosixBuffered);
 
 // The CD frame nearest to `seconds` whose sample position lies in the middle half of a
-// frame of samplesPerFrame at rate, so that rounding never decides a frame's side.
-int MidFrameCdFrame(double seconds, int rate, int samplesPerFrame);
+// frame of samplesPerFrame at rate, so that rounding never decides a frame's side; on a
+// decoded timeline that starts `lead` samples into the frames' decode.
+int MidFrameCdFrame(double seconds, int rate, int samplesPerFrame, int64_t lead = 0);
 // The sample where a cue time of CD frames begins, as the split rounds it.
 int64_t CueSample(int cdFrames, int rate);
 

@@ -1,4 +1,5 @@
-// Where a packet's send time and duration stand, and how its times are moved.
+// Where a packet's send time and duration stand, how its times are moved, and the frames its
+// superframes give.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -122,6 +123,42 @@ TEST(WmaPacket, ThePacketsTimeIsItsEarliestStartingObjects) {
     EXPECT_EQ(times->Presentation, c.presentation);
     EXPECT_EQ(times->Sound, c.sound);
   }
+}
+
+// The frames a decoder gives for the superframes (here of 4 bytes) whose first byte lies in
+// the packet: the low four bits of that byte, over the payloads of the audio stream.
+TEST(WmaPacket, SuperframesBeginningInThePacketCountTheirFrames) {
+  const WMA_FrameCoding coding{2048, 4};
+  const struct {
+    const char* what;
+    const char* hex;
+    int frames;
+  } cases[] = {
+      {"an object from its start: two superframes",
+       "08 5D | 00 | 64 00 00 00 | 10 00 | 81 05 00 00 00 00 08 08 00 00 00 64 00 00 00 | 17 AA AA AA 25 BB BB BB", 12},
+      {"a fragment from byte 2 of its object: the superframes at 4 and 8",
+       "08 5D | 00 | 64 00 00 00 | 10 00 | 81 05 02 00 00 00 08 10 00 00 00 64 00 00 00 | AA AA 17 AA AA AA 25 AA", 12},
+      {"another stream's payload", "08 5D | 00 | 64 00 00 00 | 10 00 | 82 05 00 00 00 00 08 08 00 00 00 64 00 00 00 | 17 AA",
+       0},
+      {"a compressed payload: whole objects after their sizes",
+       "08 5D | 00 | 64 00 00 00 | 10 00 | 81 05 C8 00 00 00 01 0A | 04 13 AA AA AA 02 16 AA", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto bytes = HexBytes(c.hex);
+    EXPECT_EQ(SuperframeFramesIn(bytes.data(), bytes.size(), 1, coding), c.frames);
+  }
+  // The coding flags of version 2 at byte 4 of the codec data: bit 2 keeps a bit reservoir.
+  const auto reservoir = HexBytes("00 00 00 00 03 00 00 00 00 00");
+  const auto none = HexBytes("00 00 00 00 01 00 00 00 00 00");
+  const auto kept = SuperframeCoding(0x161, 44100, 5945, reservoir.data(), reservoir.size());
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->FrameSamples, 2048);
+  EXPECT_EQ(kept->BlockAlign, 5945);
+  EXPECT_EQ(SuperframeCoding(0x161, 22050, 5945, reservoir.data(), reservoir.size())->FrameSamples, 1024);
+  EXPECT_FALSE(SuperframeCoding(0x161, 44100, 5945, none.data(), none.size()).has_value());
+  EXPECT_FALSE(SuperframeCoding(0x162, 44100, 5945, reservoir.data(), reservoir.size()).has_value());
+  EXPECT_FALSE(SuperframeCoding(0x161, 44100, 5945, reservoir.data(), 5).has_value());
 }
 
 }  // namespace
