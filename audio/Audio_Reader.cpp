@@ -13,6 +13,7 @@ bool Audio_Reader::Open(const std::u16string& path) {
   Close();
   OpenRefusal.clear();
   if (path.empty() || !InputFile) return false;
+  if (SameFileAs) return InputFile->OpenSame(*SameFileAs);
   return InputFile->Open(path, false);
 }
 

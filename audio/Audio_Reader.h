@@ -63,6 +63,10 @@ public:
 
   FileIOMode InputMode;
   std::unique_ptr<CBinFileReader> InputFile;  // null when the mode makes no file; Open then fails
+  // Set on a reader that works beside another on that one's file (a track cut on a thread
+  // of its own): Open opens the file this one has open, not the path, which may lead to
+  // another file by now. It must stay open while this reader is.
+  const CBinFileReader* SameFileAs = nullptr;
   bool IsOpen = false;
   // Why the last Open refused the file (a kind of stream it does not cut, another format,
   // tags without audio, damaged headers); empty when the file could not be opened at all.
@@ -78,7 +82,8 @@ protected:
   // reason kept in OpenRefusal (reason is taken before the close, while the file is open).
   bool Refuse(std::u16string reason);
   // StepProgress's report, after the tick: (size, size) when final, else (position, size).
-  void ReportProgress(bool final);
+  // The split loops also report so as each track of a FILE is done.
+  virtual void ReportProgress(bool final);
   // The position StepProgress reports: the input's, unless the format walks its input
   // through a buffer of its own and knows better.
   virtual int64_t ProgressPosition() const { return InputFile->Tell(); }

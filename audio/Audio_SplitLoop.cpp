@@ -26,7 +26,7 @@ Audio_SplitLoop::Audio_SplitLoop(Audio_Splitter& splitter, const CUE_Sheet& shee
     if (auto identity = GetFileIdentity(file->Name.Path)) Sources.push_back(*identity);
   }
   S.Stopped = false;
-  S.Loop = this;
+  S.Notes = this;
 }
 
 Audio_SplitLoop::~Audio_SplitLoop() {
@@ -34,8 +34,8 @@ Audio_SplitLoop::~Audio_SplitLoop() {
     if (Current && Current->Writing) DropOutput();
     Current.reset();
     CloseFile();
-    S.ReleaseTrack();
-    S.Loop = nullptr;
+    S.ResetTrack();
+    S.Notes = nullptr;
   } catch (...) {
     // A destructor that runs while an exception passes must not throw again.
   }
@@ -56,6 +56,7 @@ void Audio_SplitLoop::RunRanges() {
       const CUE_File& file = *Sheet.GetFile(f);
       const std::optional<int> sequential = CutTracksApart(f, total);
       if (!sequential) return StopRun();
+      bool begun = false;  // a track of this FILE was begun before
       for (int i = *sequential; i < file.TrackCount(); ++i) {
         if (S.StopRequested()) return StopRun();
         const Window where = Plan(file, f, i);
@@ -65,6 +66,8 @@ void Audio_SplitLoop::RunRanges() {
         }
         if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
         BeginTrack(f, i, where);
+        ReportNextTrack(begun);
+        begun = true;
         const int64_t end = where.EndMs == Infinite ? total : ToSample(where.EndMs);
         CopyStretch(ToSample(where.StartMs), end, total);
         if (S.Stopped) return StopRun();
@@ -88,90 +91,98 @@ void Audio_SplitLoop::RunUnits() {
   S.ReportFileProgress(0, FileTotal);
   for (int f = 0; f < FileTotal; ++f) {
     if (OpenFile(f)) {
-      const CUE_File& file = *Sheet.GetFile(f);
-      // The current track's stretch in this FILE, in samples.
-      int64_t first = 0;
-      int64_t end = 0;
-      if (Current) {
-        first = ToSample(Current->Where.NextStartMs);
-        end = ToSample(Current->Where.NextEndMs);
-        ContinueTrack();
-      }
-      UnitsLeft left;
-      if (!Current) {
-        const std::optional<UnitsLeft> apart = CutUnitsApart(f);
-        if (!apart) return StopRun();
-        left = *apart;
-      }
-      if (left.Done) {
-        S.StepProgress(true);
-        CloseFile();
-        S.ReportFileProgress(f + 1, FileTotal);
-        continue;
-      }
-      int64_t position = left.Position;
-      int i = left.Next - 1;
-      const int asked = left.Asked ? left.Next : -1;  // asked for while the tracks were cut apart
-      bool asking = true;  // tracks of this FILE may remain
-      bool cut = false;          // the FILE cannot be read on
-      bool lastDamaged = false;  // the last unit was damage in the current track
-      int64_t soundEnd = position;  // after the last unit that was not damage
-      for (;;) {
-        if (S.StopRequested()) return StopRun();
-        while (asking && (!Current || position >= end)) {
-          CompleteTrack();
-          do {
-            ++i;
-          } while (i < file.TrackCount() && i != asked && !S.RequestTrack(Sheet, file, OverallBase[f] + i, i));
-          if (i >= file.TrackCount()) {
-            asking = false;
-            break;
-          }
-          const Window where = Plan(file, f, i);
-          BeginTrack(f, i, where);
-          first = ToSample(where.StartMs);
-          end = where.EndMs == Infinite || where.Crosses ? NoEnd : ToSample(where.EndMs);
-        }
-        if (!asking && (!Current || position >= end)) break;
-        int64_t samples = 0;
-        const Audio_Splitter::UnitStatus unit = S.ReadUnit(samples);
-        if (unit == Audio_Splitter::UnitStatus::End) break;
-        if (unit == Audio_Splitter::UnitStatus::Damaged) {
-          cut = true;
-          break;
-        }
-        S.StepProgress(false);
-        samples = std::max<int64_t>(0, samples);
-        UnitStart = position;
-        UnitEnd = position + samples;
-        bool sound = true;
-        if (Current && Current->Writing && position >= first && position < end) {
-          const SplitStatus written = S.WriteUnit();
-          sound = written != SplitStatus::Damaged;
-          if (written == SplitStatus::Ok) NoteUnitWritten(position, UnitEnd);
-          else if (sound) FailTrack(written);
-        }
-        lastDamaged = !sound;
-        position = UnitEnd;
-        if (sound) soundEnd = position;
-      }
-      const bool own = Current && Current->FileIndex == f;
-      // A track of this FILE that the audio does not reach to its end, or whose last units
-      // were damage with nothing sound after them, holds the FILE's early end.
-      if (Current && Current->Writing && (cut || lastDamaged || (own && end != NoEnd && position < end)))
-        NoteEndsEarly(own ? soundEnd : position);
-      if (EndsAt >= 0 || cut) {
-        EndFileEarly(f, i, asking && i + 1 < file.TrackCount());
-      } else {
-        if (Current && !(Current->Where.Crosses && own)) CompleteTrack();
-        if (asking && i + 1 < file.TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, f, i + 1);
-      }
+      if (!CopyFileUnits(f)) return StopRun();
       S.StepProgress(true);
       CloseFile();
     }
     S.ReportFileProgress(f + 1, FileTotal);
   }
   FinishRun();
+}
+
+bool Audio_SplitLoop::CopyFileUnits(int f) {
+  UnitRun run;
+  if (Current) {
+    run.First = ToSample(Current->Where.NextStartMs);
+    run.End = ToSample(Current->Where.NextEndMs);
+    ContinueTrack();
+  } else {
+    const std::optional<UnitsLeft> apart = CutUnitsApart(f);
+    if (!apart) return false;
+    if (apart->Done) return true;
+    run.Position = run.SoundEnd = apart->Position;
+    run.Track = apart->Next - 1;
+    run.Asked = apart->Asked ? apart->Next : -1;
+  }
+  for (;;) {
+    if (S.StopRequested()) return false;
+    while (run.Asking && (!Current || run.Position >= run.End)) AskNextUnitTrack(run, f);
+    if (!run.Asking && (!Current || run.Position >= run.End)) break;
+    if (!CopyUnit(run)) break;
+  }
+  EndFileUnits(run, f);
+  return true;
+}
+
+void Audio_SplitLoop::AskNextUnitTrack(UnitRun& run, int f) {
+  const CUE_File& file = *Sheet.GetFile(f);
+  const bool after = Current.has_value();
+  CompleteTrack();
+  do {
+    ++run.Track;
+  } while (run.Track < file.TrackCount() && run.Track != run.Asked &&
+           !S.RequestTrack(Sheet, file, OverallBase[f] + run.Track, run.Track));
+  if (run.Track >= file.TrackCount()) {
+    run.Asking = false;
+    return;
+  }
+  const Window where = Plan(file, f, run.Track);
+  BeginTrack(f, run.Track, where);
+  ReportNextTrack(after);
+  run.First = ToSample(where.StartMs);
+  run.End = where.EndMs == Infinite || where.Crosses ? NoEnd : ToSample(where.EndMs);
+}
+
+bool Audio_SplitLoop::CopyUnit(UnitRun& run) {
+  int64_t samples = 0;
+  const Audio_Splitter::UnitStatus unit = S.ReadUnit(samples);
+  if (unit == Audio_Splitter::UnitStatus::End) return false;
+  if (unit == Audio_Splitter::UnitStatus::Damaged) {
+    run.Cut = true;
+    return false;
+  }
+  S.StepProgress(false);
+  samples = std::max<int64_t>(0, samples);
+  UnitStart = run.Position;
+  UnitEnd = run.Position + samples;
+  bool sound = true;
+  if (Current && Current->Writing && run.Position >= run.First && run.Position < run.End) {
+    const SplitStatus written = S.WriteUnit();
+    sound = written != SplitStatus::Damaged;
+    if (written == SplitStatus::Ok) NoteUnitWritten(run.Position, UnitEnd);
+    else if (sound) FailTrack(written);
+  }
+  run.LastDamaged = !sound;
+  run.Position = UnitEnd;
+  if (sound) run.SoundEnd = run.Position;
+  return true;
+}
+
+void Audio_SplitLoop::EndFileUnits(const UnitRun& run, int f) {
+  const CUE_File& file = *Sheet.GetFile(f);
+  const bool own = Current && Current->FileIndex == f;
+  // A track of this FILE that the audio does not reach to its end, or whose last units
+  // were damage with nothing sound after them, holds the FILE's early end.
+  if (Current && Current->Writing &&
+      (run.Cut || run.LastDamaged || (own && run.End != NoEnd && run.Position < run.End)))
+    NoteEndsEarly(own ? run.SoundEnd : run.Position);
+  const bool more = run.Asking && run.Track + 1 < file.TrackCount();
+  if (EndsAt >= 0 || run.Cut) {
+    EndFileEarly(f, run.Track, more);
+    return;
+  }
+  if (Current && !(Current->Where.Crosses && own)) CompleteTrack();
+  if (more) ReportFile(SplitStatus::AudioEndsEarly, f, run.Track + 1);
 }
 
 bool Audio_SplitLoop::OpenFile(int f) {
@@ -199,6 +210,12 @@ bool Audio_SplitLoop::OpenFile(int f) {
   if (Current && Current->Params != Params) CompleteTrack();
   S.ResetProgress();
   return true;
+}
+
+void Audio_SplitLoop::ReportNextTrack(bool after) {
+  // The progress moves on with every track, also where the format's own throttle reports
+  // less often than tracks end.
+  if (after) S.ReportProgress(false);
 }
 
 void Audio_SplitLoop::ContinueTrack() {
@@ -258,7 +275,7 @@ void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
   } else {
     Current->Writing = true;
     S.TrackGoesOn = where.Crosses;
-    if (!S.StartTrack(Output.GetTempPath())) return FailTrack(SplitStatus::OutputFailed);
+    if (!S.StartTrack(Output.WriterPath())) return FailTrack(SplitStatus::OutputFailed);
     const int64_t first = ToSample(where.StartMs);
     if (SpillEnd > first && OpenIndex == f) Current->Damage.Add(0, TrackMs(SpillEnd), 0, {}, 0);
     return;
@@ -354,7 +371,6 @@ double Audio_SplitLoop::TrackMs(int64_t s) const {
 }
 
 void Audio_SplitLoop::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
-  if (Walking) return;  // the cutter that reads the unit again notes it
   if (!Current) return;
   end = std::max(first, end);
   // A unit belongs to the track that holds its first sample, but what a damaged one lacks
@@ -375,17 +391,14 @@ void Audio_SplitLoop::NoteUnitDamage(int64_t units, std::u16string_view unit, in
 }
 
 void Audio_SplitLoop::NoteDamageText(std::u16string detail) {
-  if (Walking) return;  // the cutter that reads the unit again notes it
   if (Current && Current->Writing) Current->Damage.AddText(std::move(detail));
 }
 
 void Audio_SplitLoop::NoteTrackFailure(std::u16string why) {
-  if (Walking) return;  // the cutter that reads the unit again notes it
   if (Current) Current->Failure = std::move(why);
 }
 
 void Audio_SplitLoop::NoteEndsEarly(int64_t at) {
-  if (Walking) return;  // the cutter that reads the unit again notes it
   at = std::max<int64_t>(at, 0);
   if (EndsAt >= 0 && EndsAt <= at) return;
   EndsAt = at;
@@ -415,12 +428,12 @@ void Audio_SplitLoop::StopRun() {
   FailTrack(SplitStatus::Stopped);
   Current.reset();
   CloseFile();
-  S.ReleaseTrack();
+  S.ResetTrack();
 }
 
 void Audio_SplitLoop::FinishRun() {
   CompleteTrack();
-  S.ReleaseTrack();
+  S.ResetTrack();
   S.ReportFileProgress(FileTotal, FileTotal);
 }
 

@@ -24,7 +24,8 @@
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_StreamParameters.h"
 #include "audio/Audio_TrackDamage.h"
-#include "audio/Audio_TrackOutput.h"
+#include "audio/Audio_TrackNotes.h"
+#include "platform/PlacedFile.h"
 #include "platform/FileIdentity.h"
 
 class Audio_Splitter;
@@ -32,7 +33,7 @@ class Audio_TrackCut;
 class CUE_File;
 class CUE_Sheet;
 
-class Audio_SplitLoop {
+class Audio_SplitLoop : public Audio_TrackNotes {
 public:
   Audio_SplitLoop(Audio_Splitter& splitter, const CUE_Sheet& sheet, bool addGaps);
   // Abandons an unfinished track and closes every file, also when an exception ends the run.
@@ -44,11 +45,11 @@ public:
   void RunRanges();
 
   // What the splitter notes of the current track's source (see Audio_Splitter).
-  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
-  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading);
-  void NoteDamageText(std::u16string detail);
-  void NoteTrackFailure(std::u16string why);
-  void NoteEndsEarly(int64_t at);
+  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) override;
+  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) override;
+  void NoteDamageText(std::u16string detail) override;
+  void NoteTrackFailure(std::u16string why) override;
+  void NoteEndsEarly(int64_t at) override;
 
 private:
   // Where a track lies: milliseconds of its own FILE (EndMs infinite: to the FILE's end),
@@ -75,7 +76,29 @@ private:
     std::u16string Failure;  // why it could not be written, when its format said
   };
 
+  // The unit loop over the open FILE: where it stands and what it found.
+  struct UnitRun {
+    int64_t First = 0;  // the current track's stretch in this FILE, in samples
+    int64_t End = 0;
+    int64_t Position = 0;
+    int64_t SoundEnd = 0;  // after the last unit that was not damage
+    int Track = -1;        // the track asked for last
+    int Asked = -1;        // asked for already, while the tracks were cut apart
+    bool Asking = true;    // tracks of this FILE may remain
+    bool Cut = false;      // the FILE cannot be read on
+    bool LastDamaged = false;  // the last unit was damage in the current track
+  };
+  // Copies the open FILE's units to their tracks; false after a stop.
+  bool CopyFileUnits(int f);
+  // Completes the current track and begins the next one asked for, if any is left.
+  void AskNextUnitTrack(UnitRun& run, int f);
+  // Reads the next unit and writes it to the track that holds it; false when the FILE's
+  // units end.
+  bool CopyUnit(UnitRun& run);
+  void EndFileUnits(const UnitRun& run, int f);
   bool OpenFile(int f);
+  // A track was begun, after another one (after): the progress is told.
+  void ReportNextTrack(bool after);
   // The current track, begun in an earlier FILE, goes on with the open one.
   void ContinueTrack();
   void CloseFile();
@@ -123,10 +146,16 @@ private:
   // Places and reports the first cut waiting; with wait, once it is done, else only when
   // it is done already. False when nothing was placed.
   bool PlaceFirst(Apart& apart, bool wait);
+  // Places cuts until few enough wait for another to be begun; every one.
+  void WaitForRoom(Apart& apart);
+  void PlaceAll(Apart& apart);
   void PlaceCut(Apart& apart, Audio_TrackCut& cut);
+  // The first cut waiting, done, failed its output beside others: it is begun again alone,
+  // and true; false when it is to be placed as it is.
+  bool CutAgainAlone(Apart& apart);
   // The cut just placed found the FILE's audio ending early (see EndFileEarly).
   void EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut);
-  void ReportProgressApart(Apart& apart);
+  void ReportProgressApart(Apart& apart, bool placed = false);
 
   // ---- The unit loop's tracks cut apart (Audio_SplitLoopUnits.cpp): the loop's splitter
   // walks the open FILE's units, reading them only, and marks where each track's first unit
@@ -145,7 +174,22 @@ private:
   // Reads units until the walk reaches sample `target`; false when the FILE's units end
   // (or cannot be read on) before it.
   bool WalkUnits(int64_t& position, int64_t target);
-  bool Walking = false;  // the walk reads the units; what a format notes then is no track's
+  // Track i, asked for, holds nothing of the FILE: gives the first track the audio does not
+  // reach (i, or the one after it when i gets a row of its own).
+  int BeginMissingTrack(Apart& apart, int f, int i, const Window& where);
+  // The loop's splitter walks the open FILE for marks while it lives (BeginUnitWalk).
+  struct UnitWalk {
+    explicit UnitWalk(Audio_Splitter& s);
+    ~UnitWalk();
+    UnitWalk(const UnitWalk&) = delete;
+    UnitWalk& operator=(const UnitWalk&) = delete;
+    Audio_Splitter& S;
+  };
+  // Samples of the open FILE: as its reader gives them, else as the sheet measured it.
+  int64_t FileSamples(const CUE_File& file) const;
+  // Track i, asked for, is cut from a mark of where the walk stands; false when the format
+  // gives none there.
+  bool BeginMarkedCut(Apart& apart, int f, int i, const Window& where, int64_t position);
 
   Audio_Splitter& S;
   const CUE_Sheet& Sheet;
@@ -164,5 +208,5 @@ private:
   int64_t SpillEnd = -1;
   int64_t UnitStart = 0;  // the unit ReadUnit gave last: its samples of the open FILE
   int64_t UnitEnd = 0;
-  Audio_TrackOutput Output;
+  PlacedFile Output;
 };

@@ -13,15 +13,17 @@
 #include "audio/Audio_SplitLoopApart.h"
 #include "audio/Audio_Splitter.h"
 #include "audio/Audio_TrackCut.h"
+#include "audio/Audio_ThreadBudget.h"
 #include "audio/Audio_TrackPool.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 
 std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   const CUE_File& file = *Sheet.GetFile(f);
-  const int threads = Audio_TrackPool::ThreadsFor(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
+  const int threads = audiothreads::SplitThreads(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
   if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return 0;
   Apart apart(threads);
+  apart.Total = total;
   int i = 0;
   for (; i < file.TrackCount(); ++i) {
     if (S.StopRequested()) break;
@@ -29,14 +31,12 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
     // A track that runs on into the next FILE is left to the loop, which carries it there.
     if (where.Crosses) break;
     if (ToSample(where.StartMs) >= total) {
-      while (PlaceFirst(apart, true)) {
-      }
+      PlaceAll(apart);
       if (S.Stopped) return std::nullopt;
       if (!apart.Ended) ReportFile(SplitStatus::AudioEndsEarly, f, i);
       return file.TrackCount();
     }
-    while (!apart.Ended && apart.Waiting.size() >= splitapart::CutsPerThread * static_cast<size_t>(apart.Threads))
-      PlaceFirst(apart, true);
+    WaitForRoom(apart);
     if (S.Stopped || apart.Ended) break;
     if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
     apart.Waiting.push_back(BeginCut(f, i, where, total));
@@ -44,8 +44,7 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
     while (PlaceFirst(apart, false)) {
     }
   }
-  while (PlaceFirst(apart, true)) {
-  }
+  PlaceAll(apart);
   if (S.Stopped) return std::nullopt;
   return apart.Ended ? file.TrackCount() : i;
 }
@@ -57,7 +56,7 @@ std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Wi
   cut->OverallIndex = OverallBase[f] + i;
   cut->Path = S.OutputPath;
   cut->Tags = S.TrackTags;
-  cut->Source = Sheet.GetFile(f)->Name.Path;
+  cut->Source = S.Input();
   cut->Params = Params;
   cut->Total = total;
   // As CopyStretch: the stretch within the FILE's audio.
@@ -81,6 +80,8 @@ std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Wi
 }
 
 void Audio_SplitLoop::SubmitCuts(Apart& apart) {
+  // A track cut again alone has the threads to itself until it is done.
+  const bool alone = !apart.Waiting.empty() && apart.Waiting.front()->Alone && !apart.Waiting.front()->Done.load();
   int running = 0;
   for (const auto& cut : apart.Waiting) running += cut->Submitted && !cut->Done.load() ? 1 : 0;
   // A cut gets its splitter only when a thread is free for it, so that the cuts waiting
@@ -92,7 +93,7 @@ void Audio_SplitLoop::SubmitCuts(Apart& apart) {
       cut->Done.store(true);
       continue;
     }
-    if (running >= apart.Threads) break;
+    if (running >= apart.Threads || (alone && cut != apart.Waiting.front())) break;
     cut->Cutter = S.NewTrackCutter();
     if (!cut->Cutter) {
       cut->Status = SplitStatus::OutputFailed;
@@ -103,6 +104,16 @@ void Audio_SplitLoop::SubmitCuts(Apart& apart) {
     cut->Submitted = true;
     apart.Pool.Submit(cut.get());
     ++running;
+  }
+}
+
+void Audio_SplitLoop::WaitForRoom(Apart& apart) {
+  while (!apart.Ended && apart.Waiting.size() >= splitapart::CutsPerThread * static_cast<size_t>(apart.Threads))
+    PlaceFirst(apart, true);
+}
+
+void Audio_SplitLoop::PlaceAll(Apart& apart) {
+  while (PlaceFirst(apart, true)) {
   }
 }
 
@@ -118,13 +129,34 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
   }
   // A cut done before it was waited for: a stop asked for meanwhile is noticed first.
   if (S.StopRequested()) apart.Pool.Stop();
+  if (CutAgainAlone(apart)) return true;
   PlaceCut(apart, cut);
   apart.PlacedSamples += cut.ByUnits ? cut.SamplesDone.load() : cut.End - cut.First;
   auto placed = std::move(apart.Waiting.front());
   apart.Waiting.pop_front();
   if (placed->EndsAt >= 0 && !S.Stopped) EndFileEarlyApart(apart, *placed);
   apart.Pool.Dispose(std::move(placed));
-  ReportProgressApart(apart);
+  ReportProgressApart(apart, true);
+  return true;
+}
+
+bool Audio_SplitLoop::CutAgainAlone(Apart& apart) {
+  Audio_TrackCut& cut = *apart.Waiting.front();
+  if (cut.Status != SplitStatus::OutputFailed || cut.Error || cut.Alone || S.Stopped) return false;
+  // The output failed while the later tracks' outputs took space beside it (a full disk):
+  // they give their space back, and this track is cut again alone, as a split of one track
+  // after the other cuts it. The later ones are begun again after it.
+  for (const auto& later : apart.Waiting) later->Cancelled.store(later->Submitted);
+  for (auto& later : apart.Waiting) {
+    if (!later->Submitted) continue;
+    while (!later->Done.load()) apart.Pool.WaitForChange(splitapart::StopPoll);
+    later->Output.Discard();
+    auto renewed = later->Renewed();
+    apart.Pool.Dispose(std::move(later));
+    later = std::move(renewed);
+  }
+  apart.Waiting.front()->Alone = true;
+  SubmitCuts(apart);
   return true;
 }
 
@@ -181,21 +213,18 @@ void Audio_SplitLoop::PlaceCut(Apart& apart, Audio_TrackCut& cut) {
   S.OnSplitReport(report);
 }
 
-void Audio_SplitLoop::ReportProgressApart(Apart& apart) {
+void Audio_SplitLoop::ReportProgressApart(Apart& apart, bool placed) {
   if (!S.OnProgress) return;
   int64_t samples = apart.PlacedSamples;
-  int64_t total = 0;
   for (const auto& cut : apart.Waiting) {
     samples += cut->SamplesDone.load();
     apart.Scale = std::max(apart.Scale, cut->ProgressTotal.load());
-    total = cut->Total;
   }
-  // A unit format's cuts count the bytes of the FILE they read, on the progress's own scale.
-  if (apart.ByUnits) total = apart.Scale;
-  if (apart.Scale <= 0 || total <= 0) return;
-  const double done = std::min(1.0, static_cast<double>(samples) / static_cast<double>(total));
+  if (apart.Scale <= 0 || apart.Total <= 0) return;
+  const double done = std::min(1.0, static_cast<double>(samples) / static_cast<double>(apart.Total));
   const auto position = static_cast<int64_t>(static_cast<double>(apart.Scale) * done);
-  if (position <= apart.Reported) return;
+  // Each track placed is told, also when the tracks still cut had counted its samples.
+  if (position < apart.Reported || (position == apart.Reported && !placed)) return;
   apart.Reported = position;
   S.OnProgress(position, apart.Scale);
 }

@@ -26,6 +26,7 @@ struct Audio_SplitLoop::Apart {
   const int Threads;
   std::deque<std::unique_ptr<Audio_TrackCut>> Waiting;  // begun, in sheet order, not yet placed
   Audio_TrackPool Pool;  // after Waiting: its threads end before the cuts they hold go
+  int64_t Total = 0;          // samples of the FILE, for the progress
   int64_t PlacedSamples = 0;  // of the cuts placed, for the progress
   int64_t Scale = 0;          // the progress scale the cutters report in
   int64_t Reported = -1;      // the last progress position reported

@@ -11,6 +11,7 @@
 #include "audio/Audio_SplitLoopApart.h"
 #include "audio/Audio_Splitter.h"
 #include "audio/Audio_TrackCut.h"
+#include "audio/Audio_ThreadBudget.h"
 #include "audio/Audio_TrackPool.h"
 #include "audio/Audio_UnitMark.h"
 #include "baselib/cue/CUE_File.h"
@@ -26,7 +27,8 @@ constexpr int StopEvery = 256;
 }  // namespace
 
 bool Audio_SplitLoop::WalkUnits(int64_t& position, int64_t target) {
-  Walking = true;
+  // What a format notes of the units walked is no track's: the cutter that reads them again notes it.
+  S.Notes = nullptr;
   int count = 0;
   bool more = true;
   while (position < target) {
@@ -38,22 +40,19 @@ bool Audio_SplitLoop::WalkUnits(int64_t& position, int64_t target) {
     }
     position += std::max<int64_t>(0, samples);
   }
-  Walking = false;
+  S.Notes = this;
   return more;
 }
 
 std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) {
   const CUE_File& file = *Sheet.GetFile(f);
   UnitsLeft left;
-  const int threads = Audio_TrackPool::ThreadsFor(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
+  const int threads = audiothreads::SplitThreads(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
   if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return left;
-  S.BeginUnitWalk();
-  struct WalkEnd {
-    Audio_Splitter& S;
-    ~WalkEnd() { S.EndUnitWalk(); }
-  } walkEnd{S};
+  const UnitWalk walk(S);
   Apart apart(threads);
   apart.ByUnits = true;
+  apart.Total = FileSamples(file);
   int64_t position = 0;
   int64_t askFrom = 0;     // the next track is asked for once the walk is here
   bool ended = false;      // the FILE's units ended before the walk got where it went
@@ -72,45 +71,24 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
     const Window where = Plan(file, f, i);
     // A track that runs on into the next FILE is left to the loop, which carries it there.
     if (where.Crosses) break;
-    while (!apart.Ended && apart.Waiting.size() >= splitapart::CutsPerThread * static_cast<size_t>(apart.Threads))
-      PlaceFirst(apart, true);
+    WaitForRoom(apart);
     if (S.Stopped || apart.Ended) break;
     if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
     const int64_t first = ToSample(where.StartMs);
     if (!WalkUnits(position, first)) {
-      // The track was asked for and is begun: nothing of it is there. One whose output
-      // cannot be made is told so, and the tracks after it are those the audio does not reach.
-      std::unique_ptr<Audio_TrackCut> cut = BeginCut(f, i, where, NoEnd);
-      if (!cut->Done.load() && !cut->BeginOutput()) {
-        cut->Status = SplitStatus::OutputFailed;
-        cut->Done.store(true);
-      }
-      const bool failed = cut->Done.load();
-      if (failed) apart.Waiting.push_back(std::move(cut));
-      else cut->Output.Discard();
       ended = true;
-      endsFrom = failed ? i + 1 : i;
+      endsFrom = BeginMissingTrack(apart, f, i, where);
       break;
     }
     if (S.Stopped) break;
-    std::unique_ptr<Audio_UnitMark> mark = S.MarkUnits();
-    if (!mark) {
+    if (!BeginMarkedCut(apart, f, i, where, position)) {
       // From here the FILE is cut one track after the other, this one first.
       left = UnitsLeft{i, true, position, false};
       break;
     }
-    auto cut = BeginCut(f, i, where, NoEnd);
-    cut->ByUnits = true;
-    cut->Mark = std::move(mark);
-    cut->UnitsFrom = position;
     askFrom = where.EndMs == Infinite ? NoEnd : ToSample(where.EndMs);
-    apart.Waiting.push_back(std::move(cut));
-    SubmitCuts(apart);
-    while (PlaceFirst(apart, false)) {
-    }
   }
-  while (PlaceFirst(apart, true)) {
-  }
+  PlaceAll(apart);
   if (S.Stopped) return std::nullopt;
   // What a track that the walk did not take over was damaged by goes on to the loop.
   SpillEnd = std::max(SpillEnd, apart.SpillEnd);
@@ -122,4 +100,44 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
   }
   if (left.Asked) return left;
   return UnitsLeft{i, false, position, false};
+}
+
+Audio_SplitLoop::UnitWalk::UnitWalk(Audio_Splitter& s) : S(s) { S.BeginUnitWalk(); }
+
+Audio_SplitLoop::UnitWalk::~UnitWalk() { S.EndUnitWalk(); }
+
+int64_t Audio_SplitLoop::FileSamples(const CUE_File& file) const {
+  // The progress counts the samples of the tracks cut: the units are read in runs of the
+  // format's own, whose positions tell little of how far a track is.
+  const int64_t samples = ToSample(S.GetDuration());
+  if (samples > 0 || !file.Length.IsSet()) return samples;
+  return ToSample(static_cast<double>(file.Length.GetMs()));
+}
+
+bool Audio_SplitLoop::BeginMarkedCut(Apart& apart, int f, int i, const Window& where, int64_t position) {
+  std::unique_ptr<Audio_UnitMark> mark = S.MarkUnits();
+  if (!mark) return false;
+  auto cut = BeginCut(f, i, where, NoEnd);
+  cut->ByUnits = true;
+  cut->Mark = std::move(mark);
+  cut->UnitsFrom = position;
+  apart.Waiting.push_back(std::move(cut));
+  SubmitCuts(apart);
+  while (PlaceFirst(apart, false)) {
+  }
+  return true;
+}
+
+int Audio_SplitLoop::BeginMissingTrack(Apart& apart, int f, int i, const Window& where) {
+  // The track was asked for and is begun: nothing of it is there. One whose output cannot
+  // be made is told so, and the tracks after it are those the audio does not reach.
+  std::unique_ptr<Audio_TrackCut> cut = BeginCut(f, i, where, NoEnd);
+  if (!cut->Done.load() && !cut->BeginOutput()) {
+    cut->Status = SplitStatus::OutputFailed;
+    cut->Done.store(true);
+  }
+  const bool failed = cut->Done.load();
+  if (failed) apart.Waiting.push_back(std::move(cut));
+  else cut->Output.Discard();
+  return failed ? i + 1 : i;
 }

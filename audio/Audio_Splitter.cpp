@@ -4,17 +4,16 @@
 #include <utility>
 
 #include "audio/Audio_SplitLoop.h"
-#include "audio/Audio_TrackCut.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 
 Audio_Splitter::Audio_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize), Audio_Writer(readMode, readBufferSize, writeMode, writeBufferSize) {}
 
-Audio_Splitter::~Audio_Splitter() { ReleaseTrack(); }
+Audio_Splitter::~Audio_Splitter() { ResetTrack(); }
 
 bool Audio_Splitter::RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile) {
-  ReleaseTrack();
+  ResetTrack();
   if (!OnTrack) return false;
   std::optional<Audio_TrackRequest> request = OnTrack(sheet, file, overallIndex, indexInFile, GetTags());
   if (!request) return false;
@@ -27,8 +26,6 @@ void Audio_Splitter::ResetTrack() {
   OutputPath.clear();
   TrackTags.Clear();
 }
-
-void Audio_Splitter::ReleaseTrack() { ResetTrack(); }
 
 void Audio_Splitter::ReportFileProgress(int done, int total) {
   if (OnFileProgress) OnFileProgress(done, total);
@@ -48,30 +45,23 @@ bool Audio_Splitter::StopRequested() {
 }
 
 void Audio_Splitter::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
-  if (Loop) Loop->NoteDamage(first, end, units, unit, bytes);
-  else if (TrackCut) TrackCut->NoteDamage(first, end, units, unit, bytes);
+  if (Notes) Notes->NoteDamage(first, end, units, unit, bytes);
 }
 
 void Audio_Splitter::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
-  if (Loop) Loop->NoteUnitDamage(units, unit, bytes, leading);
-  // A track cut of ranges reads no units: as the range loop, the unit read last is the
-  // FILE's empty start.
-  else if (TrackCut) TrackCut->NoteUnitDamage(units, unit, bytes, leading);
+  if (Notes) Notes->NoteUnitDamage(units, unit, bytes, leading);
 }
 
 void Audio_Splitter::NoteDamageText(std::u16string detail) {
-  if (Loop) Loop->NoteDamageText(std::move(detail));
-  else if (TrackCut) TrackCut->NoteDamageText(std::move(detail));
+  if (Notes) Notes->NoteDamageText(std::move(detail));
 }
 
 void Audio_Splitter::NoteTrackFailure(std::u16string why) {
-  if (Loop) Loop->NoteTrackFailure(std::move(why));
-  else if (TrackCut) TrackCut->Failure = std::move(why);
+  if (Notes) Notes->NoteTrackFailure(std::move(why));
 }
 
 void Audio_Splitter::NoteEndsEarly(int64_t at) {
-  if (Loop) Loop->NoteEndsEarly(at);
-  else if (TrackCut) TrackCut->NoteEndsEarly(at);
+  if (Notes) Notes->NoteEndsEarly(at);
 }
 
 Audio_Splitter::UnitStatus Audio_Splitter::ReadUnit(int64_t& samples) {

@@ -13,6 +13,7 @@
 
 #include "audio/Audio_Events.h"
 #include "audio/Audio_SplitReport.h"
+#include "audio/Audio_TrackNotes.h"
 #include "audio/Audio_UnitMark.h"
 #include "audio/Audio_Writer.h"
 #include "baselib/tags/ANY_Tags.h"
@@ -39,7 +40,6 @@ public:
   bool RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile);
   // OutputPath emptied; TrackTags' texts and numbers cleared (its option flags stay).
   void ResetTrack();
-  void ReleaseTrack();
   void ReportFileProgress(int done, int total);
   // True when the last Split was ended by a stop request.
   bool WasStopped() const { return Stopped; }
@@ -81,7 +81,7 @@ protected:
   // it is reported Damaged, with a text saying how much and where. A step may also answer
   // SplitStatus::Damaged: from WriteUnit, the unit just read is damage and was not written;
   // from CopyRange or FinishTrack, the output is complete but holds damage. The notes go to
-  // the running loop, or to the track cut this splitter works for on a thread of its own.
+  // the track being written (Audio_TrackNotes).
   // Samples [first, end) of the open FILE are damaged: `units` of the format's units named
   // `unit` ("frame"; 0 when not known), `bytes` of the source (0 when not known).
   void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
@@ -168,6 +168,7 @@ private:
   friend class Audio_SplitLoop;
   friend class Audio_TrackCut;
   bool Stopped = false;
-  Audio_SplitLoop* Loop = nullptr;  // the running loop
-  Audio_TrackCut* TrackCut = nullptr;  // the track cut this splitter works for, if any
+  // The track the notes are of: the running loop's, or the track cut this splitter works
+  // for; none while the loop's walk only reads.
+  Audio_TrackNotes* Notes = nullptr;
 };

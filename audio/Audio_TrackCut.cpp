@@ -17,16 +17,12 @@ void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void
     Error = std::current_exception();
     Status = SplitStatus::OutputFailed;
   }
-  // A unit format's track counts the bytes its cutter read, also those after its last report.
-  if (ByUnits && Cutter && Cutter->InputFile && ProgressFrom >= 0)
-    SamplesDone.store(std::max<int64_t>(0, Cutter->ProgressPosition() - ProgressFrom));
   try {
     if (Cutter) Cutter->Close();
   } catch (...) {
     // The outcome is set; the splitter's files close with it below.
   }
   Cutter.reset();
-  Mark.reset();
   if (!ByUnits) SamplesDone.store(End - First);
   Done.store(true);
   changed();
@@ -35,8 +31,8 @@ void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void
 SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::function<void()>& changed) {
   if (!Cutter) return Status;
   Audio_Splitter& s = *Cutter;
-  s.OnStopRequest = [&stop] { return stop.load(); };
-  if (stop.load()) return SplitStatus::Stopped;
+  s.OnStopRequest = [this, &stop] { return stop.load() || Cancelled.load(); };
+  if (s.OnStopRequest()) return SplitStatus::Stopped;
   // Made here, on the cut's thread, not by the loop: making a folder and its files waits
   // for the file system, and the loop walks and places the tracks meanwhile.
   if (!BeginOutput()) return SplitStatus::OutputFailed;
@@ -49,14 +45,13 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   };
   // Gives the loop the scale the format reports its progress in.
   s.ResetProgress();
-  if (ByUnits) ProgressFrom = s.ProgressPosition();
   if (!s.Audio_Writer::OutputFile) return SplitStatus::OutputFailed;
   s.TrackTags = Tags;
   s.TrackGoesOn = false;
   // From here on what the cutter notes of the source is this track's.
-  s.TrackCut = this;
+  s.Notes = this;
   SplitStatus status = SplitStatus::OutputFailed;
-  if (s.StartTrack(Output.GetTempPath())) {
+  if (s.StartTrack(Output.WriterPath())) {
     if (ByUnits) status = CopyUnits(s);
     else status = End > First ? s.CopyRange(First, End) : SplitStatus::Ok;
     if (status == SplitStatus::Damaged) {
@@ -84,9 +79,33 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   return SplitStatus::Damaged;
 }
 
+std::unique_ptr<Audio_TrackCut> Audio_TrackCut::Renewed() {
+  auto cut = std::make_unique<Audio_TrackCut>();
+  cut->FileIndex = FileIndex;
+  cut->TrackIndex = TrackIndex;
+  cut->OverallIndex = OverallIndex;
+  cut->Path = Path;
+  cut->Tags = Tags;
+  cut->Source = Source;
+  cut->Params = Params;
+  cut->Total = Total;
+  cut->First = First;
+  cut->End = End;
+  cut->StartMs = StartMs;
+  cut->SheetEnd = SheetEnd;
+  cut->Mark = std::move(Mark);
+  cut->UnitsFrom = UnitsFrom;
+  cut->ByUnits = ByUnits;
+  cut->OutputRoot = OutputRoot;
+  return cut;
+}
+
 bool Audio_TrackCut::OpenSource(Audio_Splitter& s) {
-  // The same FILE, read again: what it gives must be what the loop planned the track from.
-  if (!s.Open(Source) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params) return false;
+  // The same open file, read again: what it gives must be what the loop planned the track
+  // from; a file changed in place since is refused.
+  if (!Source) return false;
+  s.SameFileAs = Source;
+  if (!s.Open(Source->Path) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params) return false;
   if (ByUnits) return Mark && s.ResumeUnits(*Mark);
   return std::max<int64_t>(0, s.GetSampleTotal()) == Total;
 }
@@ -123,6 +142,7 @@ SplitStatus Audio_TrackCut::CopyUnits(Audio_Splitter& s) {
     }
     lastDamaged = !sound;
     position = UnitEnd;
+    SamplesDone.store(position - UnitsFrom);
     if (sound) soundEnd = position;
   }
   return SplitStatus::Ok;
@@ -165,9 +185,8 @@ void Audio_TrackCut::NoteProgress(int64_t position, int64_t total) {
   if (total <= 0) return;
   if (ByUnits) {
     // The track's stretch of the FILE is known only as its units go by: its part of the
-    // progress is the bytes read since the mark.
+    // progress is the samples of the units read since the mark (CopyUnits).
     ProgressTotal.store(total);
-    if (ProgressFrom >= 0) SamplesDone.store(std::max<int64_t>(0, position - ProgressFrom));
     return;
   }
   if (Total <= 0) return;

@@ -1,6 +1,6 @@
 #pragma once
-// One track of a FILE cut on a splitter of its own, on a worker thread: that splitter opens
-// the FILE and writes the track's stretch (decoded and encoded again, or copied) into a
+// One track of a FILE cut on a splitter of its own, on a worker thread: that splitter reads
+// the file the loop's splitter has open and writes the track's stretch (decoded and encoded again, or copied) into a
 // temporary file the cut makes in the track's folder. A unit format's splitter goes on from
 // the mark the loop's walk left where the track's first unit begins, and copies units as the
 // unit loop does. The loop alone places the file and reports the track, in sheet order.
@@ -13,18 +13,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_StreamParameters.h"
 #include "audio/Audio_TrackDamage.h"
-#include "audio/Audio_TrackOutput.h"
+#include "audio/Audio_TrackNotes.h"
+#include "platform/PlacedFile.h"
 #include "audio/Audio_UnitMark.h"
 #include "baselib/tags/ANY_Tags.h"
 
 class Audio_Splitter;
+class CBinFileReader;
 class OutputDirectory;
 
-class Audio_TrackCut {
+class Audio_TrackCut : public Audio_TrackNotes {
 public:
   Audio_TrackCut();
   ~Audio_TrackCut();
@@ -42,7 +45,9 @@ public:
   int OverallIndex = -1;
   std::u16string Path;  // the track's output path, then the name it was placed under
   ANY_Tags Tags;
-  std::u16string Source;          // the FILE
+  // The FILE, as the loop's own splitter has it open: the cut reads that open file, so that
+  // a name that leads to another file by now changes nothing.
+  const CBinFileReader* Source = nullptr;
   Audio_StreamParameters Params;  // the FILE's, as the loop's own splitter read them
   int64_t Total = 0;              // samples of the FILE
   int64_t First = 0;              // the track's samples [First, End)
@@ -60,12 +65,19 @@ public:
   static constexpr int64_t NoEnd = std::numeric_limits<int64_t>::max();
   // The track's temporary file: made by the cut itself as it begins (BeginOutput), under
   // the split's output folder; placed and discarded by the loop alone.
-  Audio_TrackOutput Output;
+  PlacedFile Output;
   const OutputDirectory* OutputRoot = nullptr;
   // Makes the temporary file, when it is not made yet; false when it cannot be.
   bool BeginOutput() { return Output.Active() || Output.Begin(OutputRoot, Path); }
   std::unique_ptr<Audio_Splitter> Cutter;  // made when a thread is free for the cut
   bool Submitted = false;                  // handed to a thread (the loop's own flag)
+  // Set by the loop: this cut alone ends as Stopped (its track is cut again later).
+  std::atomic<bool> Cancelled{false};
+  // Cut while no other track of the FILE had an output beside it: a failed output is then
+  // the track's own, not the space the others took (the loop's own flag).
+  bool Alone = false;
+  // A cut of the same track, not begun: the plan, the mark and the output's path, no outcome.
+  std::unique_ptr<Audio_TrackCut> Renewed();
 
   // Samples of the stretch done so far (bytes of the FILE for a unit format's track), for
   // the loop's progress, and the progress scale the cutter reports in (bytes or blocks of
@@ -92,11 +104,12 @@ public:
 
   // What the cutter notes of the track's source, as Audio_SplitLoop notes it for the track
   // it writes (see Audio_Splitter). Called on the cut's own thread only.
-  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
+  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) override;
   // The same for the unit the cutter read last, or for its first `leading` samples.
-  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading);
-  void NoteDamageText(std::u16string detail);
-  void NoteEndsEarly(int64_t at);
+  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) override;
+  void NoteDamageText(std::u16string detail) override;
+  void NoteTrackFailure(std::u16string why) override { Failure = std::move(why); }
+  void NoteEndsEarly(int64_t at) override;
   // The samples [StartMs, WrittenEnd()) went to the output: none when the audio ended at
   // or before the track's start.
   bool WroteAny() const { return ByUnits ? PlaysFrom >= 0 : End > First && (EndsAt < 0 || EndsAt > First); }
@@ -114,7 +127,6 @@ private:
   // Drops the output the cutter began; gives status.
   static SplitStatus Abandon(Audio_Splitter& s, SplitStatus status);
   void NoteProgress(int64_t position, int64_t total);
-  int64_t ProgressFrom = -1;  // a unit format's track: the FILE position its cutter resumed at
   int64_t UnitStart = 0;      // the unit read last: its samples of the FILE
   int64_t UnitEnd = 0;
   // Sample s of the FILE in milliseconds from the track's start.

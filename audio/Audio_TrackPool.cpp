@@ -3,12 +3,6 @@
 #include <algorithm>
 
 #include "audio/Audio_TrackCut.h"
-#include "platform/UsableCores.h"
-
-int Audio_TrackPool::ThreadsFor(int requested) {
-  const int cores = static_cast<int>(std::min<unsigned>(UsableCores(), MaxThreads));
-  return std::clamp(requested > 0 ? requested : cores, 1, MaxThreads);
-}
 
 Audio_TrackPool::Audio_TrackPool(int threads) {
   const int count = std::clamp(threads, 1, MaxThreads);

@@ -12,17 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "audio/Audio_ThreadBudget.h"
+
 class Audio_TrackCut;
 
 class Audio_TrackPool {
 public:
-  // At most this many threads, whatever the machine has: each holds a decoder or reader and
-  // its buffers (up to about 1 MB), and more would pass the memory a split may take.
-  static constexpr int MaxThreads = 8;
-
-  // The threads a split uses for `requested` (Audio_Splitter::TrackThreads): 0 or less
-  // follows the cores this process may run on; at least 1, at most MaxThreads.
-  static int ThreadsFor(int requested);
+  // At most this many threads (see Audio_ThreadBudget.h).
+  static constexpr int MaxThreads = audiothreads::MaxSplitThreads;
 
   explicit Audio_TrackPool(int threads);
   // Stops every cut and waits for the threads; cuts not yet begun are not run.

@@ -58,6 +58,11 @@ ANY_Tags APE_Reader::GetTags() {
   return Audio_Reader::GetTags();
 }
 
+std::u16string APE_Reader::LibraryPath() const {
+  std::u16string name = InputFile->OpenFileName();
+  return name.empty() ? InputFile->Path : name;
+}
+
 bool APE_Reader::Open(const std::u16string& path) {
   if (!IsApeLibraryLoaded()) {
     Close();
@@ -71,7 +76,8 @@ bool APE_Reader::Open(const std::u16string& path) {
   HasID3v2 = ReadLeadingID3v2(in, "MAC ", ID3v2Tags, ID3v2Range, 0, ID3v2Unread, ID3v2Further);
   const int64_t headerStart = HasID3v2 ? AfterID3v2Tags(ID3v2Range, ID3v2Further) : 0;
 
-  const std::wstring widePath = ToApeWidePath(path);
+  // The library reads the file the byte file has open, even when the name leads to another by now.
+  const std::wstring widePath = ToApeWidePath(LibraryPath());
   int error = 0;
   Decoder = ApeLibrary().c_APEDecompress_CreateW(widePath.c_str(), &error);
   if (!Decoder) {
@@ -144,8 +150,7 @@ void APE_Reader::ResetProgress() {
   if (OnProgress && Opened) OnProgress(0, TotalBlocks);
 }
 
-void APE_Reader::StepProgress(bool final) {
-  if (!final && !TickProgress()) return;
+void APE_Reader::ReportProgress(bool final) {
   if (!OnProgress || !Opened) return;
   const int64_t position =
       final || !Decoder || !IsApeLibraryLoaded() ? TotalBlocks : Info(Decoder, InfoCurrentBlock);
@@ -155,7 +160,7 @@ void APE_Reader::StepProgress(bool final) {
 bool APE_Reader::Scan(bool quick) {
   if (IsApeLibraryLoaded() && Decoder && !Verified && !quick) {
     ResetProgress();
-    const std::wstring widePath = ToApeWidePath(InputFile->Path);
+    const std::wstring widePath = ToApeWidePath(LibraryPath());
     int result = 0;
     {
       std::lock_guard<std::mutex> guard(VerifyLock);

@@ -33,7 +33,7 @@ public:
   // Progress in blocks: (0, TotalBlocks), then the decoder's current block every
   // ProgressStep-th step, and (TotalBlocks, TotalBlocks) at the end.
   void ResetProgress() override;
-  void StepProgress(bool final) override;
+  void ReportProgress(bool final) override;
 
   // "Fast" .. "Insane" for 1000 .. 5000, "(unknown)" otherwise.
   static const char16_t* LevelName(int level);
@@ -71,6 +71,8 @@ public:
 
 private:
   void Reset();
+  // The name the library opens: one that leads to the open byte file itself.
+  std::u16string LibraryPath() const;
   // The information ids the reader keeps; false when they describe no stream it can cut
   // (no rate, no channels, a block larger than the decode buffer).
   bool ReadInformation();

@@ -1,10 +1,9 @@
 #include "audio/mp3/MP3WalkBuffer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <new>
+
+#include "baselib/files/ReadAt.h"
 
 void MP3WalkBuffer::Attach(CBinFileReader* in, int64_t end) {
   Input = in;
@@ -31,14 +30,8 @@ bool MP3WalkBuffer::Load(int64_t position) {
     if (!Bytes) return false;
   }
   const int wanted = static_cast<int>(std::min<int64_t>(Capacity, End - position));
-  const int fd = Input->NativeDescriptor();
-  if (fd >= 0) {
-    while (Length < wanted) {
-      const ssize_t n = pread(fd, Bytes.get() + Length, static_cast<size_t>(wanted - Length), position + Length);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      Length += static_cast<int>(n);
-    }
+  if (ReadsAtPositions(*Input)) {
+    Length = std::max(ReadAt(*Input, Bytes.get(), wanted, position), 0);
   } else if (Input->Seek(position, 0)) {
     Length = std::max(Input->Read(Bytes.get(), wanted), 0);
   }

@@ -5,6 +5,7 @@
 
 #include "audio/mp3/MP3FrameHeader.h"
 #include "audio/mp3/MP3_UnitMark.h"
+#include "baselib/files/ReadAt.h"
 
 MP3_Splitter::MP3_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
     : Audio_Reader(readMode, readBufferSize),
@@ -28,7 +29,7 @@ SplitStatus MP3_Splitter::PrepareFile() {
   // Runs only between descriptor files, which the kernel may copy between; from a stream
   // file each run would be read twice.
   const bool descriptorOut = OutputMode == FileIO_Posix || OutputMode == FileIO_PosixBuffered;
-  CopiesRuns = Input()->NativeDescriptor() >= 0 && descriptorOut;
+  CopiesRuns = KernelCopiesFrom(*Input()) && descriptorOut;
   // Units are placed on the decoded timeline: the encoder's and decoder's delay comes first.
   LeadLeft = EncoderTag ? EncoderTag->Lead() : 0;
   // A Xing, Info or VBRI frame of the source is never copied.

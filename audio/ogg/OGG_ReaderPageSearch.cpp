@@ -4,21 +4,20 @@
 
 #include "audio/ogg/OGG_Reader.h"
 #include "audio/ogg/OggState.h"
-#include "platform/UsableCores.h"
+#include "audio/Audio_ThreadBudget.h"
+#include "baselib/files/ReadAt.h"
 
 int OGG_Reader::WalkPageThreads() const {
-  if (PageThreads != 0) return PageThreads;
-  // The walking thread counts its pages' packets meanwhile: one core stays its own.
-  return std::min(OggPageSource::MaxThreads, static_cast<int>(UsableCores()) - 1);
+  // The walking thread counts its pages' packets meanwhile.
+  return audiothreads::ScanSearchThreads(PageThreads);
 }
 
 void OGG_Reader::BeginPageSearch(int threads) {
   if (pageSearch_ || threads < 1 || !InputFile) return;
-  const int descriptor = InputFile->NativeDescriptor();
   const int64_t from = SearchOffset();
-  if (descriptor < 0 || InputFile->Size - from <= 2 * PageStretchBytes) return;
+  if (!ReadsAtPositions(*InputFile) || InputFile->Size - from <= 2 * PageStretchBytes) return;
   searchThreads_ = threads;
-  pageSearch_ = std::make_unique<OggPageSource>(descriptor, from, InputFile->Size, threads, PageStretchBytes);
+  pageSearch_ = std::make_unique<OggPageSource>(*InputFile, from, InputFile->Size, threads, PageStretchBytes);
 }
 
 void OGG_Reader::EndPageSearch() {

@@ -1,7 +1,7 @@
 // OGG_Splitter's marks, for the tracks of a FILE cut apart on several threads.
 #include <algorithm>
 
-#include "audio/Audio_TrackPool.h"
+#include "audio/Audio_ThreadBudget.h"
 #include "audio/ogg/OGG_Splitter.h"
 
 OGG_UnitMark OGG_Splitter::MarkAt(const OggReadPoint& point) const {
@@ -51,7 +51,7 @@ std::unique_ptr<Audio_Splitter> OGG_Splitter::NewTrackCutter() {
 }
 
 void OGG_Splitter::BeginUnitWalk() {
-  BeginPageSearch(std::min(WalkPageThreads(), Audio_TrackPool::ThreadsFor(TrackThreads) / 2));
+  BeginPageSearch(audiothreads::SplitSearchThreads(TrackThreads, WalkPageThreads()));
   BeginCountedWalk();
 }
 

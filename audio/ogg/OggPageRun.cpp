@@ -1,11 +1,9 @@
 #include "audio/ogg/OggPageRun.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "audio/ogg/OggPageSeek.h"
+#include "baselib/files/ReadAt.h"
 
 namespace {
 
@@ -15,8 +13,8 @@ constexpr int64_t ReadPastEnd = 16 << 10;
 
 }  // namespace
 
-void OggPageRun::Walk(int fd, int64_t from, int64_t end) {
-  fd_ = fd;
+void OggPageRun::Walk(const CBinFileReader& file, int64_t from, int64_t end) {
+  file_ = &file;
   from_ = from;
   held_ = 0;
   pages_.clear();
@@ -64,11 +62,9 @@ void OggPageRun::AddPage(int64_t at, int64_t bytes) {
 bool OggPageRun::ReadOn(int64_t upTo) {
   const int64_t before = held_;
   const int64_t wanted = std::min(upTo, from_ + capacity_) - from_;
-  while (held_ < wanted) {
-    const ssize_t n = pread(fd_, bytes_.get() + held_, static_cast<size_t>(wanted - held_), from_ + held_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    held_ += n;
+  if (file_ && held_ < wanted) {
+    const int n = ReadAt(*file_, bytes_.get() + held_, static_cast<int>(wanted - held_), from_ + held_);
+    held_ += std::max(n, 0);
   }
   return held_ > before;
 }

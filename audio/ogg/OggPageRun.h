@@ -5,11 +5,13 @@
 // for good at the first position both stand on; OggPageSource lets threads search stretches
 // of their own and joins what they found on that rule.
 //
-// The bytes are read with pread from the file's descriptor, which leaves its position alone.
+// The bytes are read at their positions (ReadAt), which leaves the file's own position alone.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "baselib/files/CBinFile.h"
 
 struct OggFoundPage {
   int64_t Offset = 0;  // in the file
@@ -24,9 +26,9 @@ public:
   static constexpr int MaxPageBytes = 27 + 255 + 255 * 255;
 
   // Searches from `from` until the search stands at or past `end`, or until the file ends,
-  // reading the bytes from descriptor fd. A failed read ends the file there, as it ends a
-  // reading of the page layer.
-  void Walk(int fd, int64_t from, int64_t end);
+  // reading the bytes of file at their positions. A failed read ends the file there, as it
+  // ends a reading of the page layer.
+  void Walk(const CBinFileReader& file, int64_t from, int64_t end);
   // The pages found, in file order; the last may run on past `end`.
   std::span<const OggFoundPage> Pages() const { return pages_; }
   // The bytes of a page listed.
@@ -50,7 +52,7 @@ private:
   bool ReadOn(int64_t upTo);
   void AddPage(int64_t at, int64_t bytes);
 
-  int fd_ = -1;
+  const CBinFileReader* file_ = nullptr;
   std::unique_ptr<uint8_t[]> bytes_;
   int64_t capacity_ = 0;
   int64_t from_ = 0;   // file offset of bytes_[0]

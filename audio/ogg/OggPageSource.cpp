@@ -4,8 +4,9 @@
 #include <new>
 #include <system_error>
 
-OggPageSource::OggPageSource(int fd, int64_t from, int64_t size, int threads, int64_t stretchBytes)
-    : fd_(fd), from_(from), stretchBytes_(std::max<int64_t>(stretchBytes, 1)), at_(from) {
+OggPageSource::OggPageSource(const CBinFileReader& file, int64_t from, int64_t size, int threads,
+                             int64_t stretchBytes)
+    : file_(file), from_(from), stretchBytes_(std::max<int64_t>(stretchBytes, 1)), at_(from) {
   stretches_ = size > from ? (size - from + stretchBytes_ - 1) / stretchBytes_ : 0;
   const int count = std::clamp(threads, 1, MaxThreads);
   // A stretch a thread, and two more waiting to be taken.
@@ -54,7 +55,7 @@ void OggPageSource::Search() {
     Slot& slot = slots_[static_cast<size_t>(k % slots)];
     // A search that cannot take the memory it needs leaves its stretch to the reading side.
     try {
-      slot.Run.Walk(fd_, StretchStart(k), StretchStart(k + 1));
+      slot.Run.Walk(file_, StretchStart(k), StretchStart(k + 1));
       slot.Failed = false;
     } catch (const std::bad_alloc&) {
       slot.Failed = true;
@@ -144,13 +145,13 @@ void OggPageSource::TakeStretch() {
       return;
     }
     Release(slot);
-    own_.Walk(fd_, at_, end);
+    own_.Walk(file_, at_, end);
     run_ = &own_;
     nextPage_ = 0;
     return;
   }
   // Past the file's size when opened: on as one search, a stretch at a time.
-  own_.Walk(fd_, at_, at_ + stretchBytes_);
+  own_.Walk(file_, at_, at_ + stretchBytes_);
   run_ = &own_;
   nextPage_ = 0;
 }

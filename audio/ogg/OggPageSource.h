@@ -24,9 +24,10 @@ public:
   // Threads at most, whatever the machine has: the reading of the file bounds them.
   static constexpr int MaxThreads = 4;
 
-  // From `from` of the file open on descriptor fd, `size` bytes long when it is opened (the
-  // search goes on past, should the file have grown); `threads` threads search.
-  OggPageSource(int fd, int64_t from, int64_t size, int threads, int64_t stretchBytes = StretchBytes);
+  // From `from` of the open file (of a kind that ReadsAtPositions), `size` bytes long when it
+  // is opened (the search goes on past, should the file have grown); `threads` threads search.
+  OggPageSource(const CBinFileReader& file, int64_t from, int64_t size, int threads,
+                int64_t stretchBytes = StretchBytes);
   // Waits for the threads.
   ~OggPageSource();
   OggPageSource(const OggPageSource&) = delete;
@@ -52,7 +53,7 @@ private:
   void TakeStretch();
   int64_t StretchStart(int64_t k) const { return from_ + k * stretchBytes_; }
 
-  const int fd_;
+  const CBinFileReader& file_;
   const int64_t from_;
   const int64_t stretchBytes_;
   int64_t stretches_ = 0;  // of the file's size when opened; 0 when none is searched apart

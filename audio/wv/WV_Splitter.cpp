@@ -65,9 +65,8 @@ SplitStatus WV_Splitter::CopyRange(int64_t first, int64_t end) {
   return status;
 }
 
-void WV_Splitter::StepProgress(bool final) {
-  if (!DecodingAhead) return Audio_Reader::StepProgress(final);
-  if (!final && !TickProgress()) return;
+void WV_Splitter::ReportProgress(bool final) {
+  if (!DecodingAhead) return Audio_Reader::ReportProgress(final);
   if (OnProgress && InputFile) OnProgress(final ? InputFile->Size : DecodedPosition.load(), InputFile->Size);
 }
 

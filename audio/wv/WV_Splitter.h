@@ -22,7 +22,7 @@ public:
 
   void Split(const CUE_Sheet& sheet, bool addGaps) override;
   // While a stretch is decoded ahead, progress follows the decoder's input position.
-  void StepProgress(bool final) override;
+  void ReportProgress(bool final) override;
 
 protected:
   bool StartTrack(const std::u16string& path) override;

@@ -41,6 +41,11 @@ protected:
     if (this->Mode != mode || path.empty() || path.find(u'\0') != std::u16string::npos) return false;
     if (windowed_ && this->BufferSize <= 0) return false;  // no window to go through
     if (!backend_->Open(ToFsPath(path), access)) return false;
+    return BackendOpened(path);
+  }
+
+  // The backend was opened for path: the fields of an open file, at its start.
+  bool BackendOpened(const std::u16string& path) {
     const int64_t size = backend_->Size();
     if (size < 0) {
       backend_->Close();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 BackendBinFileReader::BackendBinFileReader(std::unique_ptr<FileBackend> backend, bool buffered, int windowSize)
     : BackendBinFile(std::move(backend), buffered) {
@@ -16,6 +17,25 @@ BackendBinFileReader::~BackendBinFileReader() { Close(); }
 bool BackendBinFileReader::Open(const std::u16string& path, bool) {
   Close();
   return OpenBackend(path, FileBackend::Access::Read, 1);
+}
+
+bool BackendBinFileReader::OpenSame(const CBinFileReader& other) {
+  Close();
+  const auto* same = dynamic_cast<const BackendBinFileReader*>(&other);
+  if (!same || !same->IsOpen || (window_ && BufferSize <= 0)) return false;
+  return backend_->OpenSame(*same->backend_) && BackendOpened(same->Path);
+}
+
+std::u16string BackendBinFileReader::OpenFileName() const {
+  const int fd = IsOpen ? backend_->OpenFile() : -1;
+  if (fd < 0) return {};
+  const std::string name = "/proc/self/fd/" + std::to_string(fd);
+  return std::u16string(name.begin(), name.end());
+}
+
+int BackendBinFileReader::ReadAt(void* buffer, int length, int64_t position) const {
+  if (!IsOpen || !buffer || length < 1 || position < 0) return 0;
+  return static_cast<int>(backend_->ReadAt(buffer, static_cast<size_t>(length), position));
 }
 
 bool BackendBinFileReader::Close() {

@@ -16,6 +16,10 @@ public:
   bool Close() override;
   int64_t GetSize() override;
   int Read(void* buffer, int length) override;
+  bool OpenSame(const CBinFileReader& other) override;
+  std::u16string OpenFileName() const override;
+  // See ReadAt.h.
+  int ReadAt(void* buffer, int length, int64_t position) const;
 
 private:
   int ReadDirect(uint8_t* out, int64_t length);

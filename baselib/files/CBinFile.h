@@ -39,6 +39,16 @@ public:
   CBinFileReader() { Mode = 1; }
   // Bytes read; 0 at the end, when closed, for a null buffer or length < 1.
   virtual int Read(void* buffer, int length) = 0;
+  // Closes whatever is open, then opens the file `other` has open, not its name (which may
+  // lead to another file by now), to read it at positions of its own while `other` reads
+  // on, also on another thread. False when other is closed or of another kind.
+  virtual bool OpenSame(const CBinFileReader& other) {
+    (void)other;
+    return false;
+  }
+  // A name that leads to the open file itself, whatever its own name leads to now, for a
+  // library that opens files by name; empty when closed.
+  virtual std::u16string OpenFileName() const { return {}; }
 };
 
 class CBinFileWriter : public CBinFile {

@@ -26,4 +26,12 @@ public:
   virtual size_t Write(const void* buffer, size_t length) = 0;
   // The descriptor, for copies inside the kernel; -1 for streams.
   virtual int Descriptor() const { return -1; }
+  // Opens for reading the file `other` has open, on a descriptor of its own that reads at
+  // its own positions: the same file, whatever its name leads to now.
+  virtual bool OpenSame(const FileBackend& other) = 0;
+  // The descriptor of the open file, streams' too; -1 when closed.
+  virtual int OpenFile() const = 0;
+  // Bytes read at position from the open file, leaving Position alone, also on several
+  // threads at once (pread on the descriptor); fewer at the end or on an error.
+  size_t ReadAt(void* buffer, size_t length, int64_t position) const;
 };

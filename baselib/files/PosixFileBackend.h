@@ -1,7 +1,8 @@
 #pragma once
 #include "baselib/files/FileBackend.h"
 
-// A POSIX file descriptor, in place of a Win32 file handle.
+// A POSIX file descriptor, in place of a Win32 file handle. Reads are positioned (pread),
+// so that descriptors of one open file read on several threads at once.
 class PosixFileBackend final : public FileBackend {
 public:
   ~PosixFileBackend() override;
@@ -14,8 +15,13 @@ public:
   size_t Read(void* buffer, size_t length) override;
   size_t Write(const void* buffer, size_t length) override;
   int Descriptor() const override { return fd_; }
+  bool OpenSame(const FileBackend& other) override;
+  int OpenFile() const override { return fd_; }
 
 private:
   int fd_ = -1;
-  int64_t offset_ = -1;  // the descriptor's offset as this object moved it; -1: not known
+  bool Opened(int fd, Access access);
+
+  int64_t offset_ = -1;  // where this object reads or writes next; -1: not known
+  bool reading_ = false;
 };

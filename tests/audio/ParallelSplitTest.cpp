@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,13 +157,16 @@ struct SplitRun {
   std::vector<std::pair<int64_t, int64_t>> Progress;
 };
 
-SplitRun SplitWith(const CUE_Sheet& sheet, const fs::path& folder, int threads, int stopAfterAsked = -1) {
+// asked: called with each track's overall index as OnTrack is asked for it.
+SplitRun SplitWith(const CUE_Sheet& sheet, const fs::path& folder, int threads, int stopAfterAsked = -1,
+                   const std::function<void(int)>& asked = {}) {
   SplitRun run;
   splitsheet::SplitOptions options;
   options.MakeFolder = true;
   options.Threads = threads;
   options.Progress = [&run](int64_t position, int64_t total) { run.Progress.emplace_back(position, total); };
-  options.Tags = [&run](int overall, ANY_Tags& tags) {
+  options.Tags = [&run, &asked](int overall, ANY_Tags& tags) {
+    if (asked) asked(overall);
     run.Asked.push_back(overall);
     tags.Title = u"Track " + std::u16string(1, static_cast<char16_t>(u'A' + overall));
   };
@@ -293,6 +297,103 @@ TEST_F(ParallelSplit, DamageThatReachesIntoTheNextTrackIsToldThereToo) {
     SCOPED_TRACE(threads);
     const fs::path folder = dir / ("lost-" + std::to_string(threads));
     ExpectSameSplit(SplitWith(sheet, folder, threads).Outcome, one, folder, dir / "lost-1");
+  }
+}
+
+// A tag editor or a sync tool saves by rename: the source's name leads to another file of the
+// same length and parameters once the second track is asked for. The tracks cut on other
+// threads read the file the split opened, as a split of one track at a time does.
+TEST_F(ParallelSplit, ASourceReplacedByRenameDuringTheSplitGivesOnlyTheOpenedFilesTracks) {
+  const std::vector<Format> formats = Formats();
+  if (formats.empty()) GTEST_SKIP() << "no tool here makes a source of these formats";
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.Name);
+    const sourcedamage::Bytes bytes = testsupport::ReadBytes(format.Source);
+    // Zeros over a stretch of the later tracks: a track cut from it differs, damage or not.
+    sourcedamage::Bytes other = bytes;
+    if (format.Damage) ASSERT_TRUE(format.Damage(other));
+    ASSERT_TRUE(sourcedamage::Zero(other, other.size() * 6 / 10, other.size() / 5));
+    const fs::path source = dir / (format.Name + "-renamed" + format.Source.extension().string());
+    const fs::path replacement = dir / (format.Name + "-other" + format.Source.extension().string());
+    testsupport::WriteBytes(source, bytes);
+    const CUE_Sheet sheet = SheetOf(format, source);
+    const SplitRun original = SplitWith(sheet, dir / (format.Name + "-original"), 1);
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(threads);
+      testsupport::WriteBytes(source, bytes);
+      testsupport::WriteBytes(replacement, other);
+      const fs::path folder = dir / (format.Name + "-replaced-" + std::to_string(threads));
+      const SplitRun replaced = SplitWith(sheet, folder, threads, -1, [&](int overall) {
+        if (overall == 1) fs::rename(replacement, source);
+      });
+      ASSERT_FALSE(fs::exists(replacement));
+      ExpectSameSplit(replaced.Outcome, original.Outcome, folder, dir / (format.Name + "-original"), format.Content);
+    }
+  }
+}
+
+// Forty tracks cut on three threads: the progress moves on as each track is done, in every format.
+TEST_F(ParallelSplit, ProgressMovesOnWithEveryTrackCutApart) {
+  const std::vector<Format> formats = Formats();
+  if (formats.empty()) GTEST_SKIP() << "no tool here makes a source of these formats";
+  constexpr int Tracks = 40;
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.Name);
+    Format forty = format;
+    const int inside = format.Starts[format.Starts.size() - 2];  // the last start inside the audio
+    forty.Starts.clear();
+    for (int t = 0; t < Tracks; ++t) forty.Starts.push_back(t * inside / Tracks);
+    const SplitRun run = SplitWith(SheetOf(forty), dir / (format.Name + "-forty"), 3);
+    EXPECT_EQ(run.Outcome.Written.size(), static_cast<size_t>(Tracks));
+    ASSERT_FALSE(run.Progress.empty());
+    // The split's own reports begin at the last (0, scale), after a reader's opening scan.
+    const std::pair<int64_t, int64_t> start{0, run.Progress.back().second};
+    const auto begun = std::find(run.Progress.rbegin(), run.Progress.rend(), start);
+    ASSERT_NE(begun, run.Progress.rend());
+    EXPECT_GE(begun - run.Progress.rbegin(), Tracks);
+  }
+}
+
+// A folder on a small file system that takes only some of the tracks: a split on several
+// threads writes the tracks a split of one track after the other writes (each that fits once
+// the ones before it are placed, whole), and gives the others the same rows.
+TEST_F(ParallelSplit, AFullOutputFolderGetsTheTracksOfASplitOfOneTrackAtATime) {
+  const std::vector<Format> formats = Formats();
+  if (formats.empty()) GTEST_SKIP() << "no tool here makes a source of these formats";
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.Name);
+    const CUE_Sheet sheet = SheetOf(format);
+    const fs::path roomy = dir / (format.Name + "-roomy");
+    const SplitRun whole = SplitWith(sheet, roomy, 1);
+    uintmax_t bytes = 0;
+    for (const fs::path& out : whole.Outcome.Written) bytes += fs::file_size(out);
+    struct Unmount {
+      fs::path Folder;
+      ~Unmount() { testsupport::Run("umount " + testsupport::ShellQuote(Folder.string())); }
+    };
+    std::vector<std::unique_ptr<Unmount>> mounted;  // until the splits are compared
+    std::vector<SplitRun> runs;
+    for (int threads : {1, 3, 8}) {
+      SCOPED_TRACE(threads);
+      const fs::path folder = dir / (format.Name + "-full-" + std::to_string(threads));
+      fs::create_directories(folder);
+      const std::string mount = "mount -t tmpfs -o size=" + std::to_string(bytes * 6 / 10) + " tmpfs " +
+                                testsupport::ShellQuote(folder.string()) + " 2>/dev/null";
+      if (testsupport::Run(mount).exitCode != 0 ||
+          testsupport::Run("findmnt " + testsupport::ShellQuote(folder.string()) + " >/dev/null").exitCode != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+      mounted.push_back(std::make_unique<Unmount>());
+      mounted.back()->Folder = folder;
+      runs.push_back(SplitWith(sheet, folder, threads));
+      const SplitOutcome& outcome = runs.back().Outcome;
+      EXPECT_LT(outcome.Written.size(), whole.Outcome.Written.size());
+      EXPECT_FALSE(outcome.Written.empty());
+      const splitsheet::OutputContent read = format.Content ? format.Content : testsupport::ReadBytes;
+      for (size_t t = 0; t < outcome.ByTrack.size(); ++t) {
+        if (!outcome.ByTrack[t].empty()) EXPECT_TRUE(read(outcome.ByTrack[t]) == read(whole.Outcome.ByTrack[t])) << t;
+      }
+      if (threads > 1) ExpectSameSplit(outcome, runs.front().Outcome, folder, dir / (format.Name + "-full-1"), format.Content);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "audio/ogg/OggCrc.h"
 #include "audio/ogg/OggPageSeek.h"
 #include "audio/ogg/OggPageSource.h"
+#include "baselib/files/CBinFile.h"
 #include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/ogg/OggTools.h"
 #include "tests/common/TestSupport.h"
@@ -48,10 +49,10 @@ Found Reference(const std::vector<uint8_t>& bytes, int64_t from) {
 
 Found Searched(const fs::path& file, int64_t from, int64_t size, int threads, int64_t stretch) {
   Found found;
-  const int fd = open(file.c_str(), O_RDONLY);
-  EXPECT_GE(fd, 0);
+  const auto reader = CreateBinFileReader(FileIO_Posix, 0);
+  EXPECT_TRUE(reader->Open(file.u16string(), false));
   {
-    OggPageSource source(fd, from, size, threads, stretch);
+    OggPageSource source(*reader, from, size, threads, stretch);
     OggFoundPage page;
     const uint8_t* segments = nullptr;
     int64_t at = from;
@@ -71,7 +72,6 @@ Found Searched(const fs::path& file, int64_t from, int64_t size, int threads, in
     found.End = source.At();
     found.Rest.assign(source.Rest().begin(), source.Rest().end());
   }
-  close(fd);
   return found;
 }
 
