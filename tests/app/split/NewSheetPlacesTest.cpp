@@ -304,7 +304,11 @@ class NewSheetPlaces : public albumtest::AlbumSplitTest, public ::testing::WithP
       EXPECT_NEAR(ends.back(), totalMs_, 0.001);
     }
 
-    if (albumtest::HaveLibcueHelper()) {
+    // libcue follows a track into the next FILE only for an INDEX 01 00:00:00 after a pregap
+    // in the FILE before; where a cut on a frame start leaves a track's start, or all of a
+    // pregap, to the output before, the sheet lists the track there and libcue reads such
+    // tracks otherwise. WAVE is cut where the tracks start.
+    if (albumtest::HaveLibcueHelper() && GetParam() == Format::Wave) {
       // libcue finds every track in the FILE of its INDEX 01, at the same start, with the
       // same INDEX 00 (in the FILE before, for a pregap at the end of the output before) and
       // the same PREGAP.
