@@ -76,48 +76,46 @@ void OggPageAssembler::Commit(int64_t granule, bool endOfStream) {
   if (endOfStream) endOfStream_ = true;
 }
 
-bool OggPageAssembler::NextPage(bool flush, OggPageView& page) {
+// Where the next page ends: the number of segments it takes and its granule position
+// (-1 when no packet ends on it). True when the page is due, or forced.
+bool OggPageAssembler::FindPageEnd(bool force, int& segments, int64_t& granule) const {
   const size_t held = lacing_.size() - lacingStart_;
-  if (held == 0) return false;
   const uint16_t* lacing = lacing_.data() + lacingStart_;
   const int64_t* granules = granules_.data() + lacingStart_;
   const int maxSegments = static_cast<int>(std::min<size_t>(held, MaxSegments));
-  bool force = flush || endOfStream_ || !firstPageOut_;
-  // Nothing is due before the packets hold more than a page's bytes or a full segment
-  // table: the writer asks after every packet, and most answers are no.
-  if (!force && committed_ - bodyStart_ <= NominalPageBytes && held < MaxSegments) return false;
-  int segments = 0;
-  int64_t granule = -1;
+  segments = 0;
+  granule = -1;
   if (!firstPageOut_) {
     // The first page holds the first packet alone.
     granule = 0;
     while (segments < maxSegments) {
       if ((lacing[segments++] & 0xFF) < 255) break;
     }
-  } else {
-    // Pages are not ended inside a packet when it can be helped, nor before four packets
-    // end on them, so that large packets do not make small pages.
-    size_t bytes = 0;
-    int packetsDone = 0;
-    int packetJustDone = 0;
-    for (; segments < maxSegments; ++segments) {
-      if (bytes > NominalPageBytes && packetJustDone >= 4) {
-        force = true;
-        break;
-      }
-      const int value = lacing[segments] & 0xFF;
-      bytes += static_cast<size_t>(value);
-      if (value < 255) {
-        granule = granules[segments];
-        packetJustDone = ++packetsDone;
-      } else {
-        packetJustDone = 0;
-      }
-    }
-    if (segments == static_cast<int>(MaxSegments)) force = true;
+    return force;
   }
-  if (!force) return false;
+  // Pages are not ended inside a packet when it can be helped, nor before four packets
+  // end on them, so that large packets do not make small pages.
+  size_t bytes = 0;
+  int packetsDone = 0;
+  int packetJustDone = 0;
+  for (; segments < maxSegments; ++segments) {
+    if (bytes > NominalPageBytes && packetJustDone >= 4) return true;
+    const int value = lacing[segments] & 0xFF;
+    bytes += static_cast<size_t>(value);
+    if (value < 255) {
+      granule = granules[segments];
+      packetJustDone = ++packetsDone;
+    } else {
+      packetJustDone = 0;
+    }
+  }
+  return force || segments == static_cast<int>(MaxSegments);
+}
 
+// Writes the header of a page of that many segments and takes them and their bytes.
+void OggPageAssembler::EmitPage(int segments, int64_t granule, OggPageView& page) {
+  const size_t held = lacing_.size() - lacingStart_;
+  const uint16_t* lacing = lacing_.data() + lacingStart_;
   uint8_t* h = header_;
   std::memcpy(h, "OggS", 4);
   h[4] = 0;
@@ -144,5 +142,18 @@ bool OggPageAssembler::NextPage(bool flush, OggPageView& page) {
   page = OggPageView{h, headerBytes, body, bodyBytes};
   lacingStart_ += static_cast<size_t>(segments);
   bodyStart_ += bodyBytes;
+}
+
+bool OggPageAssembler::NextPage(bool flush, OggPageView& page) {
+  const size_t held = lacing_.size() - lacingStart_;
+  if (held == 0) return false;
+  const bool force = flush || endOfStream_ || !firstPageOut_;
+  // Nothing is due before the packets hold more than a page's bytes or a full segment
+  // table: the writer asks after every packet, and most answers are no.
+  if (!force && committed_ - bodyStart_ <= NominalPageBytes && held < MaxSegments) return false;
+  int segments = 0;
+  int64_t granule = -1;
+  if (!FindPageEnd(force, segments, granule)) return false;
+  EmitPage(segments, granule, page);
   return true;
 }

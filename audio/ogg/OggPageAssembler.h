@@ -41,6 +41,8 @@ public:
 
 private:
   void Reserve(size_t more);
+  bool FindPageEnd(bool force, int& segments, int64_t& granule) const;
+  void EmitPage(int segments, int64_t granule, OggPageView& page);
 
   uint32_t serial_ = 0;
   int64_t pageNo_ = 0;
