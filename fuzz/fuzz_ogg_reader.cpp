@@ -87,6 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string path = FromFsPath(input);
 
   OGG_Splitter splitter(FileIO_PosixBuffered, 4096, FileIO_PosixBuffered, 4096);
+  // Stretches of 1 KiB and two search threads, so that inputs of a few KiB take the threaded
+  // page search in the opening scan and, with four tracks cut at once, in the split's walk.
+  splitter.PageThreads = 2;
+  splitter.PageStretchBytes = 1024;
+  splitter.TrackThreads = 4;
   if (!splitter.Open(path)) return 0;
   TextLine report;
   splitter.PrintInfo(&report, true);
