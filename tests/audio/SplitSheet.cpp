@@ -91,11 +91,13 @@ SplitOutcome Split(const CUE_Sheet& sheet, const std::filesystem::path& folder, 
     // A track written with damage is written.
     const bool written = report.Status == SplitStatus::Ok || report.Status == SplitStatus::Damaged;
     if (report.IsTrack() && written) outcome.Written.push_back(ToFsPath(report.OutputPath));
+    if (options.Reported) options.Reported(report);
   };
   splitter->OnStopRequest = options.Stop;
   splitter->TrackThreads = options.Threads;
   splitter->OnProgress = options.Progress;
   splitter->Split(sheet, options.AddGaps);
+  outcome.Stopped = splitter->WasStopped();
   // Only the outputs that were completed count.
   for (auto& out : outcome.ByTrack) {
     if (!out.empty() && !std::filesystem::exists(out)) out.clear();

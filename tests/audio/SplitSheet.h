@@ -51,12 +51,15 @@ struct SplitOptions {
   bool MakeFolder = false;  // make the output folder first (else a missing one fails every track)
   int Threads = 0;          // tracks cut at once (Audio_Splitter::TrackThreads)
   ProgressEvent Progress;   // the reader's progress (Audio_Reader::OnProgress)
+  // Told each report as it comes, after the outcome holds it (on the split's thread).
+  std::function<void(const Audio_SplitReport&)> Reported{};
 };
 
 struct SplitOutcome {
   std::vector<std::filesystem::path> ByTrack;  // by overall index; empty where no output was completed
   std::vector<std::filesystem::path> Written;  // the outputs reported as written, in that order
   std::vector<Audio_SplitReport> Reports;
+  bool Stopped = false;  // the splitter says a stop ended it (Audio_Splitter::WasStopped)
 };
 
 // Splits the sheet into folder/NN.<ext of the first FILE> (NN the overall index + 1).

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -283,6 +284,49 @@ TEST_F(MainWindowSplitEnd, AStopAfterSevenOfTwelveSaysSo) {
   std::string listed = "#M3U\r\n";
   for (int i = 1; i <= 7; ++i) listed += "(0" + std::to_string(i) + ") [Band] T" + std::to_string(i) + ".wav\r\n";
   EXPECT_EQ(testsupport::ReadText(out / "[Band] Disc.m3u"), listed);
+}
+
+// A 30 s WMA album of three tracks cut short at 60 %, inside its last track: all three
+// are written, the third up to the cut with a row that says so, and the end is the warning,
+// with one thread ("Idle") as with every core ("Normal").
+TEST_F(MainWindowSplitEnd, AWmaAlbumCutShortInsideItsLastTrackEndsWithTheWarning) {
+  if (!testsupport::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
+  const fs::path album = dir_ / "album";
+  fs::create_directories(album);
+  ASSERT_TRUE(albumtest::MakeAudioFile(album / "album.wma", 30));
+  std::vector<uint8_t> bytes = testsupport::ReadBytes(album / "album.wma");
+  bytes.resize(bytes.size() * 6 / 10);
+  testsupport::WriteBytes(album / "album.wma", bytes);
+  testsupport::WriteText(album / "album.cue",
+                         "PERFORMER \"Band\"\r\nTITLE \"Disc\"\r\nFILE \"album.wma\" WAVE\r\n"
+                         "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                         "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:08:00\r\n"
+                         "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 01 00:17:08\r\n");
+  const auto window = Start();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  window->OpenSheet(U16((album / "album.cue").string()), 1252, TE_Detect);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Idle(*window) && window->BTN_Split->isEnabled(); }));
+  Cfg->CHK_Thread->setChecked(true);
+  for (const int priority : {0, 3}) {
+    SCOPED_TRACE(priority);
+    Cfg->CMB_Thread->setCurrentIndex(priority);
+    const size_t shownBefore = Boxes().size();
+    window->LogWindow->hide();
+    const fs::path out = dir_ / ("out" + std::to_string(priority));
+    Split(*window, out);
+    ASSERT_EQ(Boxes().size(), shownBefore + 1);
+    EXPECT_EQ(U8(Boxes().back().text), Counts("The split ended with problems", 3, 3, 2, 1, 0));
+    EXPECT_EQ(Boxes().back().type, WarningBox);
+    const std::vector<std::string> listed = albumtest::Listing(out);
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& name) { return name.ends_with(".wma"); }),
+              3);
+    const TLogWindow& log = *window->LogWindow;
+    ASSERT_TRUE(log.isVisible());
+    ASSERT_EQ(log.Log->topLevelItemCount(), 1);
+    const std::string row = log.Log->topLevelItem(0)->text(TLogWindow::DescriptionColumn).toStdString();
+    EXPECT_EQ(row.rfind("Track 03 was written with damage (audio ends early at ", 0), 0u) << row;
+  }
 }
 
 // Without the codec library an APE sheet writes nothing: the output folder stays empty (no

@@ -109,6 +109,10 @@ bool Encode(const fs::path& wav, const fs::path& out, bool variableRate = false)
     return Run(std::string("lame --quiet ") + (variableRate ? "-V 4 " : "-b 128 ") + ShellQuote(wav.string()) + " " + ShellQuote(out.string())).exitCode == 0;
   if (ext == ".oga" || ext == ".ogg")
     return Run("oggenc -Q -q 3 -o " + ShellQuote(out.string()) + " " + ShellQuote(wav.string())).exitCode == 0;
+  if (ext == ".wma")
+    return Run("ffmpeg -v error -nostdin -y -i " + ShellQuote(wav.string()) +
+               " -c:a wmav2 -b:a 64k -packet_size 1000 -fflags +bitexact -flags +bitexact " + ShellQuote(out.string()))
+               .exitCode == 0;
   std::error_code error;
   return fs::copy_file(wav, out, fs::copy_options::overwrite_existing, error);
 }

@@ -44,8 +44,8 @@ constexpr int64_t PcmFrameBytes = 4;  // 16-bit stereo
 
 // The tone as 16-bit stereo PCM.
 std::vector<uint8_t> TonePcm(double seconds);
-// Writes only an audio file of the tone at path, of the kind its extension names (any
-// other extension gets WAVE bytes).
+// Writes only an audio file of the tone at path, of the kind its extension names (".wma":
+// wmav2 at 64 kbit/s in packets of 1000 bytes; any other extension gets WAVE bytes).
 bool MakeAudioFile(const fs::path& path, double seconds = 1.0);
 
 // Every file and folder below a folder, relative to it, sorted.
