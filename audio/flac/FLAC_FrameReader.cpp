@@ -60,6 +60,73 @@ constexpr std::array<int32_t, 16> FixedRates{0,     88200, 176400, 192000, 8000,
                                              32000, 44100, 48000,  96000,  0,    0,     0,     0};
 constexpr std::array<int32_t, 8> FixedBits{0, 8, 12, -1, 16, 20, 24, 32};
 
+// The fields of the header's first four bytes that no stream may hold: a wrong sync code,
+// a reserved bit set, a reserved channel, sample-size or sample-rate code.
+Status CheckFixedFields(const FLAC_FrameHeader& h) {
+  if (h.Header >> 18 != FLAC_FrameHeader::SyncCode) return Status::SyncError;
+  if (h.Header & FLAC_FrameHeader::ZeroBit) return Status::ZeroFieldError;
+  if (h.Header & FLAC_FrameHeader::ReservedBit) return Status::ReservedFieldError;
+  if (h.ChannelCode() >= 11) return Status::ChannelFieldError;
+  if (FixedBits[h.SampleSizeCode()] < 0) return Status::BitsPerSampleFieldError;
+  if (h.SampleRateCode() == 15) return Status::SampleRateFieldError;
+  return Status::Valid;
+}
+
+// The block size of the header's code, from the stream (code 0) or from the header's own
+// bytes at bytes[pos] (codes 6 and 7); false when those bytes are missing.
+bool ReadBlockSize(const uint8_t* bytes, size_t available, size_t& pos, int32_t streamMax, FLAC_FrameHeader& h) {
+  const int code = h.BlockSizeCode();
+  if (code == 0) {
+    h.BlockSize = streamMax;
+  } else if (code == 1) {
+    h.BlockSize = 192;
+  } else if (code <= 5) {
+    h.BlockSize = 576 << (code - 2);
+  } else if (code == 6) {
+    if (pos + 1 > available) return false;
+    h.BlockSize = bytes[pos++] + 1;
+  } else if (code == 7) {
+    if (pos + 2 > available) return false;
+    h.BlockSize = static_cast<int32_t>(ReadBE16(bytes + pos)) + 1;
+    pos += 2;
+  } else {
+    h.BlockSize = 256 << (code - 8);
+  }
+  return true;
+}
+
+// The sample rate of the header's code, from the stream (code 0) or from the header's own
+// bytes at bytes[pos] (codes 12 to 14); false when those bytes are missing.
+bool ReadSampleRate(const uint8_t* bytes, size_t available, size_t& pos, int32_t streamRate, FLAC_FrameHeader& h) {
+  const int code = h.SampleRateCode();
+  if (code == 0) {
+    h.SampleRate = streamRate;
+  } else if (code == 12) {
+    if (pos + 1 > available) return false;
+    h.SampleRate = bytes[pos++] * 1000;
+  } else if (code == 13 || code == 14) {
+    if (pos + 2 > available) return false;
+    h.SampleRate = static_cast<int32_t>(ReadBE16(bytes + pos)) * (code == 14 ? 10 : 1);
+    pos += 2;
+  } else {
+    h.SampleRate = FixedRates[code];
+  }
+  return true;
+}
+
+void SetChannelsAndBits(int32_t streamBits, FLAC_FrameHeader& h) {
+  const int channelCode = h.ChannelCode();
+  if (channelCode <= 7) {
+    h.Channels = channelCode + 1;
+    h.ChannelType = FLAC_FrameHeader::Independent;
+  } else {
+    h.Channels = 2;
+    h.ChannelType = channelCode - 8 + FLAC_FrameHeader::LeftSide;
+  }
+  const int sampleSizeCode = h.SampleSizeCode();
+  h.BitsPerSample = sampleSizeCode == 0 ? streamBits : FixedBits[sampleSizeCode];
+}
+
 }  // namespace
 
 // The buffer grows for a large frame up to the size that no valid frame exceeds, so that
@@ -81,12 +148,8 @@ FLAC_FrameStatus FLAC_FrameReader::ParseHeader(const uint8_t* bytes, size_t avai
   length = 0;
   if (available < 4) return Status::HeaderReadError;
   h.Header = ReadBE32(bytes);
-  if (h.Header >> 18 != FLAC_FrameHeader::SyncCode) return Status::SyncError;
-  if (h.Header & FLAC_FrameHeader::ZeroBit) return Status::ZeroFieldError;
-  if (h.Header & FLAC_FrameHeader::ReservedBit) return Status::ReservedFieldError;
-  if (h.ChannelCode() >= 11) return Status::ChannelFieldError;
-  if (FixedBits[h.SampleSizeCode()] < 0) return Status::BitsPerSampleFieldError;
-  if (h.SampleRateCode() == 15) return Status::SampleRateFieldError;
+  const Status fixed = CheckFixedFields(h);
+  if (fixed != Status::Valid) return fixed;
 
   size_t pos = 4;
   int64_t number = -1;
@@ -94,54 +157,14 @@ FLAC_FrameStatus FLAC_FrameReader::ParseHeader(const uint8_t* bytes, size_t avai
   if (!ReadCodedNumber(bytes, available, pos, bySample, number)) return Status::HeaderReadError;
   h.SampleNumber = bySample ? number : -1;
   h.FrameNumber = bySample ? -1 : static_cast<int32_t>(number);
+  if (!ReadBlockSize(bytes, available, pos, stream.MaxBlockSize, h) ||
+      !ReadSampleRate(bytes, available, pos, stream.SampleRate, h) || pos + 1 > available)
+    return Status::HeaderReadError;
 
-  const int sizeCode = h.BlockSizeCode();
-  if (sizeCode == 0) {
-    h.BlockSize = stream.MaxBlockSize;
-  } else if (sizeCode == 1) {
-    h.BlockSize = 192;
-  } else if (sizeCode <= 5) {
-    h.BlockSize = 576 << (sizeCode - 2);
-  } else if (sizeCode == 6) {
-    if (pos + 1 > available) return Status::HeaderReadError;
-    h.BlockSize = bytes[pos++] + 1;
-  } else if (sizeCode == 7) {
-    if (pos + 2 > available) return Status::HeaderReadError;
-    h.BlockSize = static_cast<int32_t>(ReadBE16(bytes + pos)) + 1;
-    pos += 2;
-  } else {
-    h.BlockSize = 256 << (sizeCode - 8);
-  }
-
-  const int rateCode = h.SampleRateCode();
-  if (rateCode == 0) {
-    h.SampleRate = stream.SampleRate;
-  } else if (rateCode == 12) {
-    if (pos + 1 > available) return Status::HeaderReadError;
-    h.SampleRate = bytes[pos++] * 1000;
-  } else if (rateCode == 13 || rateCode == 14) {
-    if (pos + 2 > available) return Status::HeaderReadError;
-    h.SampleRate = static_cast<int32_t>(ReadBE16(bytes + pos)) * (rateCode == 14 ? 10 : 1);
-    pos += 2;
-  } else {
-    h.SampleRate = FixedRates[rateCode];
-  }
-
-  if (pos + 1 > available) return Status::HeaderReadError;
   h.Crc8 = bytes[pos];
   if (h.Crc8 != FlacCrc8(bytes, pos)) return Status::HeaderCrc8Error;
   length = pos + 1;
-
-  const int channelCode = h.ChannelCode();
-  if (channelCode <= 7) {
-    h.Channels = channelCode + 1;
-    h.ChannelType = FLAC_FrameHeader::Independent;
-  } else {
-    h.Channels = 2;
-    h.ChannelType = channelCode - 8 + FLAC_FrameHeader::LeftSide;
-  }
-  const int sampleSizeCode = h.SampleSizeCode();
-  h.BitsPerSample = sampleSizeCode == 0 ? stream.BitsPerSample : FixedBits[sampleSizeCode];
+  SetChannelsAndBits(stream.BitsPerSample, h);
   return Status::Valid;
 }
 
