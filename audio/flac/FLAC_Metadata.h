@@ -34,5 +34,8 @@ public:
   std::vector<FLAC_BlockHeader> Comments;
 
 private:
+  // Keeps what a block of header's kind holds (the input at its body); false when its body
+  // cannot be read.
+  bool ReadBlock(CBinFileReader& input, const FLAC_BlockHeader& header, std::vector<uint8_t>& body);
   bool ReadBody(CBinFileReader& input, uint32_t length, std::vector<uint8_t>& body);
 };
