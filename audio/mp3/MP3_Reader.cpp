@@ -14,6 +14,18 @@ namespace {
 // The smallest frame there is (Layer I at 32 kbit/s and 48 kHz).
 constexpr int64_t MinimumFrameBytes = 32;
 
+// 0x100 MPEG 1, 0x200 MPEG 2, 0x205 MPEG 2.5, of a header's version field.
+uint16_t VersionCodeOf(int version) {
+  switch (version) {
+    case MP3FrameInfo::VersionMpeg1:
+      return 0x100;
+    case MP3FrameInfo::VersionMpeg2:
+      return 0x200;
+    default:
+      return 0x205;
+  }
+}
+
 }  // namespace
 
 MP3_Reader::MP3_Reader(FileIOMode readMode, int readBufferSize) : Audio_Reader(readMode, readBufferSize) {
@@ -220,10 +232,24 @@ bool MP3_Reader::Scan(bool) {
   if (Scanned || !IsOpen) return !IsOpen || ErrorCount() > 0;
   ResetProgress();
   SeekAudio();
-  int64_t expected = FirstFramePosition;
   int64_t bitRateSum = 0;
+  const bool stopped = !CountFrames(bitRateSum);
+  StepProgress(true);
+  Scanned = true;
+  SampleRate = FirstFrame.SampleRate;
+  Duration = SampleRate > 0 ? static_cast<double>(SampleCount) * 1000.0 / SampleRate : 0.0;
+  AverageBitRate = FrameCount > 0 ? static_cast<double>(bitRateSum) / FrameCount : 0.0;
+  VersionCode = VersionCodeOf(FirstFrame.Version());
+  LayerNumber = static_cast<uint16_t>(FirstFrame.LayerNumber());
+  // A file shorter than its VBR header says lost its end. Some encoders count the header
+  // frame itself, so one frame less is no damage.
+  if (!stopped && HeaderFrameCount > FrameCount + 1) MissingFrames = HeaderFrameCount - FrameCount;
+  return ErrorCount() > 0;
+}
+
+bool MP3_Reader::CountFrames(int64_t& bitRateSum) {
+  int64_t expected = FirstFramePosition;
   MP3FrameInfo frame;
-  bool stopped = false;
   const auto count = [&](const MP3FrameInfo& f) {
     if (f.BitRate != FirstFrame.BitRate) IsVbr = true;
     bitRateSum += f.BitRate;
@@ -237,7 +263,7 @@ bool MP3_Reader::Scan(bool) {
       // other readers count it, though a split never copies it.
       uint32_t h = 0;
       if (PeekHeader(expected, h) && DecodeFrameHeader(h, frame) && frame.SameKind(FirstFrame)) count(frame);
-      break;
+      return true;
     }
     if (at != expected) {
       Gaps.push_back(MP3GapRecord{FrameCount, expected, at - expected,
@@ -246,37 +272,13 @@ bool MP3_Reader::Scan(bool) {
     count(frame);
     // The frame lies inside the audio, so the next one is never past the file's end.
     const int64_t next = at + frame.FrameSize;
-    if (next >= AudioEnd) break;
+    if (next >= AudioEnd) return true;
     // A long run of frames can be stopped too (asked now and then: it costs a call).
-    if ((FrameCount & 1023) == 0 && ReadStopRequested()) {
-      stopped = true;
-      break;
-    }
+    if ((FrameCount & 1023) == 0 && ReadStopRequested()) return false;
     WalkPosition = next;
     StepProgress(false);
     expected = next;
   }
-  StepProgress(true);
-  Scanned = true;
-  SampleRate = FirstFrame.SampleRate;
-  Duration = SampleRate > 0 ? static_cast<double>(SampleCount) * 1000.0 / SampleRate : 0.0;
-  AverageBitRate = FrameCount > 0 ? static_cast<double>(bitRateSum) / FrameCount : 0.0;
-  switch (FirstFrame.Version()) {
-    case MP3FrameInfo::VersionMpeg1:
-      VersionCode = 0x100;
-      break;
-    case MP3FrameInfo::VersionMpeg2:
-      VersionCode = 0x200;
-      break;
-    default:
-      VersionCode = 0x205;
-      break;
-  }
-  LayerNumber = static_cast<uint16_t>(FirstFrame.LayerNumber());
-  // A file shorter than its VBR header says lost its end. Some encoders count the header
-  // frame itself, so one frame less is no damage.
-  if (!stopped && HeaderFrameCount > FrameCount + 1) MissingFrames = HeaderFrameCount - FrameCount;
-  return ErrorCount() > 0;
 }
 
 Audio_StreamParameters MP3_Reader::GetStreamParameters() const {

@@ -127,6 +127,9 @@ protected:
   int64_t WalkPosition = -1;
 
 private:
+  // The Scan's walk over every frame from the first: counts them, their samples and the
+  // gaps between them, and sums their bit rates; false when a stop ended it.
+  bool CountFrames(int64_t& bitRateSum);
   // The search over the walk's bytes after the header at `from` was no frame.
   bool SearchFrame(int64_t from, bool sameKind, MP3FrameInfo& out, int64_t& at);
 
