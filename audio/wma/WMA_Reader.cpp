@@ -103,56 +103,68 @@ bool WMA_Reader::Open(const std::u16string& path) {
 }
 
 bool WMA_Reader::ReadHeader() {
+  uint32_t count = 0;
+  if (!ReadHeaderHead(count)) return false;
+  int64_t pos = HeaderHeadSize;
+  std::vector<std::vector<uint8_t>> streams;
+  for (uint32_t k = 0; k < count && pos < HeaderSize; ++k) {
+    int64_t objectSize = 0;
+    if (!ReadHeaderObject(pos, streams, objectSize)) return false;
+    pos += objectSize;
+  }
+  return !FileProperties.empty() && TakeStream(std::move(streams));
+}
+
+bool WMA_Reader::ReadHeaderHead(uint32_t& count) {
   CBinFileReader& in = *InputFile;
   uint8_t head[HeaderHeadSize];
   if (in.Size < HeaderHeadSize + DataHeadSize || in.Read(head, sizeof head) != static_cast<int>(sizeof head)) {
     return false;
   }
   const uint64_t size = GetLE64(head + 16);
-  const uint32_t count = GetLE32(head + 24);
+  count = GetLE32(head + 24);
   if (!IsGuid(head, WMA_Guids::Header) || count == 0 || head[28] != 1 || head[29] != 2) return false;
   // The data object's head follows the header.
   if (size < static_cast<uint64_t>(HeaderHeadSize) || size > static_cast<uint64_t>(in.Size - DataHeadSize)) return false;
   HeaderSize = static_cast<int64_t>(size);
+  return true;
+}
 
-  int64_t pos = HeaderHeadSize;
-  std::vector<std::vector<uint8_t>> streams;
-  for (uint32_t k = 0; k < count && pos < HeaderSize; ++k) {
-    uint8_t objectHead[ObjectHeadSize];
-    if (HeaderSize - pos < ObjectHeadSize || !in.Seek(pos, 0) ||
-        in.Read(objectHead, sizeof objectHead) != static_cast<int>(sizeof objectHead)) {
-      return false;
-    }
-    const uint64_t objectSize = GetLE64(objectHead + 16);
-    if (objectSize < static_cast<uint64_t>(ObjectHeadSize) || objectSize > static_cast<uint64_t>(HeaderSize - pos) ||
-        objectSize > static_cast<uint64_t>(INT_MAX)) {
-      return false;
-    }
-    const bool isFile = IsGuid(objectHead, WMA_Guids::FileProperties);
-    const bool isStream = IsGuid(objectHead, WMA_Guids::StreamProperties);
-    if (isFile && (objectSize != FilePropertiesSize || !FileProperties.empty())) return false;
-    if (isStream && objectSize < static_cast<uint64_t>(StreamPropertiesMinSize)) return false;
-    // The writer makes new tag objects and padding of its own.
-    const bool isContent = IsGuid(objectHead, WMA_Tags::ContentDescriptionGuid);
-    const bool isExtended = IsGuid(objectHead, WMA_Tags::ExtendedContentDescriptionGuid);
-    // The first of each is the file's tag, as a reader that searched would find it.
-    if (isContent && ContentDescriptionAt < 0) ContentDescriptionAt = pos;
-    if (isExtended && ExtendedDescriptionAt < 0) ExtendedDescriptionAt = pos;
-    const bool dropped = isContent || isExtended || IsGuid(objectHead, WMA_Guids::Padding);
-    if (!dropped) {
-      std::vector<uint8_t> object(static_cast<size_t>(objectSize));
-      std::memcpy(object.data(), objectHead, sizeof objectHead);
-      const int rest = static_cast<int>(objectSize - ObjectHeadSize);
-      if (rest > 0 && in.Read(object.data() + ObjectHeadSize, rest) != rest) return false;
-      if (isFile)
-        FileProperties = std::move(object);
-      else if (isStream) streams.push_back(std::move(object));
-      else
-        KeptObjects.push_back(std::move(object));
-    }
-    pos += static_cast<int64_t>(objectSize);
+bool WMA_Reader::ReadHeaderObject(int64_t pos, std::vector<std::vector<uint8_t>>& streams, int64_t& objectSize) {
+  CBinFileReader& in = *InputFile;
+  uint8_t objectHead[ObjectHeadSize];
+  if (HeaderSize - pos < ObjectHeadSize || !in.Seek(pos, 0) ||
+      in.Read(objectHead, sizeof objectHead) != static_cast<int>(sizeof objectHead)) {
+    return false;
   }
-  return !FileProperties.empty() && TakeStream(std::move(streams));
+  const uint64_t size = GetLE64(objectHead + 16);
+  if (size < static_cast<uint64_t>(ObjectHeadSize) || size > static_cast<uint64_t>(HeaderSize - pos) ||
+      size > static_cast<uint64_t>(INT_MAX)) {
+    return false;
+  }
+  objectSize = static_cast<int64_t>(size);
+  const bool isFile = IsGuid(objectHead, WMA_Guids::FileProperties);
+  const bool isStream = IsGuid(objectHead, WMA_Guids::StreamProperties);
+  if (isFile && (size != FilePropertiesSize || !FileProperties.empty())) return false;
+  if (isStream && size < static_cast<uint64_t>(StreamPropertiesMinSize)) return false;
+  // The writer makes new tag objects and padding of its own.
+  const bool isContent = IsGuid(objectHead, WMA_Tags::ContentDescriptionGuid);
+  const bool isExtended = IsGuid(objectHead, WMA_Tags::ExtendedContentDescriptionGuid);
+  // The first of each is the file's tag, as a reader that searched would find it.
+  if (isContent && ContentDescriptionAt < 0) ContentDescriptionAt = pos;
+  if (isExtended && ExtendedDescriptionAt < 0) ExtendedDescriptionAt = pos;
+  if (isContent || isExtended || IsGuid(objectHead, WMA_Guids::Padding)) return true;
+  std::vector<uint8_t> object(static_cast<size_t>(size));
+  std::memcpy(object.data(), objectHead, sizeof objectHead);
+  const int rest = static_cast<int>(size - ObjectHeadSize);
+  if (rest > 0 && in.Read(object.data() + ObjectHeadSize, rest) != rest) return false;
+  if (isFile)
+    FileProperties = std::move(object);
+  else if (isStream)
+    streams.push_back(std::move(object));
+  else
+    KeptObjects.push_back(std::move(object));
+  return true;
 }
 
 bool WMA_Reader::TakeStream(std::vector<std::vector<uint8_t>> streams) {

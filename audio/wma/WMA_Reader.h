@@ -109,6 +109,11 @@ protected:
 
 private:
   bool ReadHeader();
+  // The header object's own head: its size (HeaderSize) and its count of objects.
+  bool ReadHeaderHead(uint32_t& count);
+  // The header's object at pos, kept by its kind (the stream properties into streams); its
+  // size, checked to lie inside the header.
+  bool ReadHeaderObject(int64_t pos, std::vector<std::vector<uint8_t>>& streams, int64_t& objectSize);
   // Keeps the one stream when it is WMA audio that fits its object; else StreamRefusal says why.
   bool TakeStream(std::vector<std::vector<uint8_t>> streams);
   bool ReadDataHead();
