@@ -60,7 +60,7 @@ protected:
   SplitStatus WriteUnit() override;
   SplitStatus ContinueTrack() override;
   // Tracks cut apart: a cutter goes on with the walk from the mark (see MP3_UnitMark.h).
-  bool CutsTracksApart() const override { return true; }
+  bool CutsTracksApart() const override { return IsOpen; }
   Audio_UnitMark MarkUnits() override;
   bool ResumeUnits() override;
   // Where the walk stands (none before it has begun), and going on from there.

@@ -46,7 +46,7 @@ protected:
   SplitStatus WriteUnit() override;
   // Tracks cut apart: a cutter seeks to the page the mark's next packet begins on (see
   // OGG_UnitMark.h); chained links and other streams' pages are read on as this one does.
-  bool CutsTracksApart() const override { return true; }
+  bool CutsTracksApart() const override { return IsOpen; }
   Audio_UnitMark MarkUnits() override;
   bool ResumeUnits() override;
   // Where the reading stands, and going on from there.

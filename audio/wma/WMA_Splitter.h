@@ -31,7 +31,7 @@ protected:
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
   // Any FILE's tracks can be cut apart: a mark is a packet count and the walk's times.
-  bool CutsTracksApart() const override { return true; }
+  bool CutsTracksApart() const override { return IsOpen; }
   Audio_UnitMark MarkUnits() override;
   bool ResumeUnits() override;
   // Where the walk stands, and going on from there.

@@ -329,8 +329,9 @@ TEST_F(OggUnitMarks, ACutterGoesOnFromAMarkAsTheWalkThatMarkedIt) {
 TEST_F(OggUnitMarks, AMarkOfAnotherFileOrNoMarkIsRefused) {
   const fs::path source = oggtest::Encoded(oggtest::Mono());
   UnitSplitter walker;
-  EXPECT_TRUE(walker.CutsTracksApart());
+  EXPECT_FALSE(walker.CutsTracksApart());
   ASSERT_TRUE(walker.OpenAndPrepare(source));
+  EXPECT_TRUE(walker.CutsTracksApart());
   int64_t samples = 0;
   for (int i = 0; i < 50; ++i) ASSERT_EQ(walker.ReadUnit(samples), Status::Unit);
   const std::optional<OGG_UnitMark> mark = walker.TellUnits();
