@@ -57,8 +57,9 @@ public:
   // past Total when the sheet puts it beyond the audio.
   double StartMs = 0;
   int64_t SheetEnd = 0;
-  // A unit format's track: where its first unit begins, marked by the loop's walk, and that
-  // unit's first sample. Its End is the FILE's end (NoEnd) for a track that runs there.
+  // A unit format's track: where its first unit begins, marked by the loop's walk (the
+  // mark makes the cutter), and that unit's first sample. Its End is the FILE's end (NoEnd)
+  // for a track that runs there.
   Audio_UnitMark Mark;
   int64_t UnitsFrom = 0;
   bool ByUnits = false;
