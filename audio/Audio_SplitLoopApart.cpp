@@ -21,7 +21,7 @@
 std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   const CUE_File& file = *Sheet.GetFile(f);
   const int threads = audiothreads::SplitThreads(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
-  if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return 0;
+  if (threads < 2 || file.TrackCount() < 2 || Current || !S.CutsTracksApart()) return 0;
   Apart apart(threads);
   apart.Total = total;
   int i = 0;
@@ -94,7 +94,7 @@ void Audio_SplitLoop::SubmitCuts(Apart& apart) {
       continue;
     }
     if (running >= apart.Threads || (alone && cut != apart.Waiting.front())) break;
-    cut->Cutter = S.NewTrackCutter();
+    cut->Cutter = cut->ByUnits ? cut->Mark.NewCutter() : S.NewTrackCutter();
     if (!cut->Cutter) {
       cut->Status = SplitStatus::OutputFailed;
       cut->Done.store(true);

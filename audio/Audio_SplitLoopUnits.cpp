@@ -48,7 +48,7 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
   const CUE_File& file = *Sheet.GetFile(f);
   UnitsLeft left;
   const int threads = audiothreads::SplitThreads(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
-  if (threads < 2 || file.TrackCount() < 2 || Current || !S.NewTrackCutter()) return left;
+  if (threads < 2 || file.TrackCount() < 2 || Current || !S.CutsTracksApart()) return left;
   const UnitWalk walk(S);
   Apart apart(threads);
   apart.ByUnits = true;
@@ -115,7 +115,7 @@ int64_t Audio_SplitLoop::FileSamples(const CUE_File& file) const {
 }
 
 bool Audio_SplitLoop::BeginMarkedCut(Apart& apart, int f, int i, const Window& where, int64_t position) {
-  std::unique_ptr<Audio_UnitMark> mark = S.MarkUnits();
+  Audio_UnitMark mark = S.MarkUnits();
   if (!mark) return false;
   auto cut = BeginCut(f, i, where, NoEnd);
   cut->ByUnits = true;

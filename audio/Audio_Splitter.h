@@ -62,7 +62,7 @@ public:
   // program in what they write (FLAC's APPLICATION block) add it.
   static constexpr std::u16string_view DefaultWebAddress = u"https://korvalin.example.org/";
   std::u16string WebAddress{DefaultWebAddress};
-  // How many tracks of one FILE a format that gives NewTrackCutter may cut at once, each on
+  // How many tracks of one FILE a format that cuts them apart may cut at once, each on
   // its own thread: 0 follows the cores this process may run on, 1 cuts them one after the other.
   int TrackThreads = 0;
 
@@ -132,16 +132,17 @@ protected:
   // its samples (an Ogg Vorbis stream's first audio packet): where the output's audio
   // lies then begins after that unit.
   virtual bool FirstUnitOnlyPrimes() const { return false; }
-  // ---- Unit copy, tracks cut apart (see Audio_UnitMark.h): a format that gives
-  // NewTrackCutter and these two lets the loop cut its FILE's tracks on several threads.
-  // Where the reading of the open FILE stands now, before the unit ReadUnit gives next;
-  // null when no other splitter could go on from here.
-  virtual std::unique_ptr<Audio_UnitMark> MarkUnits() { return nullptr; }
-  // Goes on from a mark of another splitter of the same FILE, after this one's Open and
-  // PrepareFile: the next ReadUnit gives the unit that splitter's next ReadUnit gave, and
-  // every unit after it as that one would. False when it cannot (the mark is not of this
-  // format, or the FILE changed).
-  virtual bool ResumeUnits(const Audio_UnitMark&) { return false; }
+  // ---- Unit copy, tracks cut apart (see Audio_UnitMark.h): a format whose
+  // CutsTracksApart is true and that gives these two lets the loop cut its FILE's tracks
+  // on several threads.
+  // Where the reading of the open FILE stands now, before the unit ReadUnit gives next: a
+  // mark that makes a cutter of this format going on from here; none when no other
+  // splitter could.
+  virtual Audio_UnitMark MarkUnits() { return {}; }
+  // On a cutter a mark made, after its Open and PrepareFile: goes on from the mark, so
+  // that the next ReadUnit gives the unit the marking splitter's next ReadUnit gave, and
+  // every unit after it as that one would. False when it cannot (the FILE changed).
+  virtual bool ResumeUnits() { return false; }
   // The loop's splitter walks the open FILE for marks alone from BeginUnitWalk on, while
   // cutters copy the tracks: a format may leave out of ReadUnit then what only the copy
   // needs, and work it out for a mark in the cutter that takes the mark up. After
@@ -156,9 +157,13 @@ protected:
   // Ok, Damaged, InputDamaged, OutputFailed, TooLarge or Stopped. Audio that ends before
   // `end` is copied up to its end, noted with NoteEndsEarly.
   virtual SplitStatus CopyRange(int64_t first, int64_t end);
-  // A new splitter of this format and I/O modes that cuts one track of the open FILE on a
-  // thread of its own (it opens the FILE itself; a unit format's then resumes from a mark);
-  // null where this format, or the open FILE, is cut one track after the other.
+  // True when the open FILE's tracks may be cut apart, each on a thread of its own by a
+  // splitter of this format: a range format's made by NewTrackCutter, a unit format's by
+  // the mark where the track begins (MarkUnits). False where this format, or the open
+  // FILE, is cut one track after the other.
+  virtual bool CutsTracksApart() const { return false; }
+  // A new splitter of this range format and I/O modes that cuts one track of the open FILE
+  // on a thread of its own (it opens the FILE itself); made when a thread takes the track.
   virtual std::unique_ptr<Audio_Splitter> NewTrackCutter() { return nullptr; }
   // Threads one such cutter keeps busy (its own and any it starts), so that the tracks cut
   // at once keep as many threads busy as TrackThreads says.

@@ -106,7 +106,7 @@ bool Audio_TrackCut::OpenSource(Audio_Splitter& s) {
   if (!Source) return false;
   s.SameFileAs = Source;
   if (!s.Open(Source->Path) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params) return false;
-  if (ByUnits) return Mark && s.ResumeUnits(*Mark);
+  if (ByUnits) return s.ResumeUnits();
   return std::max<int64_t>(0, s.GetSampleTotal()) == Total;
 }
 

@@ -57,9 +57,10 @@ public:
   // past Total when the sheet puts it beyond the audio.
   double StartMs = 0;
   int64_t SheetEnd = 0;
-  // A unit format's track: where its first unit begins, marked by the loop's walk, and that
-  // unit's first sample. Its End is the FILE's end (NoEnd) for a track that runs there.
-  std::unique_ptr<Audio_UnitMark> Mark;
+  // A unit format's track: where its first unit begins, marked by the loop's walk (the
+  // mark makes the cutter), and that unit's first sample. Its End is the FILE's end (NoEnd)
+  // for a track that runs there.
+  Audio_UnitMark Mark;
   int64_t UnitsFrom = 0;
   bool ByUnits = false;
   static constexpr int64_t NoEnd = std::numeric_limits<int64_t>::max();

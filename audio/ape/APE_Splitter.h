@@ -36,6 +36,7 @@ protected:
   void AbandonTrack() override;
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+  bool CutsTracksApart() const override { return true; }
   std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:

@@ -34,11 +34,9 @@ SplitStatus FLAC_Splitter::PrepareFile() {
   if (!RewindFrames()) return SplitStatus::FileDamaged;
   // A first frame found after skipped bytes follows lost ones: its number then counts from
   // the stream's start, else numbers count from the first frame.
-  Expected = MetadataEnd;
-  SoundEnd = MetadataEnd;
+  const int64_t base = FirstFrame.Position == MetadataEnd ? std::max<int64_t>(NumberOf(FirstFrame), 0) : 0;
+  Counts = {.Expected = MetadataEnd, .NextSample = 0, .NumberBase = base, .SoundEnd = MetadataEnd};
   DamageFrames = DamageBytes = 0;
-  NumberBase = FirstFrame.Position == MetadataEnd ? std::max<int64_t>(NumberOf(FirstFrame), 0) : 0;
-  NextSample = 0;
   HasPending = CurrentDamaged = false;
   VariableAtMark = Frames.VariableBlockSize;
   return SplitStatus::Ok;
@@ -52,16 +50,16 @@ int64_t FLAC_Splitter::NumberOf(const FLAC_FrameHeader& h) const {
 
 int64_t FLAC_Splitter::StartSample(const FLAC_FrameHeader& h) const {
   const int64_t number = NumberOf(h);
-  return number >= NumberBase ? number - NumberBase : -1;
+  return number >= Counts.NumberBase ? number - Counts.NumberBase : -1;
 }
 
 int64_t FLAC_Splitter::LostBefore(bool skipped) const {
-  if (!skipped && Expected >= 0) return -1;
+  if (!skipped && Counts.Expected >= 0) return -1;
   const int64_t start = StartSample(Current);
-  const int64_t gap = start - NextSample;
+  const int64_t gap = start - Counts.NextSample;
   if (start >= 0 && gap > 0 && gap < MaxCountedGap) return gap;
   // Bytes were skipped and the numbers cannot say what they held.
-  if (skipped && start != NextSample) return 0;
+  if (skipped && start != Counts.NextSample) return 0;
   return -1;
 }
 
@@ -77,18 +75,18 @@ Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
   } else {
     samples = 0;
     if (!FindFrame(Current, true)) return UnitStatus::End;
-    const bool skipped = Expected >= 0 && Current.Position != Expected;
+    const bool skipped = Counts.Expected >= 0 && Current.Position != Counts.Expected;
     const bool valid = CompleteCurrent() == FLAC_FrameStatus::Valid;
     const int64_t lost = LostBefore(skipped);
-    Expected = valid ? Current.Position + Frames.FrameBytes : -1;
+    Counts.Expected = valid ? Current.Position + Frames.FrameBytes : -1;
     CurrentDamaged = !valid;
     // What the damage unit holds: the frames lost before this one (by their numbers) and
     // the bytes skipped to it, this frame too when it is damaged.
     DamageFrames = valid ? 0 : 1;
-    DamageBytes = std::max<int64_t>(Current.Position - SoundEnd, 0);
+    DamageBytes = std::max<int64_t>(Current.Position - Counts.SoundEnd, 0);
     const int64_t after = valid ? Current.Position + Frames.FrameBytes : std::max(Input()->Tell(), Current.Position);
     if (!valid) DamageBytes += after - Current.Position;
-    SoundEnd = after;
+    Counts.SoundEnd = after;
     if (lost >= 0) {
       // What was lost is handed out as damage first, together with this frame when it is
       // damaged too; a sound frame follows at the next call.
@@ -97,12 +95,12 @@ Audio_Splitter::UnitStatus FLAC_Splitter::ReadUnit(int64_t& samples) {
       if (lost > 0)
         DamageFrames += Frames.FirstBlockSize > 0 ? (lost + Frames.FirstBlockSize - 1) / Frames.FirstBlockSize : 1;
       samples = lost + (valid ? 0 : std::max(Current.BlockSize, 0));
-      NextSample += samples;
+      Counts.NextSample += samples;
       return UnitStatus::Unit;
     }
   }
   samples = std::max(Current.BlockSize, 0);
-  NextSample += samples;
+  Counts.NextSample += samples;
   return UnitStatus::Unit;
 }
 

@@ -10,11 +10,13 @@
 // inside a frame gives its track up to the last whole frame.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/Audio_Splitter.h"
 #include "audio/flac/FLAC_FrameHeader.h"
 #include "audio/flac/FLAC_FrameStatus.h"
+#include "audio/flac/FLAC_UnitMark.h"
 #include "audio/flac/FLAC_Writer.h"
 
 class FLAC_Splitter : public virtual Audio_Splitter, public virtual FLAC_Writer {
@@ -44,9 +46,14 @@ protected:
   SplitStatus WriteUnit() override;
   // Tracks cut apart: a cutter goes on at the mark's input position, or finds the frame the
   // mark still holds again (see FLAC_UnitMark.h).
-  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
-  bool ResumeUnits(const Audio_UnitMark& mark) override;
-  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
+  bool CutsTracksApart() const override { return IsOpen; }
+  Audio_UnitMark MarkUnits() override;
+  bool ResumeUnits() override;
+  // Where the reading stands, and going on from there. None after the block sizes changed
+  // the way outputs are made since the last mark: from there the tracks are cut one after
+  // the other, as they are asked for.
+  std::optional<FLAC_UnitMark> TellUnits() const;
+  bool SeekUnits(const FLAC_UnitMark& at);
 
 private:
   // The first sample of h by its number; -1 when the number says nothing.
@@ -65,10 +72,7 @@ private:
   FLAC_FrameHeader Current;     // the frame read last
   bool CurrentDamaged = false;  // the unit handed out is damage, not a frame
   bool HasPending = false;      // Current is still to be handed out after a damage unit
-  int64_t Expected = -1;        // where the next frame should begin; -1 after damage
-  int64_t NextSample = 0;       // samples of this FILE handed out so far
-  int64_t NumberBase = 0;       // the number of the FILE's first sample
-  int64_t SoundEnd = 0;         // the byte after the last sound frame or damage counted
+  FLAC_UnitCounts Counts;
   int64_t DamageFrames = 0;     // what the damage unit handed out holds
   int64_t DamageBytes = 0;
   bool TrackHoldsFrame = false;  // a frame or damage unit began in the current track
@@ -79,4 +83,5 @@ private:
   // As this splitter was made: the cutters it makes read and write the same way.
   const int ReadBufferSize;
   const int WriteBufferSize;
+  std::optional<FLAC_UnitMark> MarkedStart;  // a cutter's: where it goes on from
 };

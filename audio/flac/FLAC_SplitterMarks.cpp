@@ -1,55 +1,48 @@
 // FLAC_Splitter's marks, for the tracks of a FILE cut apart on several threads.
 #include "audio/flac/FLAC_Splitter.h"
-#include "audio/flac/FLAC_UnitMark.h"
 
-std::unique_ptr<Audio_UnitMark> FLAC_Splitter::MarkUnits() {
-  if (!IsOpen || !InputFile) return nullptr;
-  // The block sizes changed the way outputs are made since the last mark: from here the
-  // tracks are cut one after the other, as they are asked for.
-  if (Frames.VariableBlockSize != VariableAtMark) return nullptr;
-  auto mark = std::make_unique<FLAC_UnitMark>();
-  mark->FileBytes = InputFile->Size;
-  mark->FirstFrameAt = FirstFrame.Position;
-  mark->InputAt = InputFile->Tell();
-  mark->Pending = HasPending;
+std::optional<FLAC_UnitMark> FLAC_Splitter::TellUnits() const {
+  if (!IsOpen || !InputFile || Frames.VariableBlockSize != VariableAtMark) return std::nullopt;
+  FLAC_UnitMark at;
+  at.FileBytes = InputFile->Size;
+  at.FirstFrameAt = FirstFrame.Position;
+  at.InputAt = InputFile->Tell();
+  at.Pending = HasPending;
   if (HasPending) {
-    mark->PendingAt = Current.Position;
-    mark->PendingBytes = Frames.FrameBytes;
+    at.PendingAt = Current.Position;
+    at.PendingBytes = Frames.FrameBytes;
   }
-  mark->Expected = Expected;
-  mark->NextSample = NextSample;
-  mark->NumberBase = NumberBase;
-  mark->SoundEnd = SoundEnd;
-  mark->VariableBlockSize = Frames.VariableBlockSize;
-  mark->DifferingBlocks = Frames.DifferingBlocks;
-  return mark;
+  at.Counts = Counts;
+  at.VariableBlockSize = Frames.VariableBlockSize;
+  at.DifferingBlocks = Frames.DifferingBlocks;
+  return at;
 }
 
-bool FLAC_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
-  const auto* at = dynamic_cast<const FLAC_UnitMark*>(&mark);
-  if (!at || !IsOpen || !InputFile || InputFile->Size != at->FileBytes || FirstFrame.Position != at->FirstFrameAt ||
-      NumberBase != at->NumberBase || at->InputAt < 0 || at->InputAt > InputFile->Size)
+bool FLAC_Splitter::SeekUnits(const FLAC_UnitMark& at) {
+  if (!IsOpen || !InputFile || InputFile->Size != at.FileBytes || FirstFrame.Position != at.FirstFrameAt ||
+      Counts.NumberBase != at.Counts.NumberBase || at.InputAt < 0 || at.InputAt > InputFile->Size)
     return false;
   HasPending = CurrentDamaged = false;
-  if (at->Pending) {
+  if (at.Pending) {
     // The frame is found and completed again, as the walk found it.
-    if (!InputFile->Seek(at->PendingAt, 0) || !FindFrame(Current, false) || Current.Position != at->PendingAt ||
-        CompleteCurrent() != FLAC_FrameStatus::Valid ||
-        Frames.FrameBytes != at->PendingBytes || InputFile->Tell() != at->InputAt)
+    if (!InputFile->Seek(at.PendingAt, 0) || !FindFrame(Current, false) || Current.Position != at.PendingAt ||
+        CompleteCurrent() != FLAC_FrameStatus::Valid || Frames.FrameBytes != at.PendingBytes ||
+        InputFile->Tell() != at.InputAt)
       return false;
     HasPending = true;
-  } else if (!InputFile->Seek(at->InputAt, 0)) {
+  } else if (!InputFile->Seek(at.InputAt, 0)) {
     return false;
   }
-  Expected = at->Expected;
-  NextSample = at->NextSample;
-  SoundEnd = at->SoundEnd;
-  Frames.VariableBlockSize = VariableAtMark = at->VariableBlockSize;
-  Frames.DifferingBlocks = at->DifferingBlocks;
+  Counts = at.Counts;
+  Frames.VariableBlockSize = VariableAtMark = at.VariableBlockSize;
+  Frames.DifferingBlocks = at.DifferingBlocks;
   return true;
 }
 
-std::unique_ptr<Audio_Splitter> FLAC_Splitter::NewTrackCutter() {
-  if (!IsOpen) return nullptr;
-  return std::make_unique<FLAC_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+Audio_UnitMark FLAC_Splitter::MarkUnits() {
+  return MarkOf(TellUnits(), &FLAC_Splitter::MarkedStart, [this] {
+    return std::make_unique<FLAC_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+  });
 }
+
+bool FLAC_Splitter::ResumeUnits() { return MarkedStart && SeekUnits(*MarkedStart); }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "audio/mp3/MP3FrameHeader.h"
-#include "audio/mp3/MP3_UnitMark.h"
 #include "baselib/files/ReadAt.h"
 
 MP3_Splitter::MP3_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
@@ -120,22 +119,26 @@ MP3_Splitter::UnitStatus MP3_Splitter::ReadUnit(int64_t& samples) {
   return UnitStatus::Unit;
 }
 
-std::unique_ptr<Audio_Splitter> MP3_Splitter::NewTrackCutter() {
-  return std::make_unique<MP3_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+std::optional<MP3_UnitMark> MP3_Splitter::TellUnits() const {
+  if (WalkPosition < 0 || !Input()) return std::nullopt;
+  return MP3_UnitMark{WalkPosition, LeadLeft, Input()->Size};
 }
 
-std::unique_ptr<Audio_UnitMark> MP3_Splitter::MarkUnits() {
-  if (WalkPosition < 0) return nullptr;
-  return std::make_unique<MP3_UnitMark>(WalkPosition, LeadLeft);
-}
-
-bool MP3_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
-  const auto* at = dynamic_cast<const MP3_UnitMark*>(&mark);
-  if (!at || at->WalkPosition < FirstFramePosition || at->WalkPosition > AudioEnd) return false;
-  WalkPosition = at->WalkPosition;
-  LeadLeft = at->LeadLeft;
+bool MP3_Splitter::SeekUnits(const MP3_UnitMark& at) {
+  if (!Input() || Input()->Size != at.FileBytes || at.WalkPosition < FirstFramePosition || at.WalkPosition > AudioEnd)
+    return false;
+  WalkPosition = at.WalkPosition;
+  LeadLeft = at.LeadLeft;
   return true;
 }
+
+Audio_UnitMark MP3_Splitter::MarkUnits() {
+  return MarkOf(TellUnits(), &MP3_Splitter::MarkedStart, [this] {
+    return std::make_unique<MP3_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+  });
+}
+
+bool MP3_Splitter::ResumeUnits() { return MarkedStart && SeekUnits(*MarkedStart); }
 
 bool MP3_Splitter::CutFrameAt(int64_t position) {
   // A frame header of the stream's kind whose frame runs past the audio's end: the file was

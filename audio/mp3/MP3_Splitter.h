@@ -22,6 +22,7 @@
 #include <string>
 
 #include "audio/Audio_Splitter.h"
+#include "audio/mp3/MP3_UnitMark.h"
 #include "audio/mp3/MP3_Writer.h"
 #include "baselib/tags/ID3v1_Tags.h"
 #include "baselib/tags/ID3v2_Tags.h"
@@ -58,9 +59,13 @@ protected:
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
   SplitStatus ContinueTrack() override;
-  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
-  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
-  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  // Tracks cut apart: a cutter goes on with the walk from the mark (see MP3_UnitMark.h).
+  bool CutsTracksApart() const override { return IsOpen; }
+  Audio_UnitMark MarkUnits() override;
+  bool ResumeUnits() override;
+  // Where the walk stands (none before it has begun), and going on from there.
+  std::optional<MP3_UnitMark> TellUnits() const;
+  bool SeekUnits(const MP3_UnitMark& at);
 
 private:
   bool WantsXing() const;
@@ -79,6 +84,7 @@ private:
 
   const int ReadBufferSize;  // as the splitter was made, for its track cutters
   const int WriteBufferSize;
+  std::optional<MP3_UnitMark> MarkedStart;  // a cutter's: where it goes on from
   int UnitSize = 0;          // bytes of the frame (in FrameBuffer, unless frames go by runs)
   int64_t UnitPosition = 0;  // where the frame lies in the source
   int64_t SkippedBytes = 0;  // damage skipped before it

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "audio/mpc/MPC_UnitMark.h"
 #include "platform/Format.h"
 
 MPC_Splitter::MPC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
@@ -111,42 +110,49 @@ MPC_Splitter::UnitStatus MPC_Splitter::ReadUnit(int64_t& samples) {
   return UnitStatus::Unit;
 }
 
-std::unique_ptr<Audio_UnitMark> MPC_Splitter::MarkUnits() {
-  if (!IsOpen || !HeaderRead) return nullptr;
-  auto mark = std::make_unique<MPC_UnitMark>();
-  mark->AudioStart = AudioStart;
-  mark->AudioEnd = AudioEnd;
-  mark->FrameCount = Header.FrameCount;
+std::optional<MPC_UnitMark> MPC_Splitter::TellUnits() {
+  if (!IsOpen || !HeaderRead) return std::nullopt;
+  MPC_UnitMark at;
+  at.AudioStart = AudioStart;
+  at.AudioEnd = AudioEnd;
+  at.FrameCount = Header.FrameCount;
   if (HasHand) {
-    mark->FrameAt = Hand->At - MinFrameBits;
+    at.FrameAt = Hand->At - MinFrameBits;
     // A frame read ahead was counted too.
-    mark->FramesBefore = FramesRead - (HasAhead ? 2 : 1);
-    mark->Length = Hand->Length;
+    at.FramesBefore = FramesRead - (HasAhead ? 2 : 1);
+    at.Length = Hand->Length;
     if (FramesOnly) {
-      mark->Chain = Chain;
-      mark->Node = Chain->Add({mark->FrameAt, mark->FramesBefore});
+      at.Chain = Chain;
+      at.Node = Chain->Add({at.FrameAt, at.FramesBefore});
     } else {
-      mark->Before = *Hand->Before;
+      at.Before = *Hand->Before;
     }
   }
-  return mark;
+  return at;
 }
 
-bool MPC_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
-  const auto* at = dynamic_cast<const MPC_UnitMark*>(&mark);
-  if (!at || !IsOpen || !HeaderRead || at->AudioStart != AudioStart || at->AudioEnd != AudioEnd ||
-      at->FrameCount != Header.FrameCount)
+bool MPC_Splitter::SeekUnits(const MPC_UnitMark& at) {
+  if (!IsOpen || !HeaderRead || at.AudioStart != AudioStart || at.AudioEnd != AudioEnd ||
+      at.FrameCount != Header.FrameCount)
     return false;
   HasHand = HasAhead = Broken = false;
   SourceState = &Clean;
-  if (at->FrameAt < 0) return SeekAudio();
-  if (at->FramesBefore >= Header.FrameCount) return false;
-  MPC_ScaleState before = at->Before;
-  if (at->Chain && !StateAtNode(*at->Chain, at->Node, before)) return false;
+  if (at.FrameAt < 0) return SeekAudio();
+  if (at.FramesBefore >= Header.FrameCount) return false;
+  MPC_ScaleState before = at.Before;
+  if (at.Chain && !StateAtNode(*at.Chain, at.Node, before)) return false;
   // The marked frame is read again as ReadUnit read it.
-  return ReadOnFrom({at->FrameAt, at->FramesBefore}, before, at->FramesBefore + 1) &&
-         Hand->At == at->FrameAt + MinFrameBits && Hand->Length == at->Length;
+  return ReadOnFrom({at.FrameAt, at.FramesBefore}, before, at.FramesBefore + 1) &&
+         Hand->At == at.FrameAt + MinFrameBits && Hand->Length == at.Length;
 }
+
+Audio_UnitMark MPC_Splitter::MarkUnits() {
+  return MarkOf(TellUnits(), &MPC_Splitter::MarkedStart, [this] {
+    return std::make_unique<MPC_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+  });
+}
+
+bool MPC_Splitter::ResumeUnits() { return MarkedStart && SeekUnits(*MarkedStart); }
 
 bool MPC_Splitter::ReadOnFrom(const MPC_StateChain::Frame& from, const MPC_ScaleState& before, int64_t framesRead) {
   HasHand = HasAhead = Broken = false;
@@ -236,11 +242,6 @@ void MPC_Splitter::EndUnitWalk() {
                        Hand->Length == handLength;
   // A FILE that no longer reads as it did is not read on.
   if (!settled) Broken = true;
-}
-
-std::unique_ptr<Audio_Splitter> MPC_Splitter::NewTrackCutter() {
-  if (!IsOpen || !HeaderRead) return nullptr;
-  return std::make_unique<MPC_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
 }
 
 SplitStatus MPC_Splitter::WriteUnit() {

@@ -9,6 +9,7 @@
 // that does not read as one is copied as it stands; either makes its track damaged.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "audio/mpc/MPC_FrameUnit.h"
 #include "audio/mpc/MPC_ScaleSteps.h"
 #include "audio/mpc/MPC_StateChain.h"
+#include "audio/mpc/MPC_UnitMark.h"
 #include "audio/mpc/MPC_Writer.h"
 
 class MPC_Splitter : public virtual Audio_Splitter, public virtual MPC_Writer {
@@ -36,13 +38,17 @@ protected:
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
   // Tracks cut apart: see MPC_UnitMark.h.
-  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
-  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  bool CutsTracksApart() const override { return IsOpen && HeaderRead; }
+  Audio_UnitMark MarkUnits() override;
+  bool ResumeUnits() override;
+  // Where the reading stands (a node of Chain for a walk that finds the frames alone), and
+  // going on from there.
+  std::optional<MPC_UnitMark> TellUnits();
+  bool SeekUnits(const MPC_UnitMark& at);
   // The walk finds the frames alone, and its marks carry nodes of a state chain: parsing
   // every frame for the decoder state is most of a walk's time, and the cutters share it.
   void BeginUnitWalk() override;
   void EndUnitWalk() override;
-  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
   // The current track's damaged frames in words, as FinishTrack notes them; empty when none.
   std::u16string DamageText() const;
 
@@ -96,4 +102,5 @@ private:
   // As this splitter was made: the cutters it makes read and write the same way.
   const int ReadBufferSize;
   const int WriteBufferSize;
+  std::optional<MPC_UnitMark> MarkedStart;  // a cutter's: where it goes on from
 };

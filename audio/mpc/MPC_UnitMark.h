@@ -8,12 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "audio/Audio_UnitMark.h"
 #include "audio/mpc/MPC_Frame.h"
 #include "audio/mpc/MPC_StateChain.h"
 
-class MPC_UnitMark : public Audio_UnitMark {
-public:
+struct MPC_UnitMark {
   // The FILE as the marking splitter read it; a cutter that finds it otherwise does not
   // go on from the mark.
   int64_t AudioStart = 0;

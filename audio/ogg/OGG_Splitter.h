@@ -46,9 +46,12 @@ protected:
   SplitStatus WriteUnit() override;
   // Tracks cut apart: a cutter seeks to the page the mark's next packet begins on (see
   // OGG_UnitMark.h); chained links and other streams' pages are read on as this one does.
-  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
-  bool ResumeUnits(const Audio_UnitMark& mark) override;
-  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
+  bool CutsTracksApart() const override { return IsOpen; }
+  Audio_UnitMark MarkUnits() override;
+  bool ResumeUnits() override;
+  // Where the reading stands, and going on from there.
+  std::optional<OGG_UnitMark> TellUnits() const;
+  bool SeekUnits(const OGG_UnitMark& at);
   // The walk for the marks counts the packets from the pages' segment tables, and has its
   // pages searched on threads of their own (half as many as the cutters, at most): it reads
   // and checks every page, and the cutters wait for it.
@@ -58,6 +61,7 @@ protected:
 private:
   // A mark at the reader's point, with this splitter's state now.
   OGG_UnitMark MarkAt(const OggReadPoint& point) const;
+  std::optional<OGG_UnitMark> MarkedStart;  // a cutter's: where it goes on from
   // The unit of a packet the counted walk told (see OGG_Reader::NextWalkPacket): as a packet
   // of the stream's middle is read, without its bytes, since the walk writes none.
   UnitStatus CountedUnit(const OggCountedPacket& packet, int64_t& samples) {

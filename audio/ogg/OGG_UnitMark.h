@@ -1,12 +1,12 @@
 #pragma once
-// Where an Ogg Vorbis splitter's reading of a FILE stands before the unit it gives next
-// (see Audio_UnitMark.h): the reader's point and the splitter's counts of the link being
-// read. Inside the packets read ahead past a hole, it is the point before the hole, with the
-// units to read again from there: the hole and the packets of it already handed out.
+// Where an Ogg Vorbis splitter's reading of a FILE stands before the unit it gives next,
+// for a cutter that goes on from there (see Audio_UnitMark.h): the reader's point and the
+// splitter's counts of the link being read. Inside the packets read ahead past a hole, it is
+// the point before the hole, with the units to read again from there: the hole and the
+// packets of it already handed out.
 #include <cstdint>
 #include <optional>
 
-#include "audio/Audio_UnitMark.h"
 #include "audio/ogg/OggReadPoint.h"
 
 // What an Ogg splitter's reading of a FILE counts besides the reader's own state.
@@ -20,12 +20,11 @@ struct OggUnitWalk {
   bool CutAfterAhead = false;  // the file ended while reading ahead past a hole
 };
 
-class OGG_UnitMark final : public Audio_UnitMark {
-public:
+struct OGG_UnitMark {
   OggReadPoint Read;
   OggUnitWalk Walk;  // the splitter's at Read
   int64_t Replay = 0;
-  // The FILE it was made in, to tell another FILE (or the same one changed) at the path.
+  // The FILE it was made in, to tell the same one changed.
   int64_t FileBytes = 0;
   uint32_t FileSerial = 0;
 };

@@ -120,7 +120,5 @@ SplitStatus TTA_Splitter::CopyStretch(int64_t count, int64_t start) {
 }
 
 std::unique_ptr<Audio_Splitter> TTA_Splitter::NewTrackCutter() {
-  // Without a sound seek table a track's start is found only by decoding all before it.
-  if (!Decoder || !Decoder->SeekTableSound()) return nullptr;
   return std::make_unique<TTA_Splitter>(InputMode, BufferSize, OutputMode, BufferSize);
 }

@@ -44,6 +44,8 @@ protected:
   void AbandonTrack() override;
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+  // Without a sound seek table a track's start is found only by decoding all before it.
+  bool CutsTracksApart() const override { return Decoder && Decoder->SeekTableSound(); }
   std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
 
 private:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/wma/WMA_UnitMark.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "platform/Format.h"
 
@@ -83,24 +82,24 @@ void WMA_Splitter::AbandonTrack() {
   ResetOutput();
 }
 
-std::unique_ptr<Audio_UnitMark> WMA_Splitter::MarkUnits() {
-  if (!IsOpen) return nullptr;
-  auto mark = std::make_unique<WMA_UnitMark>();
-  mark->Packets = MarkPackets();
-  mark->FileTime = FileTime;
-  return mark;
+std::optional<WMA_UnitMark> WMA_Splitter::TellUnits() const {
+  if (!IsOpen) return std::nullopt;
+  return WMA_UnitMark{MarkPackets(), FileTime};
 }
 
-bool WMA_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
-  const auto* own = dynamic_cast<const WMA_UnitMark*>(&mark);
-  if (!own || !ResumePackets(own->Packets)) return false;
-  FileTime = own->FileTime;
+bool WMA_Splitter::SeekUnits(const WMA_UnitMark& at) {
+  if (!ResumePackets(at.Packets)) return false;
+  FileTime = at.FileTime;
   return true;
 }
 
-std::unique_ptr<Audio_Splitter> WMA_Splitter::NewTrackCutter() {
-  auto cutter = std::make_unique<WMA_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
-  // The cutter is given its track, not the sheet: the disc's performer comes along.
-  cutter->AlbumArtist = AlbumArtist;
-  return cutter;
+Audio_UnitMark WMA_Splitter::MarkUnits() {
+  return MarkOf(TellUnits(), &WMA_Splitter::MarkedStart, [this] {
+    auto cutter = std::make_unique<WMA_Splitter>(InputMode, ReadBufferSize, OutputMode, WriteBufferSize);
+    // The cutter is given its track, not the sheet: the disc's performer comes along.
+    cutter->AlbumArtist = AlbumArtist;
+    return cutter;
+  });
 }
+
+bool WMA_Splitter::ResumeUnits() { return MarkedStart && SeekUnits(*MarkedStart); }

@@ -6,9 +6,11 @@
 // short, is written as far as the source goes and reported as Damaged with what and where.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "audio/Audio_Splitter.h"
+#include "audio/wma/WMA_UnitMark.h"
 #include "audio/wma/WMA_Writer.h"
 
 class WMA_Splitter : public virtual Audio_Splitter, public virtual WMA_Writer {
@@ -29,9 +31,12 @@ protected:
   UnitStatus ReadUnit(int64_t& samples) override;
   SplitStatus WriteUnit() override;
   // Any FILE's tracks can be cut apart: a mark is a packet count and the walk's times.
-  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
-  bool ResumeUnits(const Audio_UnitMark& mark) override;
-  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
+  bool CutsTracksApart() const override { return IsOpen; }
+  Audio_UnitMark MarkUnits() override;
+  bool ResumeUnits() override;
+  // Where the walk stands, and going on from there.
+  std::optional<WMA_UnitMark> TellUnits() const;
+  bool SeekUnits(const WMA_UnitMark& at);
 
 private:
   // As the splitter was made, for its track cutters.
@@ -42,4 +47,5 @@ private:
   // those frames, not by the packets' presentation times; none for another stream.
   std::optional<WMA_FrameCoding> Coding;
   std::u16string AlbumArtist;  // the sheet's performer
+  std::optional<WMA_UnitMark> MarkedStart;  // a cutter's: where it goes on from
 };

@@ -1,12 +1,11 @@
 #pragma once
 // Where a WMA splitter's walk of its FILE's packets stands, for a cutter that goes on from
-// there. Packets have one size, so the place is a packet count; what the walk built up on
-// its way (the packets' times, the longest packet, the next packet's times read ahead)
-// comes along, since a packet's duration depends on it.
+// there (see Audio_UnitMark.h). Packets have one size, so the place is a packet count; what
+// the walk built up on its way (the packets' times, the longest packet, the next packet's
+// times read ahead) comes along, since a packet's duration depends on it.
 #include <cstdint>
 #include <optional>
 
-#include "audio/Audio_UnitMark.h"
 #include "audio/wma/WMA_Packet.h"
 
 // The reader's part.
@@ -32,8 +31,7 @@ struct WMA_PacketMark {
   bool PacketDamaged = false;
 };
 
-class WMA_UnitMark : public Audio_UnitMark {
-public:
+struct WMA_UnitMark {
   WMA_PacketMark Packets;
   double FileTime = 0;  // the splitter's milliseconds of the packets given
 };

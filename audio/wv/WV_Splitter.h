@@ -32,6 +32,7 @@ protected:
   bool DecodesLossy() override { return CorrectionBeside; }
   int64_t GetSampleTotal() override;
   SplitStatus CopyRange(int64_t first, int64_t end) override;
+  bool CutsTracksApart() const override { return true; }
   std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
   // The decoding runs ahead on a thread of its own.
   int ThreadsPerTrack() const override { return 2; }

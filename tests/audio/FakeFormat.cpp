@@ -11,12 +11,6 @@ namespace {
 constexpr int HeaderSize = 16;
 constexpr int CopyRun = 64;
 
-class FakeMark : public Audio_UnitMark {
-public:
-  explicit FakeMark(int64_t position) : Position(position) {}
-  const int64_t Position;
-};
-
 }  // namespace
 
 Fake_Splitter::Fake_Splitter(Loop loop, int unitSamples)
@@ -125,22 +119,17 @@ SplitStatus Fake_Splitter::CopyRange(int64_t first, int64_t end) {
   return SplitStatus::Ok;
 }
 
-std::unique_ptr<Audio_Splitter> Fake_Splitter::NewTrackCutter() {
-  if (Kind != Loop::UnitsApart) return nullptr;
-  auto cutter = std::make_unique<Fake_Splitter>(Kind, UnitSamples);
-  cutter->OnCopyRun = OnCopyRun;
-  return cutter;
+Audio_UnitMark Fake_Splitter::MarkUnits() {
+  if (Kind != Loop::UnitsApart || !Input()) return {};
+  // The mark is the input's position alone.
+  return MarkOf(std::optional<int64_t>(Input()->Tell()), &Fake_Splitter::MarkedStart, [this] {
+    auto cutter = std::make_unique<Fake_Splitter>(Kind, UnitSamples);
+    cutter->OnCopyRun = OnCopyRun;
+    return cutter;
+  });
 }
 
-std::unique_ptr<Audio_UnitMark> Fake_Splitter::MarkUnits() {
-  if (Kind != Loop::UnitsApart || !Input()) return nullptr;
-  return std::make_unique<FakeMark>(Input()->Tell());
-}
-
-bool Fake_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
-  const auto* at = dynamic_cast<const FakeMark*>(&mark);
-  return at && Input()->Seek(at->Position, 0);
-}
+bool Fake_Splitter::ResumeUnits() { return MarkedStart && Input()->Seek(*MarkedStart, 0); }
 
 std::vector<uint8_t> Fake_Splitter::MakeFile(uint32_t rate, uint32_t tag, uint32_t samples, uint8_t base) {
   std::vector<uint8_t> data(samples);

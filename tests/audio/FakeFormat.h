@@ -6,6 +6,7 @@
 // track cut by a splitter of its own, from the loop's mark of where the track begins.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ protected:
   SplitStatus WriteUnit() override;
   int64_t GetSampleTotal() override { return Samples; }
   SplitStatus CopyRange(int64_t first, int64_t end) override;
-  std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
-  std::unique_ptr<Audio_UnitMark> MarkUnits() override;
-  bool ResumeUnits(const Audio_UnitMark& mark) override;
+  bool CutsTracksApart() const override { return Kind == Loop::UnitsApart; }
+  Audio_UnitMark MarkUnits() override;
+  bool ResumeUnits() override;
 
 private:
   bool WriteHeader();
@@ -61,4 +62,5 @@ private:
   uint32_t Samples = 0;
   uint32_t Written = 0;
   std::vector<uint8_t> Unit;
+  std::optional<int64_t> MarkedStart;  // a cutter's: the input's position it goes on from
 };

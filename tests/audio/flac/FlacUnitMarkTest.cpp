@@ -14,6 +14,7 @@
 
 #include "audio/flac/FLAC_Splitter.h"
 #include "platform/FilePaths.h"
+#include "tests/audio/UnitMarkSteps.h"
 #include "tests/audio/flac/FlacSynth.h"
 #include "tests/common/TestSupport.h"
 
@@ -33,25 +34,29 @@ public:
         FLAC_Splitter(Mode, BufferSize, Mode, BufferSize) {}
   using Audio_Splitter::UnitStatus;
   using FLAC_Splitter::FinishTrack;
+  using FLAC_Splitter::CutsTracksApart;
   using FLAC_Splitter::MarkUnits;
-  using FLAC_Splitter::NewTrackCutter;
   using FLAC_Splitter::PrepareFile;
   using FLAC_Splitter::ReadUnit;
   using FLAC_Splitter::ResumeUnits;
   using FLAC_Splitter::StartTrack;
   using FLAC_Splitter::WriteUnit;
 
-  bool Begin(const fs::path& source) { return Open(FromFsPath(source)) && PrepareFile() == SplitStatus::Ok; }
+  bool Begin(const fs::path& source) { return unitmarks::Begin<Cutter>(*this, source); }
 
 private:
   static constexpr FileIOMode Mode = FileIO_PosixBuffered;
 };
 
+std::unique_ptr<FLAC_Splitter> ResumedFrom(const Audio_UnitMark& mark, const fs::path& source) {
+  return unitmarks::ResumedFrom<Cutter, FLAC_Splitter>(mark, source);
+}
+
 // Each unit ReadUnit gives up to the end: its samples and whether writing it tells damage.
-std::vector<int64_t> WalkOn(Cutter& s) {
+std::vector<int64_t> WalkOn(FLAC_Splitter& s) {
   std::vector<int64_t> samples;
   int64_t n = 0;
-  while (s.ReadUnit(n) == Cutter::UnitStatus::Unit) samples.push_back(n);
+  while ((s.*(&Cutter::ReadUnit))(n) == Cutter::UnitStatus::Unit) samples.push_back(n);
   return samples;
 }
 
@@ -60,13 +65,14 @@ struct Track {
   std::vector<SplitStatus> Units;
 };
 
-Track WriteTrack(Cutter& s, const fs::path& path, int units) {
+Track WriteTrack(FLAC_Splitter& s, const fs::path& path, int units) {
   Track track;
-  EXPECT_TRUE(s.StartTrack(FromFsPath(path)));
+  EXPECT_TRUE((s.*(&Cutter::StartTrack))(FromFsPath(path)));
   int64_t samples = 0;
-  for (int k = 0; k < units && s.ReadUnit(samples) == Cutter::UnitStatus::Unit; ++k) track.Units.push_back(s.WriteUnit());
+  for (int k = 0; k < units && (s.*(&Cutter::ReadUnit))(samples) == Cutter::UnitStatus::Unit; ++k)
+    track.Units.push_back((s.*(&Cutter::WriteUnit))());
   // A track in which no frame begins (the mark at the end) is told, not written.
-  EXPECT_EQ(s.FinishTrack(), track.Units.empty() ? SplitStatus::InputDamaged : SplitStatus::Ok);
+  EXPECT_EQ((s.*(&Cutter::FinishTrack))(), track.Units.empty() ? SplitStatus::InputDamaged : SplitStatus::Ok);
   s.Audio_Writer::OutputFile->Close();
   track.Bytes = testsupport::ReadBytes(path);
   return track;
@@ -113,43 +119,40 @@ TEST(FLACUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
     const fs::path source = dir / (c.Name + ".flac");
     testsupport::WriteBytes(source, c.Bytes);
 
-    // One walk marks before every unit and once at its end; the marks outlive it.
+    // One walk marks before every unit and once at its end; the marks outlive its reading.
     std::vector<int64_t> whole;
-    std::vector<std::unique_ptr<Audio_UnitMark>> marks;
-    {
-      Cutter walker;
-      ASSERT_TRUE(walker.Begin(source));
-      for (;;) {
-        marks.push_back(walker.MarkUnits());
-        int64_t samples = 0;
-        if (walker.ReadUnit(samples) != Cutter::UnitStatus::Unit) break;
-        whole.push_back(samples);
-      }
+    std::vector<Audio_UnitMark> marks;
+    Cutter walker;
+    ASSERT_TRUE(walker.Begin(source));
+    for (;;) {
+      marks.push_back(walker.MarkUnits());
+      int64_t samples = 0;
+      if (walker.ReadUnit(samples) != Cutter::UnitStatus::Unit) break;
+      whole.push_back(samples);
     }
+    walker.Close();
     ASSERT_GT(whole.size(), 20u);
     bool toldDamage = false;
 
     for (size_t unit = 0; unit < marks.size(); ++unit) {
       SCOPED_TRACE("mark before unit " + std::to_string(unit));
       if (c.NoMarkFrom >= 0 && static_cast<int>(unit) >= c.NoMarkFrom) {
-        EXPECT_EQ(marks[unit], nullptr);
+        EXPECT_FALSE(marks[unit]);
         continue;
       }
-      ASSERT_NE(marks[unit], nullptr);
-      Cutter resumed;
-      ASSERT_TRUE(resumed.Begin(source));
-      ASSERT_TRUE(resumed.ResumeUnits(*marks[unit]));
-      EXPECT_EQ(WalkOn(resumed), std::vector<int64_t>(whole.begin() + static_cast<ptrdiff_t>(unit), whole.end()));
+      ASSERT_TRUE(marks[unit]);
+      const auto resumed = ResumedFrom(marks[unit], source);
+      ASSERT_TRUE(resumed);
+      EXPECT_EQ(WalkOn(*resumed), std::vector<int64_t>(whole.begin() + static_cast<ptrdiff_t>(unit), whole.end()));
 
       Cutter walked;
       ASSERT_TRUE(walked.Begin(source));
       int64_t samples = 0;
       for (size_t k = 0; k < unit; ++k) ASSERT_EQ(walked.ReadUnit(samples), Cutter::UnitStatus::Unit);
       const Track want = WriteTrack(walked, dir / "walked.flac", 5);
-      Cutter cutter;
-      ASSERT_TRUE(cutter.Begin(source));
-      ASSERT_TRUE(cutter.ResumeUnits(*marks[unit]));
-      const Track got = WriteTrack(cutter, dir / "resumed.flac", 5);
+      const auto cutter = ResumedFrom(marks[unit], source);
+      ASSERT_TRUE(cutter);
+      const Track got = WriteTrack(*cutter, dir / "resumed.flac", 5);
       EXPECT_EQ(got.Units, want.Units);
       EXPECT_TRUE(got.Bytes == want.Bytes);
       toldDamage |= std::count(want.Units.begin(), want.Units.end(), SplitStatus::Damaged) > 0;
@@ -159,24 +162,15 @@ TEST(FLACUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
   }
 }
 
-// A mark is taken up only by a splitter of its own FILE.
+// A mark is taken up only by a splitter of its own FILE, and only a splitter a mark made
+// resumes.
 TEST(FLACUnitMark, AMarkOfAnotherFileIsRefused) {
   TempDir dir;
   const fs::path first = dir / "first.flac";
   const fs::path second = dir / "second.flac";
   testsupport::WriteBytes(first, flacsynth::FixedStream(30, 1152));
   testsupport::WriteBytes(second, flacsynth::FixedStream(31, 1152));
-  Cutter walker;
-  EXPECT_EQ(walker.NewTrackCutter(), nullptr);
-  ASSERT_TRUE(walker.Begin(first));
-  EXPECT_NE(dynamic_cast<FLAC_Splitter*>(walker.NewTrackCutter().get()), nullptr);
-  int64_t samples = 0;
-  for (int k = 0; k < 10; ++k) ASSERT_EQ(walker.ReadUnit(samples), Cutter::UnitStatus::Unit);
-  const auto mark = walker.MarkUnits();
-  ASSERT_NE(mark, nullptr);
-  Cutter cutter;
-  ASSERT_TRUE(cutter.Begin(second));
-  EXPECT_FALSE(cutter.ResumeUnits(*mark));
+  unitmarks::ExpectMarksOfTheirOwnFileOnly<Cutter, FLAC_Splitter>(first, second);
 }
 
 }  // namespace

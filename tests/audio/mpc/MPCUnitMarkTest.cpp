@@ -17,6 +17,7 @@
 #include "audio/mpc/MPC_Splitter.h"
 #include "audio/mpc/MPC_UnitMark.h"
 #include "platform/FilePaths.h"
+#include "tests/audio/UnitMarkSteps.h"
 #include "tests/audio/mpc/Sv7Synth.h"
 #include "tests/common/TestSupport.h"
 
@@ -37,8 +38,8 @@ public:
   using Audio_Splitter::UnitStatus;
   using MPC_Splitter::DamageText;
   using MPC_Splitter::FinishTrack;
+  using MPC_Splitter::CutsTracksApart;
   using MPC_Splitter::MarkUnits;
-  using MPC_Splitter::NewTrackCutter;
   using MPC_Splitter::PrepareFile;
   using MPC_Splitter::ReadUnit;
   using MPC_Splitter::ResumeUnits;
@@ -48,7 +49,7 @@ public:
   using MPC_Splitter::EndUnitWalk;
 
   // Open and prepared, as a cutter begins.
-  bool Begin(const fs::path& source) { return Open(FromFsPath(source)) && PrepareFile() == SplitStatus::Ok; }
+  bool Begin(const fs::path& source) { return unitmarks::Begin<Cutter>(*this, source); }
 
 private:
   static constexpr FileIOMode Mode = FileIO_PosixBuffered;
@@ -60,10 +61,14 @@ struct Walk {
   int64_t FramesRead = 0;
 };
 
-Walk WalkOn(Cutter& s) {
+std::unique_ptr<MPC_Splitter> ResumedFrom(const Audio_UnitMark& mark, const fs::path& source) {
+  return unitmarks::ResumedFrom<Cutter, MPC_Splitter>(mark, source);
+}
+
+Walk WalkOn(MPC_Splitter& s) {
   Walk walk;
   int64_t samples = 0;
-  while (s.ReadUnit(samples) == Cutter::UnitStatus::Unit) walk.Samples.push_back(samples);
+  while ((s.*(&Cutter::ReadUnit))(samples) == Cutter::UnitStatus::Unit) walk.Samples.push_back(samples);
   walk.FramesRead = s.FramesRead;
   return walk;
 }
@@ -76,14 +81,14 @@ struct Track {
   std::string Damage;
 };
 
-Track WriteTrack(Cutter& s, const fs::path& path, int units) {
+Track WriteTrack(MPC_Splitter& s, const fs::path& path, int units) {
   Track track;
-  EXPECT_TRUE(s.StartTrack(FromFsPath(path)));
+  EXPECT_TRUE((s.*(&Cutter::StartTrack))(FromFsPath(path)));
   int64_t samples = 0;
-  for (int k = 0; k < units && s.ReadUnit(samples) == Cutter::UnitStatus::Unit; ++k)
-    EXPECT_EQ(s.WriteUnit(), SplitStatus::Ok) << k;
-  track.Damage = testsupport::U8(s.DamageText());
-  track.Finished = s.FinishTrack();
+  for (int k = 0; k < units && (s.*(&Cutter::ReadUnit))(samples) == Cutter::UnitStatus::Unit; ++k)
+    EXPECT_EQ((s.*(&Cutter::WriteUnit))(), SplitStatus::Ok) << k;
+  track.Damage = testsupport::U8((s.*(&Cutter::DamageText))());
+  track.Finished = (s.*(&Cutter::FinishTrack))();
   s.Audio_Writer::OutputFile->Close();
   track.Bytes = testsupport::ReadBytes(path);
   return track;
@@ -153,11 +158,11 @@ TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
     const fs::path source = dir / (c.Name + ".mpc");
     testsupport::WriteBytes(source, SourceBytes(c));
 
-    // One walk marks before every chosen unit; its marks outlive it.
+    // One walk marks before every chosen unit; its marks outlive its reading.
     Walk whole;
-    std::vector<std::unique_ptr<Audio_UnitMark>> marks;
+    std::vector<Audio_UnitMark> marks;
+    Cutter walker;
     {
-      Cutter walker;
       ASSERT_TRUE(walker.Begin(source));
       if (framesOnly) walker.BeginUnitWalk();
       size_t next = 0;
@@ -165,7 +170,7 @@ TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
       for (int unit = 0;; ++unit) {
         for (; next < c.Marks.size() && c.Marks[next] <= unit; ++next) {
           marks.push_back(walker.MarkUnits());
-          ASSERT_NE(marks.back(), nullptr);
+          ASSERT_TRUE(marks.back());
         }
         if (walker.ReadUnit(samples) != Cutter::UnitStatus::Unit) break;
         whole.Samples.push_back(samples);
@@ -174,6 +179,7 @@ TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
       ASSERT_EQ(next, c.Marks.size());
       const int expected = c.CutInside >= 0 ? c.CutInside : c.Source.Frames;
       ASSERT_EQ(static_cast<int>(whole.Samples.size()), expected);
+      walker.Close();
     }
 
     std::vector<size_t> order(c.Marks.size());
@@ -186,10 +192,9 @@ TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
     for (const size_t m : order) {
       const int unit = c.Marks[m];
       SCOPED_TRACE("mark before unit " + std::to_string(unit));
-      Cutter resumed;
-      ASSERT_TRUE(resumed.Begin(source));
-      ASSERT_TRUE(resumed.ResumeUnits(*marks[m]));
-      const Walk rest = WalkOn(resumed);
+      const auto resumed = ResumedFrom(marks[m], source);
+      ASSERT_TRUE(resumed);
+      const Walk rest = WalkOn(*resumed);
       const size_t from = std::min(whole.Samples.size(), static_cast<size_t>(unit));
       EXPECT_EQ(rest.Samples, std::vector<int64_t>(whole.Samples.begin() + static_cast<ptrdiff_t>(from), whole.Samples.end()));
       EXPECT_EQ(rest.FramesRead, whole.FramesRead);
@@ -203,10 +208,9 @@ TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
         for (int k = 0; k < unit && walked.ReadUnit(samples) == Cutter::UnitStatus::Unit; ++k) {
         }
         const Track want = WriteTrack(walked, dir / "walked.mpc", units);
-        Cutter cutter;
-        ASSERT_TRUE(cutter.Begin(source));
-        ASSERT_TRUE(cutter.ResumeUnits(*marks[m]));
-        const Track got = WriteTrack(cutter, dir / "resumed.mpc", units);
+        const auto cutter = ResumedFrom(marks[m], source);
+        ASSERT_TRUE(cutter);
+        const Track got = WriteTrack(*cutter, dir / "resumed.mpc", units);
         EXPECT_EQ(got.Finished, want.Finished);
         EXPECT_EQ(got.Damage, want.Damage);
         // The garbled frame is told wherever a track holds it.
@@ -244,7 +248,7 @@ TEST(MPCUnitMark, AWalkOfTheFramesAloneReadsOnAfterItEndsAsAFullWalk) {
         Cutter walker;
         ASSERT_TRUE(walker.Begin(source));
         walker.BeginUnitWalk();
-        std::vector<std::unique_ptr<Audio_UnitMark>> marks;
+        std::vector<Audio_UnitMark> marks;
         for (int k = 0; k < end; ++k) {
           if (markEvery > 0 && k % markEvery == markEvery - 1) marks.push_back(walker.MarkUnits());
           ASSERT_EQ(walker.ReadUnit(samples), Cutter::UnitStatus::Unit);
@@ -259,38 +263,15 @@ TEST(MPCUnitMark, AWalkOfTheFramesAloneReadsOnAfterItEndsAsAFullWalk) {
   }
 }
 
-class OtherMark : public Audio_UnitMark {};
-
-// A mark is taken up only by a splitter of its own FILE, and only a splitter with a FILE
-// open makes cutters.
-TEST(MPCUnitMark, AMarkOfAnotherKindOrFileIsRefused) {
+// A mark is taken up only by a splitter of its own FILE, only a splitter with a FILE open
+// cuts tracks apart and marks, and only a splitter a mark made resumes.
+TEST(MPCUnitMark, AMarkOfAnotherFileOrNoMarkIsRefused) {
   TempDir dir;
   const fs::path first = dir / "first.mpc";
   const fs::path second = dir / "second.mpc";
   testsupport::WriteBytes(first, mpcsynth::Make(SoundStream(40, 76)).Bytes);
   testsupport::WriteBytes(second, mpcsynth::Make(SoundStream(41, 77)).Bytes);
-  Cutter walker;
-  EXPECT_EQ(walker.NewTrackCutter(), nullptr);
-  EXPECT_EQ(walker.MarkUnits(), nullptr);
-  ASSERT_TRUE(walker.Begin(first));
-  EXPECT_NE(dynamic_cast<MPC_Splitter*>(walker.NewTrackCutter().get()), nullptr);
-  int64_t samples = 0;
-  for (int k = 0; k < 10; ++k) ASSERT_EQ(walker.ReadUnit(samples), Cutter::UnitStatus::Unit);
-  const auto mark = walker.MarkUnits();
-  ASSERT_NE(mark, nullptr);
-
-  struct Refusal {
-    std::string Name;
-    fs::path Source;
-    const Audio_UnitMark* Mark;
-  };
-  const OtherMark other;
-  for (const Refusal& r : {Refusal{"another kind of mark", first, &other}, Refusal{"another FILE", second, mark.get()}}) {
-    SCOPED_TRACE(r.Name);
-    Cutter cutter;
-    ASSERT_TRUE(cutter.Begin(r.Source));
-    EXPECT_FALSE(cutter.ResumeUnits(*r.Mark));
-  }
+  unitmarks::ExpectMarksOfTheirOwnFileOnly<Cutter, MPC_Splitter>(first, second);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "audio/ogg/OGG_Splitter.h"
@@ -44,13 +45,16 @@ public:
         OGG_Writer(Mode, Buffer, Mode, Buffer),
         OGG_Splitter(Mode, Buffer, Mode, Buffer) {}
   using OGG_Splitter::BeginUnitWalk;
+  using OGG_Splitter::CutsTracksApart;
   using OGG_Splitter::EndUnitWalk;
   using OGG_Splitter::FinishTrack;
   using OGG_Splitter::MarkUnits;
-  using OGG_Splitter::NewTrackCutter;
+  using OGG_Splitter::PrepareFile;
   using OGG_Splitter::ReadUnit;
   using OGG_Splitter::ResumeUnits;
+  using OGG_Splitter::SeekUnits;
   using OGG_Splitter::StartTrack;
+  using OGG_Splitter::TellUnits;
   using OGG_Splitter::UnitStatus;
   using OGG_Splitter::WriteUnit;
 
@@ -261,11 +265,11 @@ TEST_F(OggUnitMarks, ACutterGoesOnFromAMarkAsTheWalkThatMarkedIt) {
       UnitSplitter walker;
       ASSERT_TRUE(walker.OpenAndPrepare(source));
       if (markWalk) walker.BeginMarkWalk();
-      std::vector<std::unique_ptr<Audio_UnitMark>> marks;
+      std::vector<std::optional<OGG_UnitMark>> marks;
       std::vector<int64_t> walked;
       for (;;) {
         if (at.count(walked.size())) {
-          marks.push_back(walker.MarkUnits());
+          marks.push_back(walker.TellUnits());
           ASSERT_TRUE(marks.back()) << walked.size();
         }
         int64_t samples = 0;
@@ -294,7 +298,7 @@ TEST_F(OggUnitMarks, ACutterGoesOnFromAMarkAsTheWalkThatMarkedIt) {
         // ...and the one a cutter writes, gone on from the mark...
         UnitSplitter cutter;
         ASSERT_TRUE(cutter.OpenAndPrepare(source));
-        ASSERT_TRUE(cutter.ResumeUnits(*marks[k++]));
+        ASSERT_TRUE(cutter.SeekUnits(*marks[k++]));
         const Units resumed = CutFromHere(cutter, Dir / "resumed.ogg", TrackUnits);
         EXPECT_EQ(resumed.Samples,
                   std::vector<int64_t>(whole.Samples.begin() + static_cast<long>(m), whole.Samples.end()));
@@ -322,37 +326,45 @@ TEST_F(OggUnitMarks, ACutterGoesOnFromAMarkAsTheWalkThatMarkedIt) {
   }
 }
 
-TEST_F(OggUnitMarks, AMarkOfAnotherFileOrFormatIsRefused) {
+TEST_F(OggUnitMarks, AMarkOfAnotherFileOrNoMarkIsRefused) {
   const fs::path source = oggtest::Encoded(oggtest::Mono());
   UnitSplitter walker;
+  EXPECT_FALSE(walker.CutsTracksApart());
   ASSERT_TRUE(walker.OpenAndPrepare(source));
+  EXPECT_TRUE(walker.CutsTracksApart());
   int64_t samples = 0;
   for (int i = 0; i < 50; ++i) ASSERT_EQ(walker.ReadUnit(samples), Status::Unit);
-  const std::unique_ptr<Audio_UnitMark> mark = walker.MarkUnits();
+  const std::optional<OGG_UnitMark> mark = walker.TellUnits();
   ASSERT_TRUE(mark);
 
-  // The cutter the walk makes is an Ogg splitter with the walk's I/O modes.
-  const std::unique_ptr<Audio_Splitter> made = walker.NewTrackCutter();
-  ASSERT_TRUE(dynamic_cast<OGG_Splitter*>(made.get()));
+  // The cutter the walk's mark makes is an Ogg splitter with the walk's I/O modes, which
+  // goes on from the mark.
+  const std::unique_ptr<Audio_Splitter> made = walker.MarkUnits().NewCutter();
+  auto* cutter = dynamic_cast<OGG_Splitter*>(made.get());
+  ASSERT_TRUE(cutter);
   EXPECT_EQ(made->InputMode, walker.InputMode);
   EXPECT_EQ(made->OutputMode, walker.OutputMode);
+  ASSERT_TRUE(made->Open(testsupport::U16(source.string())));
+  ASSERT_EQ((cutter->*(&UnitSplitter::PrepareFile))(), SplitStatus::Ok);
+  EXPECT_TRUE((cutter->*(&UnitSplitter::ResumeUnits))());
+  EXPECT_EQ((cutter->*(&UnitSplitter::ReadUnit))(samples), Status::Unit);
 
   UnitSplitter other;
   ASSERT_TRUE(other.OpenAndPrepare(oggtest::Encoded(oggtest::Stereo())));
-  EXPECT_FALSE(other.ResumeUnits(*mark));
+  EXPECT_FALSE(other.SeekUnits(*mark));
   // The same file with a byte more at its end is another FILE.
   std::vector<uint8_t> bytes = ReadBytes(source);
   bytes.push_back(0);
   testsupport::WriteBytes(Dir / "longer.ogg", bytes);
   UnitSplitter longer;
   ASSERT_TRUE(longer.OpenAndPrepare(Dir / "longer.ogg"));
-  EXPECT_FALSE(longer.ResumeUnits(*mark));
+  EXPECT_FALSE(longer.SeekUnits(*mark));
 
-  class OtherMark : public Audio_UnitMark {};
+  // A splitter no mark made has nothing to go on from.
   UnitSplitter same;
   ASSERT_TRUE(same.OpenAndPrepare(source));
-  EXPECT_FALSE(same.ResumeUnits(OtherMark{}));
-  EXPECT_TRUE(same.ResumeUnits(*mark));
+  EXPECT_FALSE(same.ResumeUnits());
+  EXPECT_TRUE(same.SeekUnits(*mark));
 }
 
 }  // namespace

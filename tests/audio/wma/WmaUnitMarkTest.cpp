@@ -1,9 +1,9 @@
 // Marks of the WMA splitter's walk, on a tone that ffmpeg made, one with a damaged stretch,
 // one cut short inside a packet, and a hand-made file whose last packet lasts to the play
-// duration's end: a cutter that NewTrackCutter made and that resumed
-// from a mark gives the walk's packets from there to the end (their samples and their
-// damage), and writes the track that starts there as a splitter that walked to it does.
-// A mark of another file or format is refused.
+// duration's end: a cutter that a mark made and that resumed from it gives the walk's
+// packets from there to the end (their samples and their damage), and writes the track that
+// starts there as a splitter that walked to it does. A mark of another file is refused, and
+// a splitter no mark made does not resume.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,11 +29,11 @@ using namespace wmatest;
 namespace {
 
 // The split loop's steps are protected: this class names them in public, and the tests call
-// them through member pointers on any WMA splitter, the cutters NewTrackCutter makes too.
+// them through member pointers on any WMA splitter, the cutters marks make too.
 struct Steps : WMA_Splitter {
+  using WMA_Splitter::CutsTracksApart;
   using WMA_Splitter::FinishTrack;
   using WMA_Splitter::MarkUnits;
-  using WMA_Splitter::NewTrackCutter;
   using WMA_Splitter::PrepareFile;
   using WMA_Splitter::ReadUnit;
   using WMA_Splitter::ResumeUnits;
@@ -55,8 +55,8 @@ std::unique_ptr<WMA_Splitter> NewSplitter() {
   return std::unique_ptr<WMA_Splitter>(dynamic_cast<WMA_Splitter*>(made.release()));
 }
 
-std::unique_ptr<WMA_Splitter> CutterOf(WMA_Splitter& s) {
-  auto made = (s.*(&Steps::NewTrackCutter))();
+std::unique_ptr<WMA_Splitter> CutterOf(const Audio_UnitMark& mark) {
+  auto made = mark.NewCutter();
   return std::unique_ptr<WMA_Splitter>(dynamic_cast<WMA_Splitter*>(made.release()));
 }
 
@@ -64,7 +64,7 @@ bool OpenAndPrepare(WMA_Splitter& s, const fs::path& file) {
   return s.Open(FromFsPath(file)) && (s.*(&Steps::PrepareFile))() == SplitStatus::Ok;
 }
 
-bool Resume(WMA_Splitter& s, const Audio_UnitMark& mark) { return (s.*(&Steps::ResumeUnits))(mark); }
+bool Resume(WMA_Splitter& s) { return (s.*(&Steps::ResumeUnits))(); }
 
 std::optional<Unit> NextUnit(WMA_Splitter& s) {
   Unit u;
@@ -160,7 +160,7 @@ void PrintTo(const MarkCase& c, std::ostream* out) { *out << c.Name; }
 // The walk of a source by ReadUnit alone, a mark before every unit and one after the last.
 struct Walk {
   std::vector<Unit> Units;
-  std::vector<std::unique_ptr<Audio_UnitMark>> Marks;
+  std::vector<Audio_UnitMark> Marks;
 };
 
 Walk WalkOf(WMA_Splitter& walker) {
@@ -184,6 +184,7 @@ TEST_P(WmaUnitMarks, ACutterResumedFromAnyMarkGoesOnAsTheWalkAndWritesTheSameTra
   auto walker = NewSplitter();
   SetPerformer(*walker, u"Disc Performer");
   ASSERT_TRUE(OpenAndPrepare(*walker, source));
+  EXPECT_TRUE((walker.get()->*(&Steps::CutsTracksApart))());
   const uint64_t announced = walker->PacketCount;
   const Walk walk = WalkOf(*walker);
   ASSERT_GT(walk.Units.size(), 20u);
@@ -199,10 +200,10 @@ TEST_P(WmaUnitMarks, ACutterResumedFromAnyMarkGoesOnAsTheWalkAndWritesTheSameTra
     SCOPED_TRACE("mark before unit " + std::to_string(at) + " of " + std::to_string(walk.Units.size()));
     ASSERT_TRUE(walk.Marks[at]);
     const std::vector<Unit> rest(walk.Units.begin() + static_cast<std::ptrdiff_t>(at), walk.Units.end());
-    auto cutter = CutterOf(*walker);
+    auto cutter = CutterOf(walk.Marks[at]);
     ASSERT_TRUE(cutter);
     ASSERT_TRUE(OpenAndPrepare(*cutter, source));
-    ASSERT_TRUE(Resume(*cutter, *walk.Marks[at]));
+    ASSERT_TRUE(Resume(*cutter));
     if (rest.empty()) {
       EXPECT_FALSE(NextUnit(*cutter));
       continue;  // no track starts at the end
@@ -229,10 +230,8 @@ const MarkCase Cases[] = {
 INSTANTIATE_TEST_SUITE_P(Sources, WmaUnitMarks, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.Name); });
 
-class OtherFormatsMark : public Audio_UnitMark {};
-
 // Marks a splitter must not go on from: then it reads from the first packet.
-TEST(WmaUnitMarkRefusals, AMarkOfAnotherFileOrFormatIsRefused) {
+TEST(WmaUnitMarkRefusals, AMarkOfAnotherFileOrNoMarkIsRefused) {
   REQUIRE_WMA_TOOLS();
   testsupport::TempDir dirs[2];
   const fs::path tone = Tone();
@@ -246,23 +245,23 @@ TEST(WmaUnitMarkRefusals, AMarkOfAnotherFileOrFormatIsRefused) {
   const Walk whole = WalkOf(*walker);
   ASSERT_TRUE(OpenAndPrepare(*walker, cut));
   const Walk cutShort = WalkOf(*walker);
-  const OtherFormatsMark other;
 
   struct Refusal {
     const char* Name;
-    const Audio_UnitMark& Mark;
+    const Audio_UnitMark* Mark;  // null: a splitter no mark made
     fs::path ResumedOn;
   };
   const Refusal refusals[] = {
-      {"a mark of another format", other, tone},
-      {"a mark of the file cut short, on the whole file", *cutShort.Marks[3], tone},
-      {"a mark before a packet that is not the one marked", *whole.Marks[hit], damaged},
+      {"no mark", nullptr, tone},
+      {"a mark of the file cut short, on the whole file", &cutShort.Marks[3], tone},
+      {"a mark before a packet that is not the one marked", &whole.Marks[hit], damaged},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.Name);
-    auto cutter = CutterOf(*walker);
+    auto cutter = r.Mark ? CutterOf(*r.Mark) : NewSplitter();
+    ASSERT_TRUE(cutter);
     ASSERT_TRUE(OpenAndPrepare(*cutter, r.ResumedOn));
-    EXPECT_FALSE(Resume(*cutter, r.Mark));
+    EXPECT_FALSE(Resume(*cutter));
     EXPECT_EQ(NextUnit(*cutter), std::optional<Unit>(whole.Units[0]));
   }
 }
