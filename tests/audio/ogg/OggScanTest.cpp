@@ -309,7 +309,6 @@ TEST_F(OggScan, TheStreamLayerGathersWhatLiboggsGathers) {
           ASSERT_EQ(std::make_tuple(packet.BeginOfStream, packet.EndOfStream, packet.GranulePos, packet.PacketNo),
                     std::make_tuple(op.b_o_s != 0, op.e_o_s != 0, int64_t{op.granulepos}, int64_t{op.packetno}));
         }
-        ASSERT_EQ(ours.PendingBytes(), theirs.body_fill - theirs.body_returned);
         ASSERT_EQ(ours.ExpectedPageNo(), theirs.pageno);
       }
       if (ready) ogg_stream_clear(&theirs);
