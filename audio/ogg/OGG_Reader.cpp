@@ -13,14 +13,22 @@ namespace {
 
 constexpr uint32_t FormatCode = 0x566F7262;  // "Vorb"
 
-OggPacket ToPacket(const ogg_packet& op) {
-  return OggPacket{op.packet, op.bytes, op.b_o_s != 0, op.e_o_s != 0, op.granulepos, op.packetno};
+// libvorbis's packet over a kept header's bytes, which it only reads.
+ogg_packet VorbisPacket(OggPacketCopy& header) {
+  ogg_packet op{};
+  op.packet = header.Bytes.data();
+  op.bytes = static_cast<long>(header.Bytes.size());
+  op.b_o_s = header.BeginOfStream ? 1 : 0;
+  op.e_o_s = header.EndOfStream ? 1 : 0;
+  op.granulepos = header.GranulePos;
+  op.packetno = header.PacketNo;
+  return op;
 }
 
 }  // namespace
 
 OGG_Reader::OGG_Reader(FileIOMode readMode, int readBufferSize)
-    : Audio_Reader(readMode, readBufferSize), State(std::make_unique<OggReadState>()) {
+    : Audio_Reader(readMode, readBufferSize), State(std::make_unique<OggReadState>()), pages_(InputFile.get()) {
   ProgressStep = ProgressEveryPackets;
   Reset();
 }
@@ -29,21 +37,18 @@ OGG_Reader::~OGG_Reader() { Release(); }
 
 void OGG_Reader::Reset() {
   OggReadState& s = *State;
-  ogg_sync_init(&s.Sync);
-  s.StreamReady = false;
-  s.HasPage = false;
-  s.Page = ogg_page{};
-  s.PageNo = -1;
+  pages_.Clear();
+  stream_.Reset(0);
+  streamReady_ = false;
+  hasPage_ = false;
   vorbis_info_init(&s.Info);
   vorbis_comment_init(&s.Comment);
   Serial = 0;
   blockOfFirstByte_.fill(0);
   PreviousBlockSize = 0;
-  fedEnd_ = takenOffset_ = 0;
   streamPageOffset_ = streamPageNo_ = -1;
   counting_ = false;
   countedWalk_ = false;
-  readingBroken_ = false;
   HeadersRead = false;
   Scanned = false;
   TotalSamples = 0;
@@ -53,13 +58,11 @@ void OGG_Reader::Reset() {
 
 void OGG_Reader::Release() {
   OggReadState& s = *State;
-  pageSearch_.reset();
+  pages_.Clear();
   for (OggPacketCopy& header : HeaderPackets) header = OggPacketCopy{};
   SyncErrors.clear();
   Tags.Clear();
-  if (s.StreamReady) ogg_stream_clear(&s.Stream);
-  s.StreamReady = false;
-  ogg_sync_clear(&s.Sync);
+  streamReady_ = false;
   vorbis_comment_clear(&s.Comment);
   vorbis_info_clear(&s.Info);
 }
@@ -80,23 +83,22 @@ void OGG_Reader::Close() {
 }
 
 bool OGG_Reader::ReadPage() {
-  OggReadState& s = *State;
   for (;;) {
     // Bytes skipped to find the next page make the stream layer see the page sequence
     // break, and it reports the hole.
-    if (!TakePage(PageReadSize)) return false;
-    const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
-    if (!s.StreamReady) {
+    if (!pages_.Take(PageReadSize)) return false;
+    const OggPage& page = pages_.Page();
+    if (!streamReady_) {
       // A file that multiplexes another stream (a video) begins that one too: the audio
       // is the stream whose first page starts a Vorbis identification header.
-      const bool otherStart = ogg_page_bos(&s.Page) != 0 && (s.Page.body_len < 7 || s.Page.body[0] != 1 ||
-                                                             std::memcmp(s.Page.body + 1, "vorbis", 6) != 0);
+      const bool otherStart = page.BeginsStream() && (page.BodyBytes < 7 || page.Body[0] != 1 ||
+                                                      std::memcmp(page.Body + 1, "vorbis", 6) != 0);
       if (otherStart) continue;
-      if (ogg_stream_init(&s.Stream, static_cast<int>(serial)) != 0) return false;
-      s.StreamReady = true;
-      Serial = serial;
+      stream_.Reset(page.Serial());
+      streamReady_ = true;
+      Serial = page.Serial();
     }
-    if (serial == Serial && ogg_stream_pagein(&s.Stream, &s.Page) == 0) {
+    if (page.Serial() == Serial && stream_.PageIn(page)) {
       NoteStreamPage();
       return true;
     }
@@ -104,134 +106,34 @@ bool OGG_Reader::ReadPage() {
   }
 }
 
-bool OGG_Reader::TakePage(int readSize) {
-  OggReadState& s = *State;
-  if (!InputFile || readingBroken_) return false;
-  if (pageSearch_) return TakeSearchedPage();
-  // Pages are found in the page layer's buffer, as libogg finds them, with our checksum.
-  ogg_sync_state& sync = s.Sync;
-  for (;;) {
-    unsigned char* at = sync.data + sync.returned;
-    const int64_t found = sync.data ? OggPageSeek(at, sync.fill - sync.returned) : 0;
-    if (found == 0) {
-      if (!FeedSync(readSize)) return false;
-      continue;
-    }
-    // Bytes that are no page are passed over; the bytes held are searched on before more
-    // are read, so that a hole in the file's last bytes does not end it.
-    sync.returned += static_cast<int>(found < 0 ? -found : found);
-    if (found < 0) continue;
-    s.Page.header = at;
-    s.Page.header_len = 27 + at[26];
-    s.Page.body = at + s.Page.header_len;
-    s.Page.body_len = static_cast<long>(found) - s.Page.header_len;
-    s.PageNo = ogg_page_pageno(&s.Page);
-    takenOffset_ = fedEnd_ - (sync.fill - (at - sync.data));
-    return true;
-  }
-}
-
-bool OGG_Reader::FeedSync(int bytes) {
-  OggReadState& s = *State;
-  char* buffer = ogg_sync_buffer(&s.Sync, bytes);
-  if (!buffer) return false;
-  const int n = InputFile->Read(buffer, bytes);
-  if (n > 0) {
-    fedEnd_ += n;
-    return ogg_sync_wrote(&s.Sync, n) == 0;
-  }
-  NoteCutOffPage(s.Sync.data + s.Sync.returned, s.Sync.fill - s.Sync.returned);
-  return false;
-}
-
-void OGG_Reader::NoteCutOffPage(const uint8_t* rest, int64_t bytes) {
-  // A file cut off in a page: that page is where reading stopped.
-  if (bytes >= 22 && std::memcmp(rest, "OggS", 4) == 0) State->PageNo = ReadLE32(rest + 18);
-}
-
-bool OGG_Reader::NextScanPage() {
-  OggReadState& s = *State;
-  for (;;) {
-    if (!TakePage(ScanReadSize)) return false;
-    // The pages ReadPage would give the stream layer: of this stream, version 0.
-    if (static_cast<uint32_t>(ogg_page_serialno(&s.Page)) == Serial && ogg_page_version(&s.Page) == 0) {
-      s.HasPage = true;
-      return true;
-    }
-  }
-}
-
-const OggCountedPacket* OGG_Reader::NextCountedPage() {
-  OggReadState& s = *State;
-  if (!s.StreamReady) return nullptr;
-  if (!counting_) {
-    // What the header reads left in libogg (packets after the setup header on its page, a
-    // packet begun on it) comes first; the walk over the pages goes on from there.
-    ogg_packet op{};
-    const int answer = ogg_stream_packetout(&s.Stream, &op);
-    if (answer < 0) {
-      held_ = OggCountedPacket{true, -1, false, -1, s.Stream.packetno - 1};
-      return &held_;
-    }
-    if (answer > 0) {
-      held_ = OggCountedPacket{false, op.bytes > 0 ? op.packet[0] : -1, op.e_o_s != 0, op.granulepos, op.packetno};
-      return &held_;
-    }
-    ResumePageCount();
-  }
-  for (;;) {
-    const std::span<const OggCountedPacket> page = pageCount_.Packets();
-    if (countedNext_ < page.size()) return &page[countedNext_++];
-    // As NextPacket: a packet that never ends would gather the rest of the file.
-    if (pageCount_.PartialBytes() > MaxPacketBytes || !NextScanPage()) return nullptr;
-    pageCount_.Add(s.Page.header, s.Page.body, PageSegmentBytes());
-    countedNext_ = 0;
-  }
-}
-
-void OGG_Reader::ResumePageCount() {
-  const ogg_stream_state& st = State->Stream;
-  const int64_t partial = st.body_fill - st.body_returned;
-  bool partialEnds = false;
-  for (long i = st.lacing_packet; i < st.lacing_fill; ++i) partialEnds |= (st.lacing_vals[i] & 0x200) != 0;
-  pageCount_.Resume(st.pageno, st.packetno, partial, partial > 0 ? st.body_data[st.body_returned] : -1, partialEnds);
-  counting_ = true;
-  countedNext_ = 0;
-}
-
 bool OGG_Reader::NextPacket(OggPacket& packet, bool* hole) {
-  OggReadState& s = *State;
+  using Out = OggPacketStream::Out;
   if (hole) *hole = false;
   for (;;) {
-    ogg_packet op{};
-    const int answer = s.StreamReady ? ogg_stream_packetout(&s.Stream, &op) : 0;
-    if (answer == 1) {
-      packet = ToPacket(op);
-      return true;
-    }
-    if (answer < 0 && hole) {
+    const Out answer = streamReady_ ? stream_.PacketOut(packet) : Out::None;
+    if (answer == Out::Packet) return true;
+    if (answer == Out::Gap && hole) {
       *hole = true;
       return true;
     }
     // A packet that never ends (every lacing value 255) would gather the rest of the file.
-    if (answer == 0 && s.Stream.body_fill - s.Stream.body_returned > MaxPacketBytes) return false;
-    if (answer == 0 && !ReadPage()) return false;
+    if (answer == Out::None && stream_.PendingBytes() > MaxPacketBytes) return false;
+    if (answer == Out::None && !ReadPage()) return false;
   }
 }
 
 bool OGG_Reader::NextLink() {
-  OggReadState& s = *State;
-  if (!InputFile || !s.StreamReady || !HeadersRead) return false;
+  if (!InputFile || !streamReady_ || !HeadersRead) return false;
   // The page that begins the next logical stream; pages of other streams before it (what
   // is left of a multiplexed file) are passed over.
   for (;;) {
-    if (!TakePage(PageReadSize)) return false;
-    if (ogg_page_bos(&s.Page)) break;
+    if (!pages_.Take(PageReadSize)) return false;
+    if (pages_.Page().BeginsStream()) break;
   }
-  const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&s.Page));
-  if (ogg_stream_reset_serialno(&s.Stream, static_cast<int>(serial)) != 0) return false;
-  Serial = serial;
-  if (ogg_stream_pagein(&s.Stream, &s.Page) != 0) return false;
+  const OggPage& page = pages_.Page();
+  stream_.Reset(page.Serial());
+  Serial = page.Serial();
+  if (!stream_.PageIn(page)) return false;
   NoteStreamPage();
   // Its headers: the identification and setup headers must be this stream's, byte for
   // byte, for its packets to decode as the kept headers say; its comments may differ.
@@ -264,9 +166,13 @@ bool OGG_Reader::ReadHeaders() {
   for (int i = 0; i < 3; ++i) {
     OggPacket packet;
     if (!NextHeader(i, packet)) return false;
-    ogg_packet op = ToOggPacket(packet);
-    if (vorbis_synthesis_headerin(&s.Info, &s.Comment, &op) != 0) return false;
-    HeaderPackets[static_cast<size_t>(i)] = OggPacketCopy::Of(packet);
+    OggPacketCopy& header = HeaderPackets[static_cast<size_t>(i)];
+    header = OggPacketCopy::Of(packet);
+    ogg_packet op = VorbisPacket(header);
+    if (vorbis_synthesis_headerin(&s.Info, &s.Comment, &op) != 0) {
+      header = OggPacketCopy{};
+      return false;
+    }
   }
   if (s.Info.rate <= 0 || s.Info.channels <= 0) return false;
   for (int byte = 0; byte < 256; ++byte) {
@@ -303,60 +209,6 @@ int64_t OGG_Reader::EndTrim(const OggPacket& last, int64_t linkSamples, int64_t 
   return std::min<int64_t>(linkSamples - last.GranulePos, std::max<int64_t>(lastSamples, 0));
 }
 
-bool OGG_Reader::Scan(bool) {
-  if (!IsOpen || Scanned) return !SyncErrors.empty();
-  ResetProgress();
-  BeginPageSearch(WalkPageThreads());
-  struct SearchEnd {
-    OGG_Reader& Reader;
-    ~SearchEnd() { Reader.EndPageSearch(); }
-  } searchEnd{*this};
-  TotalSamples = 0;
-  counting_ = false;
-  int64_t lastPacket = -1;
-  int64_t lastSamples = 0;
-  int64_t linkSamples = 0;    // of the link being read, until its end
-  int64_t playedSamples = 0;  // of the links ended, as players play them
-  // The number of the packet read last.
-  int64_t packetNo = HeaderPackets[SetupHeader].PacketNo;
-  for (;;) {
-    const OggCountedPacket* got = NextCounted();
-    // Counted here, without the virtual call per packet; no Ogg reader reports otherwise.
-    if (TickProgress()) ReportProgress(false);
-    if (!got || got->Hole) {
-      SyncErrors.push_back(OggSyncError{!got, PageNumber(), packetNo, TotalSamples});
-      if (!got) break;
-      continue;
-    }
-    const OggCountedPacket& packet = *got;
-    packetNo = packet.PacketNo;
-    if (lastPacket < packet.PacketNo) {
-      const int block = packet.FirstByte < 0 ? 0 : blockOfFirstByte_[static_cast<size_t>(packet.FirstByte)];
-      lastSamples = block == 0 ? 0 : OverlapSamples(block, PreviousBlockSize);
-      TotalSamples += lastSamples;
-      linkSamples += lastSamples;
-      lastPacket = packet.PacketNo;
-    }
-    if (packet.GranulePos >= 0) FinalGranule = packet.GranulePos;
-    if (packet.EndOfStream) {
-      // The last granule position cuts the end of the last packet's decode: players stop
-      // there, and so does the last track cut from the link.
-      OggPacket last;
-      last.GranulePos = packet.GranulePos;
-      playedSamples += linkSamples - EndTrim(last, linkSamples, lastSamples);
-      linkSamples = 0;
-      // A chained file goes on with the next link when it is this stream again.
-      if (!NextLink()) break;
-      counting_ = false;
-      lastPacket = -1;
-    }
-  }
-  Duration = static_cast<double>(playedSamples + linkSamples) * 1000.0 / static_cast<double>(SampleRate());
-  Scanned = true;
-  StepProgress(true);
-  return !SyncErrors.empty();
-}
-
 Audio_StreamParameters OGG_Reader::GetStreamParameters() const {
   if (!IsOpen) return {};
   Audio_StreamParameters p;
@@ -382,4 +234,4 @@ long OGG_Reader::BitrateLower() const { return State->Info.bitrate_lower; }
 long OGG_Reader::BitrateNominal() const { return State->Info.bitrate_nominal; }
 long OGG_Reader::BitrateUpper() const { return State->Info.bitrate_upper; }
 
-int64_t OGG_Reader::PageNumber() const { return State->HasPage ? State->PageNo : -1; }
+int64_t OGG_Reader::PageNumber() const { return hasPage_ ? pages_.PageNo() : -1; }

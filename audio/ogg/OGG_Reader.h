@@ -1,13 +1,13 @@
 #pragma once
-// Opens an Ogg Vorbis file without decoding it: pages and packets come from libogg, the
-// three header packets are checked by libvorbis and kept for the writer, the comment
+// Opens an Ogg Vorbis file without decoding it: the pages come from our page layer
+// (OggPageReader, checksums checked), the packets from our stream layer (OggPacketStream),
+// the three header packets are checked by libvorbis and kept for the writer, the comment
 // header becomes a Vorbis_Tags. A scan walks the audio packets, counts their samples from
 // their block sizes and records every hole in the stream; the report prints the results.
-// The scan walks pages: their checksums are checked, and the packets' first bytes and the
-// granule positions are read from them in place, as the packets would give them. Pages are
-// found as libogg's page layer finds them, with our faster checksum; in a long file, on
-// threads beside the walking one (OggPageSource), for the scan and for a split's walk that
-// only marks where the tracks begin.
+// The scan walks pages: the packets' first bytes and the granule positions are read from
+// them in place, as the packets would give them (OggPageCount). In a long file the pages
+// are searched on threads beside the walking one (OggPageSource), for the scan and for a
+// split's walk that only marks where the tracks begin.
 //
 // Only the logical stream of the first page is read; pages of other streams (a second
 // stream of a multiplexed file) are passed over. After the packet that carries the
@@ -23,8 +23,9 @@
 
 #include "audio/Audio_Reader.h"
 #include "audio/ogg/OggPacket.h"
+#include "audio/ogg/OggPacketStream.h"
 #include "audio/ogg/OggPageCount.h"
-#include "audio/ogg/OggPageSource.h"
+#include "audio/ogg/OggPageReader.h"
 #include "audio/ogg/OggReadPoint.h"
 #include "audio/ogg/OggSyncError.h"
 #include "baselib/tags/Vorbis_Tags.h"
@@ -35,7 +36,7 @@ class OGG_Reader : public virtual Audio_Reader {
 public:
   static constexpr int BufferSize = 65536;
   static constexpr uint32_t ProgressEveryPackets = 100;
-  // Bytes handed to the page layer at a time, and by the scan, which reads the whole file;
+  // Bytes the page layer reads at a time, and for the scan, which reads the whole file;
   // both are larger than the file's window, so that they are read straight into the page
   // layer's buffer, and small enough to stay in the core's cache for the checksums that
   // follow (a scan that read 1 MiB at a time took its pages' bytes from farther away).
@@ -135,37 +136,36 @@ public:
 protected:
   void Reset();
   void Release();
+  // The next page of this stream into the stream layer; false at the end of the file.
   bool ReadPage();
-  // Hands the next bytes of the file to the page layer; false at the end or on failure.
-  bool FeedSync(int bytes = PageReadSize);
-  // The scan's next packet or hole, first those libogg holds, then from the pages; null at
-  // the end of the file or at a packet that would gather more than MaxPacketBytes. It stays
-  // valid until the next call.
+  // The scan's next packet or hole, first those the stream layer holds, then from the
+  // pages; null at the end of the file or at a packet that would gather more than
+  // MaxPacketBytes. It stays valid until the next call.
   const OggCountedPacket* NextCounted() {
     const std::span<const OggCountedPacket> page = pageCount_.Packets();
     if (counting_ && countedNext_ < page.size()) return &page[countedNext_++];
     return NextCountedPage();
   }
-  // Goes on counting from libogg's stream state, which must hold no whole packet.
+  // Goes on counting from the stream layer's state, which must hold no whole packet.
   void ResumePageCount();
-  // The counted walk's point, and its end there: libogg's stream layer is put where the count
+  // The counted walk's point, and its end there: the stream layer is put where the count
   // stood (from a page search begun again there when `searchOn` and one runs now).
   OggReadPoint CountedPoint() const;
   bool StopCounting(bool searchOn);
   // NextCounted past the packets of the page counted last.
   const OggCountedPacket* NextCountedPage();
   // From here until EndCountedWalk, NextWalkPacket tells the packets from the pages'
-  // segment tables as the scan does (OggPageCount), while libogg's stream layer is left
-  // behind; ReadPoint tells where the count stands.
+  // segment tables as the scan does (OggPageCount), while the stream layer is left behind;
+  // ReadPoint tells where the count stands.
   void BeginCountedWalk();
-  // libogg's stream layer stands where the count stood.
+  // The stream layer stands where the count stood.
   void EndCountedWalk();
   enum class WalkStep {
     Counted,   // the packet is the next one
-    Gathered,  // the next one is to be taken with NextPacket: libogg holds it, or it is one
-               // the count leaves to libogg (a gap, a stream's end, the file's end, a packet
-               // too long), and libogg's stream layer was put where the count stood
-    Failed,    // libogg's stream layer could not be put there
+    Gathered,  // the next one is to be taken with NextPacket: the stream layer holds it, or
+               // it is one the count leaves to that layer (a gap, a stream's end, the file's
+               // end, a packet too long), and the layer was put where the count stood
+    Failed,    // the stream layer could not be put there
   };
   WalkStep NextWalkPacket(const OggCountedPacket*& packet) {
     // Inline while the page counted last has packets: the walk asks for every one.
@@ -182,7 +182,7 @@ protected:
   // NextWalkPacket past the packets of the page counted last, or where the count begins or
   // ends.
   WalkStep NextWalkPacketOn(const OggCountedPacket*& packet);
-  // Notes a counted packet as handed out: where libogg would stand after it.
+  // Notes a counted packet as handed out: where the stream layer would stand after it.
   void HandOut(const OggCountedPacket& packet) {
     if (!latestHanded_) {
       countPage_ = countLatest_;
@@ -199,26 +199,14 @@ protected:
   }
 
   // From here until EndPageSearch the pages are searched on `threads` threads beside this
-  // one (see OggPageSource), when the file has a descriptor and more than two stretches
-  // left; what is read stays as one search would read it.
+  // one (see OggPageReader::BeginSearch); what is read stays as one search would read it.
   void BeginPageSearch(int threads);
-  // The reading goes on through the page layer from where the search stands.
-  void EndPageSearch();
+  void EndPageSearch() { pages_.EndSearch(); }
   // The search threads a walk of the whole file takes by PageThreads.
   int WalkPageThreads() const;
-  // File offset where the next page is searched from.
-  int64_t SearchOffset() const;
   int64_t ProgressPosition() const override;
   // The next page of this stream into the page layer's current page, for the scan.
   bool NextScanPage();
-  // The next whole page with a right checksum, of any stream, into the current page, reading
-  // readSize bytes at a time; false at the end of the file.
-  bool TakePage(int readSize);
-  bool TakeSearchedPage();
-  // Of the current page, when the search took it; else null.
-  const uint8_t* PageSegmentBytes() const { return pageSearch_ ? searchedSegmentBytes_ : nullptr; }
-  // At the end of the file: the bytes left, when they begin a page cut off, tell its number.
-  void NoteCutOffPage(const uint8_t* rest, int64_t bytes);
   // The next packet, when it is header i (0 identification, 1 comment, 2 setup) in place.
   bool NextHeader(int i, OggPacket& packet);
   bool ReadHeaders();
@@ -226,40 +214,40 @@ protected:
   void NoteStreamPage();
   // The point on the stream layer's last page with `left` of its segments still due.
   OggReadPoint PagePoint(long left) const;
+  // ResumeAt for a point on a page: that page taken in again, its packets handed out passed over.
+  bool ResumeOnPage(const OggReadPoint& point);
   void CommentsToTags();
 
 private:
-  std::unique_ptr<OggReadState> State;
+  std::unique_ptr<OggReadState> State;  // libvorbis's view of the headers
+  OggPageReader pages_;
+  OggPacketStream stream_;
+  bool streamReady_ = false;  // the stream layer has taken the serial number of the first page
+  bool hasPage_ = false;      // a page of the stream was read
   // An audio packet's block size follows from its first byte alone (its type bit and mode
   // number, at most seven bits); every link read has the same setup header. Filled once
   // the headers are read.
   std::array<int, 256> blockOfFirstByte_{};
   uint32_t Serial = 0;
   int PreviousBlockSize = 0;
-  // File offsets: just past the bytes handed to the page layer, of the page TakePage found
-  // last, and of the page the stream layer took in last (with its number), for ReadPoint.
-  int64_t fedEnd_ = 0;
-  int64_t takenOffset_ = 0;
+  // The page the stream layer took in last (its offset and number), for ReadPoint.
   int64_t streamPageOffset_ = -1;
   int64_t streamPageNo_ = -1;
-  // The scan's pages: counting_ once libogg's packets are taken, countedNext_ in the list.
+  // The scan's pages: counting_ once the stream layer's packets are taken, countedNext_ in
+  // the list.
   OggPageCount pageCount_;
   bool counting_ = false;
   size_t countedNext_ = 0;
-  OggCountedPacket held_;  // one that libogg held, as NextCounted gives it
-  std::unique_ptr<OggPageSource> pageSearch_;  // between BeginPageSearch and EndPageSearch
-  int searchThreads_ = 0;
-  // The segment bytes of the page the search gave last (see OggPageRun::SegmentBytesOf).
-  const uint8_t* searchedSegmentBytes_ = nullptr;
+  OggCountedPacket held_;  // one that the stream layer held, as NextCounted gives it
   // The counted walk: on, and (while counting_) where it stands: the point where the count
-  // began, and after a packet handed out, that packet's page and what libogg would hold.
+  // began, and after a packet handed out, that packet's page and what the stream layer would
+  // hold.
   struct CountedPage {
     int64_t Offset = 0;
     int64_t End = 0;
     int64_t No = -1;
   };
   bool countedWalk_ = false;
-  bool readingBroken_ = false;  // the stream layer could not be put where the count stood
   OggReadPoint countStart_;
   bool countHanded_ = false;
   CountedPage countLatest_;     // the page added last

@@ -1,11 +1,10 @@
 // OGG_Reader's counted walk: the packets told from the pages' segment tables (OggPageCount),
-// for a walk that only counts samples and marks points, and libogg's stream layer put back
-// where the count stands whenever a packet must come through it.
+// for a walk that only counts samples and marks points, and the stream layer put back where
+// the count stands whenever a packet must come through it.
 #include "audio/ogg/OGG_Reader.h"
-#include "audio/ogg/OggState.h"
 
 void OGG_Reader::BeginCountedWalk() {
-  countedWalk_ = HeadersRead && State->StreamReady;
+  countedWalk_ = HeadersRead && streamReady_;
   counting_ = false;
 }
 
@@ -16,13 +15,10 @@ void OGG_Reader::EndCountedWalk() {
 
 OGG_Reader::WalkStep OGG_Reader::NextWalkPacketOn(const OggCountedPacket*& packet) {
   if (!countedWalk_) return WalkStep::Gathered;
-  OggReadState& s = *State;
   if (!counting_) {
-    // The count goes on from libogg only where it holds no whole packet and no gap to tell.
-    const ogg_stream_state& st = s.Stream;
-    if (st.lacing_packet > st.lacing_returned) return WalkStep::Gathered;
-    for (long i = st.lacing_returned; i < st.lacing_fill; ++i)
-      if ((st.lacing_vals[i] & 0x400) != 0) return WalkStep::Gathered;
+    // The count goes on from the stream layer only where it holds no whole packet and no gap
+    // to tell.
+    if (stream_.HoldsWhole() || stream_.HoldsGap()) return WalkStep::Gathered;
     countStart_ = ReadPoint();
     countHanded_ = false;
     ResumePageCount();
@@ -31,7 +27,8 @@ OGG_Reader::WalkStep OGG_Reader::NextWalkPacketOn(const OggCountedPacket*& packe
     const std::span<const OggCountedPacket> page = pageCount_.Packets();
     if (countedNext_ < page.size()) {
       const OggCountedPacket& next = page[countedNext_];
-      // A gap and a stream's end are read through libogg, where the walk deals with them.
+      // A gap and a stream's end are read through the stream layer, where the walk deals with
+      // them.
       if (next.Hole || next.EndOfStream) return StopCounting(true) ? WalkStep::Gathered : WalkStep::Failed;
       ++countedNext_;
       HandOut(next);
@@ -40,16 +37,17 @@ OGG_Reader::WalkStep OGG_Reader::NextWalkPacketOn(const OggCountedPacket*& packe
     }
     if (pageCount_.PartialBytes() > MaxPacketBytes || !NextScanPage())
       return StopCounting(true) ? WalkStep::Gathered : WalkStep::Failed;
-    pageCount_.Add(s.Page.header, s.Page.body, PageSegmentBytes());
+    const OggPage& taken = pages_.Page();
+    pageCount_.Add(taken.Header, taken.Body, taken.SegmentBytes);
     countedNext_ = 0;
-    countLatest_ = CountedPage{takenOffset_, takenOffset_ + s.Page.header_len + s.Page.body_len, s.PageNo};
+    countLatest_ = CountedPage{taken.Offset, taken.Offset + taken.Bytes(), taken.Number()};
     latestHanded_ = false;
   }
 }
 
 OggReadPoint OGG_Reader::CountedPoint() const {
   if (!countHanded_) return countStart_;
-  // As libogg's stream layer would stand after the packet: its page taken in last, the page's
+  // As the stream layer would stand after the packet: its page taken in last, the page's
   // segments after the packet still held, or none and the next page still to be found.
   OggReadPoint point;
   point.PacketNo = countNextPacket_;
@@ -72,15 +70,15 @@ OggReadPoint OGG_Reader::CountedPoint() const {
 bool OGG_Reader::StopCounting(bool searchOn) {
   const OggReadPoint at = CountedPoint();
   counting_ = false;
-  const bool searching = searchOn && pageSearch_;
+  const int threads = searchOn ? pages_.SearchThreads() : 0;
   EndPageSearch();
   if (!ResumeAt(at)) {
     // The file no longer holds what the count read (it changed since): nothing more is
     // read from it, so that the walk ends there as cut short.
-    ogg_stream_reset(&State->Stream);
-    readingBroken_ = true;
+    stream_.Reset();
+    pages_.Break();
     return false;
   }
-  if (searching) BeginPageSearch(searchThreads_);
+  if (threads > 0) BeginPageSearch(threads);
   return true;
 }

@@ -1,91 +1,89 @@
 // OGG_Reader's points of its packet walk, and going on from one in a second reader of the
 // same file (see OggReadPoint.h).
 #include "audio/ogg/OGG_Reader.h"
-#include "audio/ogg/OggState.h"
 
 void OGG_Reader::NoteStreamPage() {
-  State->HasPage = true;
-  streamPageOffset_ = takenOffset_;
-  streamPageNo_ = State->PageNo;
+  hasPage_ = true;
+  streamPageOffset_ = pages_.Page().Offset;
+  streamPageNo_ = pages_.PageNo();
 }
 
 OggReadPoint OGG_Reader::PagePoint(long left) const {
-  const OggReadState& s = *State;
   OggReadPoint point;
   point.OnPage = true;
   point.Offset = streamPageOffset_;
   point.PageNo = streamPageNo_;
   point.SegmentsLeft = left;
-  point.PacketNo = s.Stream.packetno;
+  point.PacketNo = stream_.PacketNo();
   point.Serial = Serial;
   point.PreviousBlockSize = PreviousBlockSize;
-  point.ReportedPageNo = s.PageNo;
-  point.HasPage = s.HasPage;
+  point.ReportedPageNo = pages_.PageNo();
+  point.HasPage = hasPage_;
   return point;
 }
 
 OggReadPoint OGG_Reader::ReadPoint() const {
   if (countedWalk_ && counting_) return CountedPoint();
-  const OggReadState& s = *State;
-  const long left = s.StreamReady ? s.Stream.lacing_fill - s.Stream.lacing_returned : 0;
+  const long left = streamReady_ ? stream_.SegmentsLeft() : 0;
   OggReadPoint point = PagePoint(left);
   if (left > 0) {
-    point.GapBefore = (s.Stream.lacing_vals[s.Stream.lacing_returned] & 0x400) != 0;
+    point.GapBefore = stream_.GapNext();
     return point;
   }
   // Nothing of the last page is due: the next page is still to be found, where the page
   // layer's search stands.
   point.OnPage = false;
-  point.Offset = SearchOffset();
+  point.Offset = pages_.SearchOffset();
   point.PageNo = -1;
   point.SegmentsLeft = 0;
-  point.ExpectedPageNo = s.StreamReady ? s.Stream.pageno : -1;
+  point.ExpectedPageNo = streamReady_ ? stream_.ExpectedPageNo() : -1;
   return point;
 }
 
 OggReadPoint OGG_Reader::GapPoint() const {
   // NextPacket answers a gap as soon as the page after it is taken in, before any of that
   // page's packets: it stood on that page with the gap and every segment still due.
-  const OggReadState& s = *State;
-  OggReadPoint point = PagePoint(s.Stream.lacing_fill - s.Stream.lacing_returned + 1);
+  OggReadPoint point = PagePoint(stream_.SegmentsLeft() + 1);
   point.GapBefore = true;
   --point.PacketNo;  // the gap took a packet number
   return point;
 }
 
 bool OGG_Reader::ResumeAt(const OggReadPoint& point) {
-  OggReadState& s = *State;
-  if (!IsOpen || !HeadersRead || !InputFile || !s.StreamReady) return false;
+  if (!IsOpen || !HeadersRead || !InputFile || !streamReady_) return false;
   if (point.Offset < 0 || point.Offset > InputFile->Size || point.SegmentsLeft < 0) return false;
-  if (!InputFile->Seek(point.Offset, 0)) return false;
-  ogg_sync_reset(&s.Sync);
-  fedEnd_ = point.Offset;
-  if (ogg_stream_reset_serialno(&s.Stream, static_cast<int>(point.Serial)) != 0) return false;
+  if (!pages_.Restart(point.Offset)) return false;
+  stream_.Reset(point.Serial);
   Serial = point.Serial;
   PreviousBlockSize = point.PreviousBlockSize;
   if (point.OnPage) {
-    // Taken in out of sequence, the page makes the stream layer report the gap before it
-    // again; in sequence, none. Either way, fresh, it drops the end of a packet continued
-    // from the page before, which was handed out.
-    s.Stream.pageno = point.GapBefore ? static_cast<long>(point.PageNo + 1) : static_cast<long>(point.PageNo);
-    if (point.GapBefore && s.Stream.pageno == -1) s.Stream.pageno = 0;
-    if (!TakePage(PageReadSize) || takenOffset_ != point.Offset || s.PageNo != point.PageNo ||
-        static_cast<uint32_t>(ogg_page_serialno(&s.Page)) != point.Serial || ogg_stream_pagein(&s.Stream, &s.Page) != 0)
-      return false;
-    NoteStreamPage();
-    // The packets of the page that were handed out are passed over.
-    const auto left = [&s] { return s.Stream.lacing_fill - s.Stream.lacing_returned; };
-    while (left() > point.SegmentsLeft) {
-      ogg_packet op{};
-      if (ogg_stream_packetout(&s.Stream, &op) != 1) return false;
-    }
-    if (left() != point.SegmentsLeft) return false;
+    if (!ResumeOnPage(point)) return false;
   } else {
-    s.Stream.pageno = point.ExpectedPageNo;
+    stream_.SetExpectedPageNo(point.ExpectedPageNo);
     streamPageOffset_ = streamPageNo_ = -1;
   }
-  s.Stream.packetno = point.PacketNo;
-  s.PageNo = point.ReportedPageNo;
-  s.HasPage = point.HasPage;
+  stream_.SetPacketNo(point.PacketNo);
+  pages_.SetPageNo(point.ReportedPageNo);
+  hasPage_ = point.HasPage;
   return true;
+}
+
+bool OGG_Reader::ResumeOnPage(const OggReadPoint& point) {
+  // Taken in out of sequence, the page makes the stream layer report the gap before it
+  // again; in sequence, none. Either way, fresh, it drops the end of a packet continued
+  // from the page before, which was handed out.
+  int64_t expected = point.GapBefore ? point.PageNo + 1 : point.PageNo;
+  if (point.GapBefore && expected == -1) expected = 0;
+  stream_.SetExpectedPageNo(expected);
+  if (!pages_.Take(PageReadSize)) return false;
+  const OggPage& page = pages_.Page();
+  if (page.Offset != point.Offset || page.Number() != point.PageNo || page.Serial() != point.Serial ||
+      !stream_.PageIn(page))
+    return false;
+  NoteStreamPage();
+  // The packets of the page that were handed out are passed over.
+  OggPacket passed;
+  while (stream_.SegmentsLeft() > point.SegmentsLeft)
+    if (stream_.PacketOut(passed) != OggPacketStream::Out::Packet) return false;
+  return stream_.SegmentsLeft() == point.SegmentsLeft;
 }

@@ -59,7 +59,7 @@ void OggPageCount::Add(const uint8_t* header, const uint8_t* body, const uint8_t
   if (lastEnded != SIZE_MAX) out[lastEnded].GranulePos = granule;
   if (ends) {
     // The mark goes to the last segment held: this page's last one, else the begun packet's.
-    // On a hole's marker it is lost, as in libogg.
+    // On a hole's marker it is lost, as in the stream layer.
     const bool tookSome = firstTaken < segments;
     if (p.Begun && (tookSome || !holeHere)) {
       p.Ends = true;

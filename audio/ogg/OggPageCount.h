@@ -1,11 +1,11 @@
 #pragma once
-// The packets of one logical stream as libogg's stream layer would hand them out, told from
-// the pages' segment tables alone: each packet's number, first byte, granule position and
-// end-of-stream mark, and a hole where a page is missing. A length walk needs no more, so
-// the packets' bytes are never gathered.
+// The packets of one logical stream as the stream layer (OggPacketStream) would hand them
+// out, told from the pages' segment tables alone: each packet's number, first byte, granule
+// position and end-of-stream mark, and a hole where a page is missing. A length walk needs
+// no more, so the packets' bytes are never gathered.
 //
-// It keeps libogg's rules, for the two walks to count alike: a page out of sequence drops
-// the packet begun before it and makes one hole (none before the first page); a page
+// It keeps that layer's rules, for the two walks to count alike: a page out of sequence
+// drops the packet begun before it and makes one hole (none before the first page); a page
 // marked continued gives up its first packet's segments when no packet is begun; the page's
 // granule position goes to the last packet that ends on it, and its end-of-stream mark to
 // the packet of its last segment.
@@ -19,14 +19,14 @@ struct OggCountedPacket {
   bool EndOfStream = false;
   int64_t GranulePos = -1;
   int64_t PacketNo = -1;
-  // Segments of its page after its own (a packet begun there included): what libogg's
+  // Segments of its page after its own (a packet begun there included): what the
   // stream layer still holds once it has handed the packet out.
   int SegmentsLeft = 0;
 };
 
 class OggPageCount {
 public:
-  // Goes on where libogg's stream state stopped, once it holds no whole packet: the page it
+  // Goes on where the stream layer stopped, once it holds no whole packet: the page it
   // expects next (-1 before any), the number of its next packet, and the packet it has begun
   // (partialBytes 0 when none), with its first byte and whether a page ended the stream in it.
   void Resume(int64_t expectedPage, int64_t nextPacketNo, int64_t partialBytes, int partialFirstByte, bool partialEnds);

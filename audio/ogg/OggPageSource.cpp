@@ -4,11 +4,13 @@
 #include <new>
 #include <system_error>
 
+#include "audio/Audio_ThreadBudget.h"
+
 OggPageSource::OggPageSource(const CBinFileReader& file, int64_t from, int64_t size, int threads,
                              int64_t stretchBytes)
     : file_(file), from_(from), stretchBytes_(std::max<int64_t>(stretchBytes, 1)), at_(from) {
   stretches_ = size > from ? (size - from + stretchBytes_ - 1) / stretchBytes_ : 0;
-  const int count = std::clamp(threads, 1, MaxThreads);
+  const int count = std::clamp(threads, 1, audiothreads::MaxSearchThreads);
   // A stretch a thread, and two more waiting to be taken.
   slots_ = std::vector<Slot>(static_cast<size_t>(count + 2));
   if (stretches_ < 2) {
@@ -16,73 +18,38 @@ OggPageSource::OggPageSource(const CBinFileReader& file, int64_t from, int64_t s
     return;
   }
   try {
-    for (int t = 0; t < count; ++t) threads_.emplace_back([this] { Search(); });
+    searchers_.emplace(count);
   } catch (const std::system_error&) {
-    // Threads the system refused: the ones made do the work, or the reading side alone.
-    if (threads_.empty()) stretches_ = 0;
+    stretches_ = 0;  // no thread to be had: the reading side searches alone
+    return;
   }
+  SubmitSearches(true);
 }
 
 OggPageSource::~OggPageSource() {
-  {
-    const std::lock_guard<std::mutex> guard(lock_);
-    closing_ = true;
-  }
-  freed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  // The stopped jobs still waiting end without searching.
+  if (searchers_) searchers_->RequestStop();
+  searchers_.reset();
 }
 
-void OggPageSource::Search() {
+void OggPageSource::SubmitSearches(bool now) {
   const auto slots = static_cast<int64_t>(slots_.size());
-  for (;;) {
-    int64_t k = 0;
-    bool chain = false;
-    {
-      std::unique_lock<std::mutex> guard(lock_);
-      // A stretch's slot is free once the stretch that many before it is taken.
-      const auto free = [&] { return closing_ || nextToSearch_ >= stretches_ || nextToSearch_ < taken_ + slots; };
-      if (!free()) {
-        ++searchersWaiting_;
-        freed_.wait(guard, free);
-        --searchersWaiting_;
-      }
-      if (closing_ || nextToSearch_ >= stretches_) return;
-      k = nextToSearch_++;
-      // Searchers wake one another, so that waking them costs the reading side one wake.
-      chain = searchersWaiting_ > 0 && nextToSearch_ < stretches_ && nextToSearch_ < taken_ + slots;
-    }
-    if (chain) freed_.notify_one();
+  const int64_t end = std::min(stretches_, done_ + slots);
+  if (!now && end - submitted_ < slots / 2) return;
+  for (; submitted_ < end; ++submitted_) {
+    const int64_t k = submitted_;
     Slot& slot = slots_[static_cast<size_t>(k % slots)];
     // A search that cannot take the memory it needs leaves its stretch to the reading side.
-    try {
-      slot.Run.Walk(file_, StretchStart(k), StretchStart(k + 1));
-      slot.Failed = false;
-    } catch (const std::bad_alloc&) {
+    slot.Job = searchers_->Submit([this, &slot, k](const std::stop_token& stop) {
       slot.Failed = true;
-    }
-    bool wake = false;
-    {
-      const std::lock_guard<std::mutex> guard(lock_);
-      slot.Stretch = k;
-      wake = readerWaitsFor_ == k;
-    }
-    if (wake) searched_.notify_one();
+      if (stop.stop_requested()) return;
+      try {
+        slot.Run.Walk(file_, StretchStart(k), StretchStart(k + 1));
+        slot.Failed = false;
+      } catch (const std::bad_alloc&) {
+      }
+    });
   }
-}
-
-void OggPageSource::Release(Slot& slot) {
-  bool wake = false;
-  {
-    const std::lock_guard<std::mutex> guard(lock_);
-    slot.Stretch = -1;
-    ++taken_;
-    // Waking a thread costs more than a few stretches take: a searcher that waits is woken
-    // once half the slots are free (or when the reading side waits, see TakeStretch), and
-    // wakes the next.
-    wake = searchersWaiting_ > 0 && taken_ - wokenAt_ >= static_cast<int64_t>(slots_.size() / 2);
-    if (wake) wokenAt_ = taken_;
-  }
-  if (wake) freed_.notify_one();
 }
 
 const uint8_t* OggPageSource::Next(OggFoundPage& page, const uint8_t*& segmentBytes) {
@@ -101,8 +68,6 @@ const uint8_t* OggPageSource::Next(OggFoundPage& page, const uint8_t*& segmentBy
         return nullptr;
       }
     }
-    if (slot_) Release(*slot_);
-    slot_ = nullptr;
     run_ = nullptr;
     TakeStretch();
   }
@@ -110,25 +75,18 @@ const uint8_t* OggPageSource::Next(OggFoundPage& page, const uint8_t*& segmentBy
 
 void OggPageSource::TakeStretch() {
   const auto slots = static_cast<int64_t>(slots_.size());
-  while (nextStretch_ < stretches_) {
-    const int64_t k = nextStretch_++;
+  // The stretch taken last is done with: its slot is free for a later one.
+  done_ = taken_;
+  if (done_ > 0) SubmitSearches(false);
+  while (taken_ < stretches_) {
+    const int64_t k = taken_++;
+    if (k >= submitted_) SubmitSearches(true);
     Slot& slot = slots_[static_cast<size_t>(k % slots)];
-    {
-      std::unique_lock<std::mutex> guard(lock_);
-      if (slot.Stretch != k) {
-        // Searchers left asleep until more slots were free must go on now.
-        if (searchersWaiting_ > 0) {
-          wokenAt_ = taken_;
-          freed_.notify_one();
-        }
-        readerWaitsFor_ = k;
-        searched_.wait(guard, [&] { return slot.Stretch == k; });
-        readerWaitsFor_ = -1;
-      }
-    }
+    // Run here when no searcher has taken it yet.
+    slot.Job.Wait();
     const int64_t end = StretchStart(k + 1);
     if (at_ >= end) {
-      Release(slot);  // the search has come past the whole stretch
+      done_ = taken_;  // the search has come past the whole stretch
       continue;
     }
     // The stretch's own search stood where ours stands unless it stopped short of it, or a
@@ -140,11 +98,10 @@ void OggPageSource::TakeStretch() {
       meets &= pages[first].Offset + pages[first].Bytes <= at_;
     if (meets) {
       run_ = &slot.Run;
-      slot_ = &slot;
       nextPage_ = first;
       return;
     }
-    Release(slot);
+    done_ = taken_;
     own_.Walk(file_, at_, end);
     run_ = &own_;
     nextPage_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Where an Ogg reader's packet walk stands between two packets, in terms a second reader of
-// the same file can go on from: a byte offset and the few counters of libogg's stream layer
+// the same file can go on from: a byte offset and the few counters of the stream layer
 // that the pages do not repeat. The stream layer never holds more than the page it took in
 // last (it takes a page only when no whole packet is left), so the next packet either begins
 // on that page, after packets already handed out, or on a page still to be found.

@@ -1,6 +1,7 @@
 #pragma once
-// Why an Ogg file gave no Vorbis stream: the codecs its first pages begin, read from the
-// pages themselves so that the reader's own walk stays as it is.
+// Why an Ogg file gave no Vorbis stream: the codecs its first pages begin, each page read
+// whole where the one before ends (OggPageAt), its checksum unchecked, so that a damaged
+// header page still names its codec.
 #include <string>
 
 class CBinFileReader;

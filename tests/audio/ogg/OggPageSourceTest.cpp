@@ -1,6 +1,7 @@
 // The pages searched on several threads, stretch by stretch, come out as one search from the
 // start finds them (OggPageSeek step after step): the same pages, the same place where the
-// search ends and the same bytes left there. The bytes are made so that a stretch's own
+// search ends and the same bytes left there; so do the pages the page layer reads
+// (OggPageReader), a few bytes at a time or many, with the search on threads for a while. The bytes are made so that a stretch's own
 // search goes astray: pages held whole inside another page's packet (their checksums hold),
 // bytes between pages, broken checksums, a header near the end that claims more bytes than
 // are left, a file cut off in a page, and a file that grew after the search began.
@@ -12,8 +13,10 @@
 #include <random>
 
 #include "audio/ogg/OggCrc.h"
+#include "audio/ogg/OggPageReader.h"
 #include "audio/ogg/OggPageSeek.h"
 #include "audio/ogg/OggPageSource.h"
+#include "baselib/ByteOrder.h"
 #include "baselib/files/CBinFile.h"
 #include "tests/audio/ogg/OggTestFiles.h"
 #include "tests/audio/ogg/OggTools.h"
@@ -73,6 +76,34 @@ Found Searched(const fs::path& file, int64_t from, int64_t size, int threads, in
     found.Rest.assign(source.Rest().begin(), source.Rest().end());
   }
   return found;
+}
+
+// The same through the page layer's reading, readSize bytes at a time, with the search on
+// threads from the fourth page to the twentieth when threads > 0: the pages, where the
+// reading stands at the end, and the page number it tells there (of a page cut off, that one).
+Found ReadThrough(const fs::path& file, int64_t from, int readSize, int threads, int64_t stretch, int64_t& pageNo) {
+  Found found;
+  const auto reader = CreateBinFileReader(FileIO_Posix, 0);
+  EXPECT_TRUE(reader->Open(file.u16string(), false));
+  OggPageReader pages(reader.get());
+  EXPECT_TRUE(pages.Restart(from));
+  while (pages.Take(readSize)) {
+    const OggPage& page = pages.Page();
+    found.Pages.emplace_back(page.Offset, static_cast<int32_t>(page.Bytes()));
+    EXPECT_EQ(pages.PageNo(), page.Number());
+    if (threads > 0 && found.Pages.size() == 3) pages.BeginSearch(threads, stretch);
+    if (found.Pages.size() == 20) pages.EndSearch();
+  }
+  found.End = pages.SearchOffset();
+  pageNo = pages.PageNo();
+  return found;
+}
+
+// What the reading tells as the last page's number after one search from `from` found these.
+int64_t LastPageNo(const std::vector<uint8_t>& bytes, const Found& found) {
+  if (found.Rest.size() >= 22 && std::memcmp(found.Rest.data(), "OggS", 4) == 0) return ReadLE32(found.Rest.data() + 18);
+  if (found.Pages.empty()) return -1;
+  return ReadLE32(bytes.data() + found.Pages.back().first + 18);
 }
 
 OggPacketCopy PacketOf(std::vector<uint8_t> bytes, bool first, int64_t granule) {
@@ -152,6 +183,15 @@ protected:
           EXPECT_EQ(Searched(file, from, size, threads, stretch), expected);
           // The file grew after the search began: the search goes on past the size it knew.
           EXPECT_EQ(Searched(file, from, from + (size - from) / 2, threads, stretch), expected);
+        }
+      Found pagesOnly = expected;
+      pagesOnly.Rest.clear();
+      for (const int readSize : {97, 4096, 1 << 18})
+        for (const int threads : {0, 2}) {
+          SCOPED_TRACE("read " + std::to_string(readSize) + " at a time, " + std::to_string(threads) + " threads");
+          int64_t pageNo = -2;
+          EXPECT_EQ(ReadThrough(file, from, readSize, threads, 700, pageNo), pagesOnly);
+          EXPECT_EQ(pageNo, LastPageNo(bytes, expected));
         }
     }
   }

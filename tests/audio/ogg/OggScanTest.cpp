@@ -1,6 +1,6 @@
 // The scan walks pages and reads the packets' first bytes in place, its pages searched on
-// the scanning thread or on threads of their own; the split walks the packets libogg
-// gathers. All must count alike: the same samples, last granule position,
+// the scanning thread or on threads of their own; the split walks the packets our stream
+// layer gathers, as libogg's would. All must count alike: the same samples, last granule position,
 // length and holes, on sound files and on files damaged in every way a page can be (lost,
 // repeated, broken checksum, flags and fields changed, bytes between pages, cut short),
 // chained and multiplexed.
@@ -12,6 +12,7 @@
 
 #include "audio/ogg/OGG_Reader.h"
 #include "audio/ogg/OggCrc.h"
+#include "audio/ogg/OggPacketStream.h"
 #include "audio/ogg/OggPageSeek.h"
 #include "platform/FilePaths.h"
 #include "tests/audio/ogg/OggTestFiles.h"
@@ -259,6 +260,62 @@ TEST_F(OggScan, CountsAsThePacketWalkOnSoundChainedAndDamagedFiles) {
     }
   }
   EXPECT_GT(compared, 150);
+}
+
+// Every page libogg's page layer finds in a damaged file, taken in by libogg's stream layer
+// and by ours: the same answers, and the same packets and gaps handed out after each page.
+TEST_F(OggScan, TheStreamLayerGathersWhatLiboggsGathers) {
+  const std::vector<uint8_t> stereo = testsupport::ReadBytes(oggtest::Encoded(oggtest::Stereo()));
+  std::vector<OggPacketCopy> packets = oggtools::Packets(oggtest::Encoded(oggtest::Rich()));
+  ASSERT_GT(packets.size(), 30u);
+  packets[12].Bytes.resize(70000, 0x21);  // a packet over several pages
+  const std::vector<uint8_t> spanning = oggtools::BuildStream(packets, 77, {2, 9, 10, 20});
+  std::mt19937 random(5);
+  int gaps = 0;
+  for (const std::vector<uint8_t>* source : {&stereo, &spanning}) {
+    for (int round = 0; round < 30; ++round) {
+      std::vector<uint8_t> bytes = *source;
+      for (int d = 0; d < round % 4; ++d) bytes = Damaged(bytes, random);
+      SCOPED_TRACE("round " + std::to_string(round));
+      ogg_sync_state sync;
+      ogg_sync_init(&sync);
+      std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(bytes.size())), bytes.data(), bytes.size());
+      ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
+      ogg_stream_state theirs;
+      OggPacketStream ours;
+      bool ready = false;
+      ogg_page page;
+      while (ogg_sync_pageout(&sync, &page) != 0) {
+        if (!page.header) continue;  // bytes passed over
+        if (!ready) {
+          ogg_stream_init(&theirs, ogg_page_serialno(&page));
+          ours.Reset(static_cast<uint32_t>(ogg_page_serialno(&page)));
+          ready = true;
+        }
+        ASSERT_EQ(page.body, page.header + page.header_len);
+        const OggPage view = OggPage::Over(page.header, page.header_len + page.body_len, 0);
+        ASSERT_EQ(ours.PageIn(view), ogg_stream_pagein(&theirs, &page) == 0);
+        for (;;) {
+          ogg_packet op{};
+          OggPacket packet;
+          const int answer = ogg_stream_packetout(&theirs, &op);
+          const OggPacketStream::Out out = ours.PacketOut(packet);
+          ASSERT_EQ(static_cast<int>(out), answer < 0 ? 2 : answer);
+          if (answer == 0) break;
+          gaps += answer < 0;
+          if (answer < 0) continue;
+          ASSERT_EQ(packet.Bytes, op.bytes);
+          ASSERT_EQ(std::memcmp(packet.Data, op.packet, static_cast<size_t>(op.bytes)), 0);
+          ASSERT_EQ(std::make_tuple(packet.BeginOfStream, packet.EndOfStream, packet.GranulePos, packet.PacketNo),
+                    std::make_tuple(op.b_o_s != 0, op.e_o_s != 0, int64_t{op.granulepos}, int64_t{op.packetno}));
+        }
+        ASSERT_EQ(ours.ExpectedPageNo(), theirs.pageno);
+      }
+      if (ready) ogg_stream_clear(&theirs);
+      ogg_sync_clear(&sync);
+    }
+  }
+  EXPECT_GT(gaps, 10);
 }
 
 // A page lost near the file's end, within the last bytes read: the walks read on past it.
