@@ -12,12 +12,16 @@
 namespace {
 
 constexpr double Infinite = std::numeric_limits<double>::infinity();
-constexpr int64_t NoEnd = std::numeric_limits<int64_t>::max();
+constexpr int64_t NoEnd = Audio_TrackWrite::NoEnd;
 
 }  // namespace
 
 Audio_SplitLoop::Audio_SplitLoop(Audio_Splitter& splitter, const CUE_Sheet& sheet, bool addGaps)
-    : S(splitter), Sheet(sheet), AddGaps(addGaps), FileTotal(sheet.FileCount()) {
+    : S(splitter),
+      Sheet(sheet),
+      AddGaps(addGaps),
+      FileTotal(sheet.FileCount()),
+      IsSource([this](const FileIdentity& identity) { return IsSourceIdentity(identity); }) {
   int base = 0;
   for (int f = 0; f < FileTotal; ++f) {
     OverallBase.push_back(base);
@@ -26,16 +30,15 @@ Audio_SplitLoop::Audio_SplitLoop(Audio_Splitter& splitter, const CUE_Sheet& shee
     if (auto identity = GetFileIdentity(file->Name.Path)) Sources.push_back(*identity);
   }
   S.Stopped = false;
-  S.Notes = this;
 }
 
 Audio_SplitLoop::~Audio_SplitLoop() {
   try {
-    if (Current && Current->Writing) DropOutput();
+    if (Current) Current->Fail(&S, SplitStatus::Stopped);
+    S.Track = nullptr;
     Current.reset();
-    CloseFile();
+    S.Close();
     S.ResetTrack();
-    S.Notes = nullptr;
   } catch (...) {
     // A destructor that runs while an exception passes must not throw again.
   }
@@ -49,7 +52,9 @@ void Audio_SplitLoop::RunRanges() {
       if (Current) {
         // The previous FILE's last track ends here.
         if (S.StopRequested()) return StopRun();
-        CopyStretch(ToSample(Current->Where.NextStartMs), ToSample(Current->Where.NextEndMs), total);
+        ContinueTrack();
+        Current->CopyStretch(S, ToSample(Where.NextStartMs), ToSample(Where.NextEndMs), total);
+        TellIfFailed();
         if (S.Stopped) return StopRun();
         CompleteTrack();
       }
@@ -64,23 +69,22 @@ void Audio_SplitLoop::RunRanges() {
           ReportFile(SplitStatus::AudioEndsEarly, f, i);
           break;
         }
-        if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
-        BeginTrack(f, i, where);
+        std::optional<Audio_TrackRequest> request = S.RequestTrack(Sheet, file, OverallBase[f] + i, i);
+        if (!request) continue;
+        BeginTrack(f, i, where, std::move(*request));
         ReportNextTrack(begun);
         begun = true;
-        const int64_t end = where.EndMs == Infinite ? total : ToSample(where.EndMs);
-        CopyStretch(ToSample(where.StartMs), end, total);
+        Current->CopyTrack(S, total);
+        TellIfFailed();
         if (S.Stopped) return StopRun();
-        // The sheet puts the track's end beyond the audio: it holds the FILE's end.
-        if (!where.Crosses && end > total && EndsAt < 0) NoteEndsEarly(total);
-        if (EndsAt >= 0) {
+        if (Current->EndsAt() >= 0) {
           EndFileEarly(f, i, i + 1 < file.TrackCount());
           break;
         }
         if (!where.Crosses) CompleteTrack();
       }
       S.StepProgress(true);
-      CloseFile();
+      S.Close();
     }
     S.ReportFileProgress(f + 1, FileTotal);
   }
@@ -93,7 +97,7 @@ void Audio_SplitLoop::RunUnits() {
     if (OpenFile(f)) {
       if (!CopyFileUnits(f)) return StopRun();
       S.StepProgress(true);
-      CloseFile();
+      S.Close();
     }
     S.ReportFileProgress(f + 1, FileTotal);
   }
@@ -103,16 +107,15 @@ void Audio_SplitLoop::RunUnits() {
 bool Audio_SplitLoop::CopyFileUnits(int f) {
   UnitRun run;
   if (Current) {
-    run.First = ToSample(Current->Where.NextStartMs);
-    run.End = ToSample(Current->Where.NextEndMs);
+    run.End = ToSample(Where.NextEndMs);
     ContinueTrack();
   } else {
-    const std::optional<UnitsLeft> apart = CutUnitsApart(f);
+    std::optional<UnitsLeft> apart = CutUnitsApart(f);
     if (!apart) return false;
     if (apart->Done) return true;
     run.Position = run.SoundEnd = apart->Position;
     run.Track = apart->Next - 1;
-    run.Asked = apart->Asked ? apart->Next : -1;
+    run.Request = std::move(apart->Request);
   }
   for (;;) {
     if (S.StopRequested()) return false;
@@ -126,21 +129,21 @@ bool Audio_SplitLoop::CopyFileUnits(int f) {
 
 void Audio_SplitLoop::AskNextUnitTrack(UnitRun& run, int f) {
   const CUE_File& file = *Sheet.GetFile(f);
-  const bool after = Current.has_value();
+  const bool after = Current != nullptr;
+  std::optional<Audio_TrackRequest> request = std::move(run.Request);
+  run.Request.reset();
   CompleteTrack();
-  do {
-    ++run.Track;
-  } while (run.Track < file.TrackCount() && run.Track != run.Asked &&
-           !S.RequestTrack(Sheet, file, OverallBase[f] + run.Track, run.Track));
-  if (run.Track >= file.TrackCount()) {
+  if (request) ++run.Track;  // asked for already, while the tracks were cut apart
+  while (!request && ++run.Track < file.TrackCount())
+    request = S.RequestTrack(Sheet, file, OverallBase[f] + run.Track, run.Track);
+  if (!request) {
     run.Asking = false;
     return;
   }
   const Window where = Plan(file, f, run.Track);
-  BeginTrack(f, run.Track, where);
+  BeginTrack(f, run.Track, where, std::move(*request));
   ReportNextTrack(after);
-  run.First = ToSample(where.StartMs);
-  run.End = where.EndMs == Infinite || where.Crosses ? NoEnd : ToSample(where.EndMs);
+  run.End = Current->GetPlan().End;
 }
 
 bool Audio_SplitLoop::CopyUnit(UnitRun& run) {
@@ -152,36 +155,25 @@ bool Audio_SplitLoop::CopyUnit(UnitRun& run) {
     return false;
   }
   S.StepProgress(false);
-  samples = std::max<int64_t>(0, samples);
-  UnitStart = run.Position;
-  UnitEnd = run.Position + samples;
-  bool sound = true;
-  if (Current && Current->Writing && run.Position >= run.First && run.Position < run.End) {
-    const SplitStatus written = S.WriteUnit();
-    sound = written != SplitStatus::Damaged;
-    if (written == SplitStatus::Ok) NoteUnitWritten(run.Position, UnitEnd);
-    else if (sound) FailTrack(written);
-  }
+  const int64_t end = run.Position + std::max<int64_t>(0, samples);
+  const bool sound = !Current || Current->TakeUnit(S, run.Position, end);
+  TellIfFailed();
   run.LastDamaged = !sound;
-  run.Position = UnitEnd;
+  run.Position = end;
   if (sound) run.SoundEnd = run.Position;
   return true;
 }
 
 void Audio_SplitLoop::EndFileUnits(const UnitRun& run, int f) {
   const CUE_File& file = *Sheet.GetFile(f);
-  const bool own = Current && Current->FileIndex == f;
-  // A track of this FILE that the audio does not reach to its end, or whose last units
-  // were damage with nothing sound after them, holds the FILE's early end.
-  if (Current && Current->Writing &&
-      (run.Cut || run.LastDamaged || (own && run.End != NoEnd && run.Position < run.End)))
-    NoteEndsEarly(own ? run.SoundEnd : run.Position);
+  const bool own = Current && Current->GetPlan().FileIndex == f;
+  if (Current) Current->UnitsEnded(run.Cut, run.LastDamaged, run.SoundEnd, run.Position);
   const bool more = run.Asking && run.Track + 1 < file.TrackCount();
-  if (EndsAt >= 0 || run.Cut) {
+  if ((Current && Current->EndsAt() >= 0) || run.Cut) {
     EndFileEarly(f, run.Track, more);
     return;
   }
-  if (Current && !(Current->Where.Crosses && own)) CompleteTrack();
+  if (Current && !(Current->Crosses() && own)) CompleteTrack();
   if (more) ReportFile(SplitStatus::AudioEndsEarly, f, run.Track + 1);
 }
 
@@ -195,7 +187,7 @@ bool Audio_SplitLoop::OpenFile(int f) {
     if (status == SplitStatus::Ok && S.GetStreamParameters().SampleRate == 0) status = SplitStatus::CannotCut;
   }
   if (status != SplitStatus::Ok) {
-    CloseFile();
+    S.Close();
     CompleteTrack();  // a track from the previous FILE ends at that FILE's end
     // The format's reason for refusing the FILE goes into the log beside its row.
     ReportFile(status, f, -1, status == SplitStatus::FileNotOpened ? S.OpenRefusal : std::u16string());
@@ -206,8 +198,8 @@ bool Audio_SplitLoop::OpenFile(int f) {
   Params = S.GetStreamParameters();
   OwnLeadIn = f > 0 && OpenIndex == f - 1 && previous != Params;
   OpenIndex = f;
-  EndsAt = SpillEnd = -1;
-  if (Current && Current->Params != Params) CompleteTrack();
+  SpillEnd = -1;
+  if (Current && Current->GetPlan().Params != Params) CompleteTrack();
   S.ResetProgress();
   return true;
 }
@@ -219,12 +211,14 @@ void Audio_SplitLoop::ReportNextTrack(bool after) {
 }
 
 void Audio_SplitLoop::ContinueTrack() {
-  if (!Current || !Current->Writing) return;
-  const SplitStatus status = S.ContinueTrack();
-  if (status != SplitStatus::Ok) FailTrack(status);
+  if (!Current) return;
+  // The track's own FILE comes first, to be timed from its start.
+  const CUE_File* own = Sheet.GetFile(Current->GetPlan().FileIndex);
+  std::optional<double> baseMs;
+  if (own && own->Length.IsSet()) baseMs = static_cast<double>(own->Length.GetMs());
+  Current->GoOn(S, baseMs, ToSample(Where.NextStartMs), ToSample(Where.NextEndMs));
+  TellIfFailed();
 }
-
-void Audio_SplitLoop::CloseFile() { S.Close(); }
 
 Audio_SplitLoop::Window Audio_SplitLoop::Plan(const CUE_File& file, int f, int i) const {
   Window where;
@@ -256,178 +250,83 @@ int64_t Audio_SplitLoop::ToSample(double ms) const {
   return sample < 9.0e18 ? static_cast<int64_t>(sample) : NoEnd;
 }
 
-void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where) {
-  Track track;
-  track.FileIndex = f;
-  track.TrackIndex = i;
-  track.OverallIndex = OverallBase[f] + i;
-  track.Params = Params;
-  track.Where = where;
-  Current = track;
-
-  SplitStatus status = SplitStatus::Ok;
-  if (!S.Audio_Writer::OutputFile || S.OutputPath.empty()) {
-    status = SplitStatus::OutputFailed;
-  } else if (IsSource(S.OutputPath)) {
-    status = SplitStatus::OutputIsSource;
-  } else if (!Output.Begin(S.OutputFolder.get(), S.OutputPath)) {
-    status = SplitStatus::OutputFailed;
-  } else {
-    Current->Writing = true;
-    S.TrackGoesOn = where.Crosses;
-    if (!S.StartTrack(Output.WriterPath())) return FailTrack(SplitStatus::OutputFailed);
-    const int64_t first = ToSample(where.StartMs);
-    if (SpillEnd > first && OpenIndex == f) Current->Damage.Add(0, TrackMs(SpillEnd), 0, {}, 0);
-    return;
+Audio_TrackWrite::Plan Audio_SplitLoop::PlanTrack(int f, int i, const Window& where,
+                                                  Audio_TrackRequest request) const {
+  Audio_TrackWrite::Plan plan;
+  plan.FileIndex = f;
+  plan.TrackIndex = i;
+  plan.OverallIndex = OverallBase[f] + i;
+  plan.Path = std::move(request.Path);
+  plan.Tags = std::move(request.Tags);
+  plan.Params = Params;
+  plan.First = ToSample(where.StartMs);
+  plan.End = where.EndMs == Infinite || where.Crosses ? NoEnd : ToSample(where.EndMs);
+  plan.StartMs = where.StartMs;
+  if (where.StartMs == Infinite) {
+    // It begins in the next FILE.
+    const CUE_File* own = Sheet.GetFile(f);
+    plan.StartMs = (own && own->Length.IsSet() ? static_cast<double>(own->Length.GetMs()) : 0) + where.NextStartMs;
   }
-  ReportTrack(track, status);
+  return plan;
+}
+
+void Audio_SplitLoop::BeginTrack(int f, int i, const Window& where, Audio_TrackRequest request) {
+  Current = std::make_unique<Audio_TrackWrite>(PlanTrack(f, i, where, std::move(request)));
+  Where = where;
+  S.Track = Current.get();
+  const SplitStatus admitted = Current->Admit(S, IsSource);
+  if (admitted != SplitStatus::Ok) return FailTrack(admitted);
+  if (!Current->BeginOutput(S.OutputFolder.get())) return FailTrack(SplitStatus::OutputFailed);
+  if (!Current->Start(S, where.Crosses)) return FailTrack(SplitStatus::OutputFailed);
+  Current->LeadIn(SpillEnd);
 }
 
 void Audio_SplitLoop::CompleteTrack() {
   if (!Current) return;
-  if (Current->Writing) {
-    SplitStatus status = S.FinishTrack();
-    if (status == SplitStatus::Damaged) {
-      Current->Damage.MarkDamaged();
-      status = SplitStatus::Ok;
-    }
-    if (status == SplitStatus::Ok) {
-      // Closing fails when any write failed (a full disk).
-      if (!S.Audio_Writer::OutputFile->Close()) status = SplitStatus::OutputFailed;
-    }
-    if (status == SplitStatus::Ok) {
-      // The name may have been taken meanwhile (then the next free one is used), or now
-      // hold a file of the sheet, which is never replaced.
-      const auto outcome = Output.Commit(S.NoOverwrite, S.OutputPath,
-                                         [this](const FileIdentity& identity) { return IsSourceIdentity(identity); });
-      if (outcome == PlacedFile::Outcome::WouldReplaceProtected) status = SplitStatus::OutputIsSource;
-      else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
-    }
-    if (status == SplitStatus::Ok) {
-      Current->Writing = false;
-      ReportTrack(*Current, Current->Damage.Any() ? SplitStatus::Damaged : status);
-    } else {
-      FailTrack(status);
-    }
-  }
-  Current.reset();
+  Current->Finish(S);
+  Current->Place(S, IsSource);
+  ForgetTrack();
 }
 
 void Audio_SplitLoop::FailTrack(SplitStatus status) {
-  if (!Current || !Current->Writing) return;
-  DropOutput();
-  ReportTrack(*Current, status);
-}
-
-void Audio_SplitLoop::DropOutput() {
-  Current->Writing = false;
-  S.AbandonTrack();
-  if (S.Audio_Writer::OutputFile) S.Audio_Writer::OutputFile->Close();
-  Output.Discard();
-}
-
-void Audio_SplitLoop::CopyStretch(int64_t first, int64_t end, int64_t total) {
-  first = std::clamp<int64_t>(first, 0, total);
-  end = std::clamp<int64_t>(end, 0, total);
-  if (!Current || !Current->Writing || end <= first) return;
-  const SplitStatus status = S.CopyRange(first, end);
-  if (status == SplitStatus::Damaged) Current->Damage.MarkDamaged();
-  if (!IsWritten(status)) FailTrack(status);
-  else if (EndsAt < 0 || EndsAt > first) NoteWritten(first, EndsAt >= 0 ? std::min(end, EndsAt) : end);
-}
-
-void Audio_SplitLoop::NoteWritten(int64_t first, int64_t end) {
   if (!Current) return;
-  // Whether a position can be told in milliseconds does not depend on the position, so
-  // the start is worked out only for a track's first note; units note their end one by one.
-  const auto endMs = OwnFileMs(end);
-  if (!endMs) return;
-  if (Current->StartMs < 0) Current->StartMs = *OwnFileMs(first);
-  Current->EndMs = *endMs;
+  Current->Fail(&S, status);
+  Current->Place(S, IsSource);
 }
 
-std::optional<double> Audio_SplitLoop::OwnFileMs(int64_t s) const {
-  if (!Current || Params.SampleRate == 0) return std::nullopt;
-  double base = 0;
-  if (OpenIndex != Current->FileIndex) {
-    // The track runs on here from its own FILE, whose length comes first.
-    const CUE_File* own = Sheet.GetFile(Current->FileIndex);
-    if (!own || !own->Length.IsSet()) return std::nullopt;
-    base = static_cast<double>(own->Length.GetMs());
-  }
-  return base + static_cast<double>(s) * 1000.0 / static_cast<double>(Params.SampleRate);
+void Audio_SplitLoop::TellIfFailed() {
+  // A track that fails is told at once; it stays the current one to its end.
+  if (Current && !Current->Writing()) Current->Place(S, IsSource);
 }
 
-double Audio_SplitLoop::TrackMs(int64_t s) const {
-  const auto ms = OwnFileMs(s);
-  if (!ms) return 0;
-  double start = Current->Where.StartMs;
-  if (start == Infinite) {
-    // It begins in the next FILE.
-    const CUE_File* own = Sheet.GetFile(Current->FileIndex);
-    start = (own && own->Length.IsSet() ? static_cast<double>(own->Length.GetMs()) : 0) + Current->Where.NextStartMs;
-  }
-  return std::max(0.0, *ms - start);
-}
-
-void Audio_SplitLoop::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
+void Audio_SplitLoop::ForgetTrack() {
   if (!Current) return;
-  end = std::max(first, end);
-  // A unit belongs to the track that holds its first sample, but what a damaged one lacks
-  // may reach into the next track, which then lacks its start.
-  const int64_t trackEnd = TrackEndSample();
-  if (end > trackEnd) SpillEnd = std::max(SpillEnd, end);
-  if (Current->Writing) Current->Damage.Add(TrackMs(first), TrackMs(std::min(end, trackEnd)), units, unit, bytes);
-}
-
-int64_t Audio_SplitLoop::TrackEndSample() const {
-  if (!Current || OpenIndex != Current->FileIndex || Current->Where.Crosses || Current->Where.EndMs == Infinite)
-    return NoEnd;
-  return ToSample(Current->Where.EndMs);
-}
-
-void Audio_SplitLoop::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
-  NoteDamage(UnitStart, leading >= 0 ? std::min(UnitEnd, UnitStart + leading) : UnitEnd, units, unit, bytes);
-}
-
-void Audio_SplitLoop::NoteDamageText(std::u16string detail) {
-  if (Current && Current->Writing) Current->Damage.AddText(std::move(detail));
-}
-
-void Audio_SplitLoop::NoteTrackFailure(std::u16string why) {
-  if (Current) Current->Failure = std::move(why);
-}
-
-void Audio_SplitLoop::NoteEndsEarly(int64_t at) {
-  at = std::max<int64_t>(at, 0);
-  if (EndsAt >= 0 && EndsAt <= at) return;
-  EndsAt = at;
-  if (Current && Current->Writing) Current->Damage.EndsEarly(TrackMs(at));
+  SpillEnd = std::max(SpillEnd, Current->SpillEnd());
+  S.Track = nullptr;
+  Current.reset();
 }
 
 void Audio_SplitLoop::EndFileEarly(int f, int trackIndex, bool more) {
-  if (Current && Current->Writing && Current->StartMs < 0 && Current->FileIndex == f) {
-    // Nothing of the track is there: it is one of the tracks the audio does not reach.
-    const int first = Current->TrackIndex;
-    DropOutput();
-    Current.reset();
-    ReportFile(SplitStatus::AudioEndsEarly, f, first);
+  if (!Current) {
+    if (more) ReportFile(SplitStatus::AudioEndsEarly, f, trackIndex + 1);
     return;
   }
-  CompleteTrack();
-  if (more) ReportFile(SplitStatus::AudioEndsEarly, f, trackIndex + 1);
+  Current->Finish(S);
+  Current->Place(S, IsSource);
+  ReportEndsEarly(f, *Current, more ? trackIndex + 1 : Sheet.GetFile(f)->TrackCount());
+  ForgetTrack();
 }
 
-void Audio_SplitLoop::NoteUnitWritten(int64_t first, int64_t end) {
-  // An output whose first unit only primes the decoder plays from that unit's end.
-  if (Current && Current->StartMs < 0 && S.FirstUnitOnlyPrimes()) first = end;
-  NoteWritten(first, end);
+void Audio_SplitLoop::ReportEndsEarly(int f, const Audio_TrackWrite& placed, int next) {
+  // Nothing of the track placed was there: it is one of the tracks the audio does not reach.
+  const int first = placed.Status() == SplitStatus::AudioEndsEarly ? placed.GetPlan().TrackIndex : next;
+  if (first < Sheet.GetFile(f)->TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, f, first);
 }
 
 void Audio_SplitLoop::StopRun() {
   FailTrack(SplitStatus::Stopped);
-  Current.reset();
-  CloseFile();
+  ForgetTrack();
+  S.Close();
   S.ResetTrack();
 }
 
@@ -437,26 +336,8 @@ void Audio_SplitLoop::FinishRun() {
   S.ReportFileProgress(FileTotal, FileTotal);
 }
 
-bool Audio_SplitLoop::IsSource(const std::u16string& path) const {
-  // The output replaces what the name holds; a link there is replaced, its target untouched.
-  const auto identity = GetEntryIdentity(path);
-  return identity && IsSourceIdentity(*identity);
-}
-
 bool Audio_SplitLoop::IsSourceIdentity(const FileIdentity& identity) const {
   return std::find(Sources.begin(), Sources.end(), identity) != Sources.end();
-}
-
-void Audio_SplitLoop::ReportTrack(const Track& track, SplitStatus status) {
-  if (!S.OnSplitReport) return;
-  Audio_SplitReport report{status, track.FileIndex, track.TrackIndex, track.OverallIndex, S.OutputPath, {}};
-  if (status == SplitStatus::Ok || status == SplitStatus::Damaged) {
-    report.StartMs = track.StartMs;
-    report.EndMs = track.EndMs;
-  }
-  if (status == SplitStatus::Damaged) report.Detail = track.Damage.Text();
-  else if (!IsWritten(status)) report.Detail = track.Failure;
-  S.OnSplitReport(report);
 }
 
 void Audio_SplitLoop::ReportFile(SplitStatus status, int f, int trackIndex, const std::u16string& detail) {

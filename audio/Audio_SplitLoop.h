@@ -14,18 +14,21 @@
 // reported Damaged with what it lacks. When the FILE's audio ends early (cut off, or a
 // unit that cannot be read on from), the track that holds the end is written up to there
 // and the later ones get the AudioEndsEarly report.
+//
+// The loop plans the tracks, asks for them and places them in sheet order; each track is
+// written by an Audio_TrackWrite, which keeps these rules, on the loop's own splitter or on
+// a track cut's (Audio_TrackCut) on a worker thread.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_StreamParameters.h"
-#include "audio/Audio_TrackDamage.h"
-#include "audio/Audio_TrackNotes.h"
-#include "platform/PlacedFile.h"
+#include "audio/Audio_TrackCut.h"
+#include "audio/Audio_TrackRequest.h"
+#include "audio/Audio_TrackWrite.h"
 #include "platform/FileIdentity.h"
 
 class Audio_Splitter;
@@ -33,7 +36,7 @@ class Audio_TrackCut;
 class CUE_File;
 class CUE_Sheet;
 
-class Audio_SplitLoop : public Audio_TrackNotes {
+class Audio_SplitLoop {
 public:
   Audio_SplitLoop(Audio_Splitter& splitter, const CUE_Sheet& sheet, bool addGaps);
   // Abandons an unfinished track and closes every file, also when an exception ends the run.
@@ -43,13 +46,6 @@ public:
 
   void RunUnits();
   void RunRanges();
-
-  // What the splitter notes of the current track's source (see Audio_Splitter).
-  void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) override;
-  void NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) override;
-  void NoteDamageText(std::u16string detail) override;
-  void NoteTrackFailure(std::u16string why) override;
-  void NoteEndsEarly(int64_t at) override;
 
 private:
   // Where a track lies: milliseconds of its own FILE (EndMs infinite: to the FILE's end),
@@ -61,29 +57,15 @@ private:
     double NextStartMs = 0;
     double NextEndMs = 0;
   };
-  // The track being written; its output path is the splitter's OutputPath, which no
-  // request changes before the track is reported.
-  struct Track {
-    int FileIndex = -1;
-    int TrackIndex = -1;
-    int OverallIndex = -1;
-    Audio_StreamParameters Params;
-    Window Where;
-    bool Writing = false;  // its output is open
-    double StartMs = -1;   // what has been written of it (see Audio_SplitReport)
-    double EndMs = -1;
-    Audio_TrackDamage Damage;
-    std::u16string Failure;  // why it could not be written, when its format said
-  };
 
   // The unit loop over the open FILE: where it stands and what it found.
   struct UnitRun {
-    int64_t First = 0;  // the current track's stretch in this FILE, in samples
-    int64_t End = 0;
+    int64_t End = 0;  // the current track's end in this FILE, in samples
     int64_t Position = 0;
     int64_t SoundEnd = 0;  // after the last unit that was not damage
     int Track = -1;        // the track asked for last
-    int Asked = -1;        // asked for already, while the tracks were cut apart
+    // The next track's answer, asked for already while the tracks were cut apart.
+    std::optional<Audio_TrackRequest> Request;
     bool Asking = true;    // tracks of this FILE may remain
     bool Cut = false;      // the FILE cannot be read on
     bool LastDamaged = false;  // the last unit was damage in the current track
@@ -101,34 +83,28 @@ private:
   void ReportNextTrack(bool after);
   // The current track, begun in an earlier FILE, goes on with the open one.
   void ContinueTrack();
-  void CloseFile();
   Window Plan(const CUE_File& file, int f, int i) const;
+  // What the track asked for at `where` is to be: its stretch of the open FILE.
+  Audio_TrackWrite::Plan PlanTrack(int f, int i, const Window& where, Audio_TrackRequest request) const;
   int64_t ToSample(double ms) const;
-  void BeginTrack(int f, int i, const Window& where);
+  // The track becomes the current one and is begun on the loop's own splitter.
+  void BeginTrack(int f, int i, const Window& where, Audio_TrackRequest request);
   void CompleteTrack();
   void FailTrack(SplitStatus status);
-  void DropOutput();
-  void CopyStretch(int64_t first, int64_t end, int64_t total);
-  // Samples [first, end) of the open FILE have gone to the current track's output.
-  void NoteWritten(int64_t first, int64_t end);
-  // Sample s of the open FILE in milliseconds of the current track's own FILE (past its
-  // length in the next FILE); nullopt when that length is not known.
-  std::optional<double> OwnFileMs(int64_t s) const;
-  // The same in milliseconds from the current track's start.
-  double TrackMs(int64_t s) const;
-  // The current track's end in samples of the open FILE; NoEnd when it has none there.
-  int64_t TrackEndSample() const;
+  // Reports the current track when it failed.
+  void TellIfFailed();
+  // The current track, placed, is no longer the loop's.
+  void ForgetTrack();
   // The FILE's audio ended early while the current track was cut: the track is completed
   // (dropped without a row when nothing of it was written); the later tracks get the
   // AudioEndsEarly row from trackIndex + 1, or from the dropped track on.
   void EndFileEarly(int f, int trackIndex, bool more);
-  // The same for a unit of the unit copy, where the output may not play its first unit.
-  void NoteUnitWritten(int64_t first, int64_t end);
+  // The track placed last found the FILE's audio ending early: the tracks from the first
+  // one it does not reach get the AudioEndsEarly row (from `next` on when it was written).
+  void ReportEndsEarly(int f, const Audio_TrackWrite& placed, int next);
   void StopRun();
   void FinishRun();
-  bool IsSource(const std::u16string& path) const;
   bool IsSourceIdentity(const FileIdentity& identity) const;
-  void ReportTrack(const Track& track, SplitStatus status);
   // detail: the reason the report carries (a FILE the format refused); empty for none.
   void ReportFile(SplitStatus status, int f, int trackIndex = -1, const std::u16string& detail = {});
 
@@ -140,7 +116,11 @@ private:
   // the loop (the FILE's track count when none is, 0 when none was cut apart), or none
   // after a stop.
   std::optional<int> CutTracksApart(int f, int64_t total);
-  std::unique_ptr<Audio_TrackCut> BeginCut(int f, int i, const Window& where, int64_t total);
+  // The cut of track i asked for at `where`, in a FILE of `total` samples (NoEnd: a unit
+  // format's, as far as its units reach).
+  Audio_TrackCut::Plan CutPlan(int f, int i, const Window& where, Audio_TrackRequest request, int64_t total) const;
+  // A cut of the plan, refused already (Done) where its output cannot be one.
+  std::unique_ptr<Audio_TrackCut> BeginCut(Audio_TrackCut::Plan plan);
   // Hands the waiting cuts to the threads that are free, in sheet order.
   void SubmitCuts(Apart& apart);
   // Places and reports the first cut waiting; with wait, once it is done, else only when
@@ -149,22 +129,22 @@ private:
   // Places cuts until few enough wait for another to be begun; every one.
   void WaitForRoom(Apart& apart);
   void PlaceAll(Apart& apart);
-  void PlaceCut(Apart& apart, Audio_TrackCut& cut);
+  void PlaceCut(Audio_TrackCut& cut);
   // The first cut waiting, done, failed its output beside others: it is begun again alone,
   // and true; false when it is to be placed as it is.
   bool CutAgainAlone(Apart& apart);
-  // The cut just placed found the FILE's audio ending early (see EndFileEarly).
+  // The cut just placed found the FILE's audio ending early: the cuts begun past it go.
   void EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut);
   void ReportProgressApart(Apart& apart, bool placed = false);
 
   // ---- The unit loop's tracks cut apart (Audio_SplitLoopUnits.cpp): the loop's splitter
   // walks the open FILE's units, reading them only, and marks where each track's first unit
   // begins; the track's cutter goes on from that mark.
-  // Where the unit loop takes over the open FILE: with track Next (asked for already when
-  // Asked), the walk standing at sample Position. Done: no track is left to it.
+  // Where the unit loop takes over the open FILE: with track Next (with its answer when it
+  // was asked for already), the walk standing at sample Position. Done: no track is left to it.
   struct UnitsLeft {
     int Next = 0;
-    bool Asked = false;
+    std::optional<Audio_TrackRequest> Request;
     int64_t Position = 0;
     bool Done = false;
   };
@@ -176,7 +156,7 @@ private:
   bool WalkUnits(int64_t& position, int64_t target);
   // Track i, asked for, holds nothing of the FILE: gives the first track the audio does not
   // reach (i, or the one after it when i gets a row of its own).
-  int BeginMissingTrack(Apart& apart, int f, int i, const Window& where);
+  int BeginMissingTrack(Apart& apart, int f, int i, const Window& where, Audio_TrackRequest request);
   // The loop's splitter walks the open FILE for marks while it lives (BeginUnitWalk).
   struct UnitWalk {
     explicit UnitWalk(Audio_Splitter& s);
@@ -189,7 +169,8 @@ private:
   int64_t FileSamples(const CUE_File& file) const;
   // Track i, asked for, is cut from a mark of where the walk stands; false when the format
   // gives none there.
-  bool BeginMarkedCut(Apart& apart, int f, int i, const Window& where, int64_t position);
+  bool BeginMarkedCut(Apart& apart, int f, int i, const Window& where, Audio_TrackRequest& request,
+                      int64_t position);
 
   Audio_Splitter& S;
   const CUE_Sheet& Sheet;
@@ -197,16 +178,16 @@ private:
   const int FileTotal;
   std::vector<int> OverallBase;  // tracks of all earlier FILE entries
   std::vector<FileIdentity> Sources;
+  const Audio_TrackWrite::SourceCheck IsSource;  // a file of the sheet
   Audio_StreamParameters Params;  // of the open FILE
   int OpenIndex = -1;             // the open FILE's position
   // The open FILE starts a stretch of its own: the FILE before it was read with other
   // parameters, so its last track ended with it.
   bool OwnLeadIn = false;
-  std::optional<Track> Current;
-  int64_t EndsAt = -1;  // where the open FILE's audio ended early; -1 when it did not
-  // Damage noted in a track that runs on past its end, into the track that follows there.
+  // The track the loop's own splitter writes, and where it lies.
+  std::unique_ptr<Audio_TrackWrite> Current;
+  Window Where;
+  // Where damage of the tracks placed in the open FILE reached past their ends, into the
+  // track that follows there; -1 when none did.
   int64_t SpillEnd = -1;
-  int64_t UnitStart = 0;  // the unit ReadUnit gave last: its samples of the open FILE
-  int64_t UnitEnd = 0;
-  PlacedFile Output;
 };

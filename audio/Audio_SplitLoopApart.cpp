@@ -38,8 +38,9 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
     }
     WaitForRoom(apart);
     if (S.Stopped || apart.Ended) break;
-    if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
-    apart.Waiting.push_back(BeginCut(f, i, where, total));
+    std::optional<Audio_TrackRequest> request = S.RequestTrack(Sheet, file, OverallBase[f] + i, i);
+    if (!request) continue;
+    apart.Waiting.push_back(BeginCut(CutPlan(f, i, where, std::move(*request), total)));
     SubmitCuts(apart);
     while (PlaceFirst(apart, false)) {
     }
@@ -49,32 +50,22 @@ std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   return apart.Ended ? file.TrackCount() : i;
 }
 
-std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(int f, int i, const Window& where, int64_t total) {
-  auto cut = std::make_unique<Audio_TrackCut>();
-  cut->FileIndex = f;
-  cut->TrackIndex = i;
-  cut->OverallIndex = OverallBase[f] + i;
-  cut->Path = S.OutputPath;
-  cut->Tags = S.TrackTags;
-  cut->Source = S.Input();
-  cut->Params = Params;
-  cut->Total = total;
-  // As CopyStretch: the stretch within the FILE's audio.
-  cut->First = std::clamp<int64_t>(ToSample(where.StartMs), 0, total);
-  cut->End = std::clamp<int64_t>(where.EndMs == std::numeric_limits<double>::infinity() ? total : ToSample(where.EndMs),
-                                 0, total);
-  cut->End = std::max(cut->End, cut->First);
-  cut->StartMs = where.StartMs;
-  cut->SheetEnd = where.EndMs == std::numeric_limits<double>::infinity() ? total : ToSample(where.EndMs);
-  // As BeginTrack.
-  if (!S.Audio_Writer::OutputFile || S.OutputPath.empty()) {
-    cut->Status = SplitStatus::OutputFailed;
-  } else if (IsSource(S.OutputPath)) {
-    cut->Status = SplitStatus::OutputIsSource;
-  } else {
-    cut->OutputRoot = S.OutputFolder.get();
-    return cut;  // SubmitCuts hands it to a thread, which makes its output first
-  }
+Audio_TrackCut::Plan Audio_SplitLoop::CutPlan(int f, int i, const Window& where, Audio_TrackRequest request,
+                                              int64_t total) const {
+  Audio_TrackCut::Plan plan;
+  plan.Track = PlanTrack(f, i, where, std::move(request));
+  plan.Source = S.Input();
+  plan.Total = total;
+  plan.OutputRoot = S.OutputFolder.get();
+  return plan;
+}
+
+std::unique_ptr<Audio_TrackCut> Audio_SplitLoop::BeginCut(Audio_TrackCut::Plan plan) {
+  auto cut = std::make_unique<Audio_TrackCut>(std::move(plan));
+  const SplitStatus admitted = cut->Track.Admit(S, IsSource);
+  // SubmitCuts hands the cut to a thread, which makes its output first.
+  if (admitted == SplitStatus::Ok) return cut;
+  cut->Track.Fail(nullptr, admitted);
   cut->Done.store(true);
   return cut;
 }
@@ -89,14 +80,14 @@ void Audio_SplitLoop::SubmitCuts(Apart& apart) {
   for (const auto& cut : apart.Waiting) {
     if (cut->Submitted || cut->Done.load()) continue;
     if (S.Stopped) {
-      cut->Status = SplitStatus::Stopped;
+      cut->Track.Fail(nullptr, SplitStatus::Stopped);
       cut->Done.store(true);
       continue;
     }
     if (running >= apart.Threads || (alone && cut != apart.Waiting.front())) break;
-    cut->Cutter = cut->ByUnits ? cut->Mark.NewCutter() : S.NewTrackCutter();
+    cut->Cutter = cut->GetPlan().ByUnits ? cut->GetPlan().Mark.NewCutter() : S.NewTrackCutter();
     if (!cut->Cutter) {
-      cut->Status = SplitStatus::OutputFailed;
+      cut->Track.Fail(nullptr, SplitStatus::OutputFailed);
       cut->Done.store(true);
       continue;
     }
@@ -130,11 +121,11 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
   // A cut done before it was waited for: a stop asked for meanwhile is noticed first.
   if (S.StopRequested()) apart.Pool.Stop();
   if (CutAgainAlone(apart)) return true;
-  PlaceCut(apart, cut);
-  apart.PlacedSamples += cut.ByUnits ? cut.SamplesDone.load() : cut.End - cut.First;
+  PlaceCut(cut);
+  apart.PlacedSamples += cut.GetPlan().ByUnits ? cut.SamplesDone.load() : cut.StretchSamples();
   auto placed = std::move(apart.Waiting.front());
   apart.Waiting.pop_front();
-  if (placed->EndsAt >= 0 && !S.Stopped) EndFileEarlyApart(apart, *placed);
+  if (placed->Track.EndsAt() >= 0 && !S.Stopped) EndFileEarlyApart(apart, *placed);
   apart.Pool.Dispose(std::move(placed));
   ReportProgressApart(apart, true);
   return true;
@@ -142,7 +133,7 @@ bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
 
 bool Audio_SplitLoop::CutAgainAlone(Apart& apart) {
   Audio_TrackCut& cut = *apart.Waiting.front();
-  if (cut.Status != SplitStatus::OutputFailed || cut.Error || cut.Alone || S.Stopped) return false;
+  if (cut.Track.Status() != SplitStatus::OutputFailed || cut.Error || cut.Alone || S.Stopped) return false;
   // The output failed while the later tracks' outputs took space beside it (a full disk):
   // they give their space back, and this track is cut again alone, as a split of one track
   // after the other cuts it. The later ones are begun again after it.
@@ -150,7 +141,7 @@ bool Audio_SplitLoop::CutAgainAlone(Apart& apart) {
   for (auto& later : apart.Waiting) {
     if (!later->Submitted) continue;
     while (!later->Done.load()) apart.Pool.WaitForChange(splitapart::StopPoll);
-    later->Output.Discard();
+    later->Track.Fail(nullptr, SplitStatus::Stopped);
     auto renewed = later->Renewed();
     apart.Pool.Dispose(std::move(later));
     later = std::move(renewed);
@@ -161,56 +152,26 @@ bool Audio_SplitLoop::CutAgainAlone(Apart& apart) {
 }
 
 void Audio_SplitLoop::EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut) {
-  // As EndFileEarly: the cuts begun past the end are dropped without a report, and the
-  // tracks from the first one the audio does not reach get the AudioEndsEarly row.
+  // The cuts begun past the end are dropped without a report.
   apart.Ended = true;
   apart.Pool.Stop();
   for (const auto& later : apart.Waiting) {
     while (later->Submitted && !later->Done.load()) apart.Pool.WaitForChange(splitapart::StopPoll);
-    later->Output.Discard();
+    later->Track.Fail(nullptr, SplitStatus::Stopped);
   }
   apart.Waiting.clear();
-  const CUE_File& file = *Sheet.GetFile(cut.FileIndex);
-  const int first = cut.Status == SplitStatus::AudioEndsEarly ? cut.TrackIndex : cut.TrackIndex + 1;
-  if (first < file.TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, cut.FileIndex, first);
+  ReportEndsEarly(cut.Track.GetPlan().FileIndex, cut.Track, cut.Track.GetPlan().TrackIndex + 1);
 }
 
-void Audio_SplitLoop::PlaceCut(Apart& apart, Audio_TrackCut& cut) {
+void Audio_SplitLoop::PlaceCut(Audio_TrackCut& cut) {
   // What a cutter threw ends the split as it would have ended a sequential one.
   if (cut.Error) std::rethrow_exception(cut.Error);
-  SplitStatus status = cut.Status;
   // Damage of the track before that reached into this one, as a split of one track after
   // the other tells it.
-  if (apart.SpillEnd > cut.First && IsWritten(status) && Params.SampleRate != 0) {
-    const double spillMs =
-        static_cast<double>(apart.SpillEnd) * 1000.0 / static_cast<double>(Params.SampleRate) - cut.StartMs;
-    cut.Damage.LeadIn(std::max(0.0, spillMs));
-    status = SplitStatus::Damaged;
-    cut.Detail = cut.Damage.Text();
-  }
-  apart.SpillEnd = std::max(apart.SpillEnd, cut.SpillEnd);
-  // Once a stop is noticed no track is placed any more, as none would have been begun.
-  if (S.Stopped && (IsWritten(status) || status == SplitStatus::AudioEndsEarly)) status = SplitStatus::Stopped;
-  if (IsWritten(status)) {
-    // As CompleteTrack: the name may have been taken meanwhile, or now hold a FILE.
-    // The cut, once placed, goes to the pool to be ended (PlaceFirst): its emptied folder
-    // is removed there.
-    const auto outcome = cut.Output.Commit(
-        S.NoOverwrite, cut.Path, [this](const FileIdentity& identity) { return IsSourceIdentity(identity); }, true);
-    if (outcome == PlacedFile::Outcome::WouldReplaceProtected) status = SplitStatus::OutputIsSource;
-    else if (outcome != PlacedFile::Outcome::Placed) status = SplitStatus::OutputFailed;
-  }
-  if (!IsWritten(status)) cut.Output.Discard();
-  // A track the audio does not reach is told in the AudioEndsEarly row.
-  if (status == SplitStatus::AudioEndsEarly || !S.OnSplitReport) return;
-  Audio_SplitReport report{status, cut.FileIndex, cut.TrackIndex, cut.OverallIndex,
-                           cut.Path, IsWritten(status) ? cut.Detail : cut.Failure};
-  if (IsWritten(status) && cut.WroteAny() && Params.SampleRate != 0) {
-    const double rate = static_cast<double>(Params.SampleRate);
-    report.StartMs = static_cast<double>(cut.WrittenStart()) * 1000.0 / rate;
-    report.EndMs = static_cast<double>(cut.WrittenEnd()) * 1000.0 / rate;
-  }
-  S.OnSplitReport(report);
+  cut.Track.LeadIn(SpillEnd);
+  SpillEnd = std::max(SpillEnd, cut.Track.SpillEnd());
+  if (S.Stopped) cut.Track.Stop();
+  cut.Track.Place(S, IsSource);
 }
 
 void Audio_SplitLoop::ReportProgressApart(Apart& apart, bool placed) {

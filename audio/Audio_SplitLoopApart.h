@@ -32,6 +32,4 @@ struct Audio_SplitLoop::Apart {
   int64_t Reported = -1;      // the last progress position reported
   // A track placed found the FILE's audio ending early: no later track is cut or placed.
   bool Ended = false;
-  bool ByUnits = false;   // the cuts are a unit format's tracks
-  int64_t SpillEnd = -1;  // where damage of the tracks placed reached past their ends
 };

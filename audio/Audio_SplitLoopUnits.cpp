@@ -20,15 +20,15 @@
 namespace {
 
 constexpr double Infinite = std::numeric_limits<double>::infinity();
-constexpr int64_t NoEnd = Audio_TrackCut::NoEnd;
+constexpr int64_t NoEnd = Audio_TrackWrite::NoEnd;
 // Units the walk reads between two looks for a stop.
 constexpr int StopEvery = 256;
 
 }  // namespace
 
 bool Audio_SplitLoop::WalkUnits(int64_t& position, int64_t target) {
-  // What a format notes of the units walked is no track's: the cutter that reads them again notes it.
-  S.Notes = nullptr;
+  // What a format notes of the units walked is no track's (the walk's splitter writes
+  // none): the cutter that reads them again notes it.
   int count = 0;
   bool more = true;
   while (position < target) {
@@ -40,7 +40,6 @@ bool Audio_SplitLoop::WalkUnits(int64_t& position, int64_t target) {
     }
     position += std::max<int64_t>(0, samples);
   }
-  S.Notes = this;
   return more;
 }
 
@@ -51,7 +50,6 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
   if (threads < 2 || file.TrackCount() < 2 || Current || !S.CutsTracksApart()) return left;
   const UnitWalk walk(S);
   Apart apart(threads);
-  apart.ByUnits = true;
   apart.Total = FileSamples(file);
   int64_t position = 0;
   int64_t askFrom = 0;     // the next track is asked for once the walk is here
@@ -73,33 +71,32 @@ std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) 
     if (where.Crosses) break;
     WaitForRoom(apart);
     if (S.Stopped || apart.Ended) break;
-    if (!S.RequestTrack(Sheet, file, OverallBase[f] + i, i)) continue;
+    std::optional<Audio_TrackRequest> request = S.RequestTrack(Sheet, file, OverallBase[f] + i, i);
+    if (!request) continue;
     const int64_t first = ToSample(where.StartMs);
     if (!WalkUnits(position, first)) {
       ended = true;
-      endsFrom = BeginMissingTrack(apart, f, i, where);
+      endsFrom = BeginMissingTrack(apart, f, i, where, std::move(*request));
       break;
     }
     if (S.Stopped) break;
-    if (!BeginMarkedCut(apart, f, i, where, position)) {
+    if (!BeginMarkedCut(apart, f, i, where, *request, position)) {
       // From here the FILE is cut one track after the other, this one first.
-      left = UnitsLeft{i, true, position, false};
+      left = UnitsLeft{i, std::move(request), position, false};
       break;
     }
     askFrom = where.EndMs == Infinite ? NoEnd : ToSample(where.EndMs);
   }
   PlaceAll(apart);
   if (S.Stopped) return std::nullopt;
-  // What a track that the walk did not take over was damaged by goes on to the loop.
-  SpillEnd = std::max(SpillEnd, apart.SpillEnd);
-  if (apart.Ended || i >= file.TrackCount()) return UnitsLeft{file.TrackCount(), false, position, true};
+  if (apart.Ended || i >= file.TrackCount()) return UnitsLeft{file.TrackCount(), {}, position, true};
   if (ended) {
     // The audio ends before track endsFrom: unless a track placed told it, its row says so.
     if (endsFrom < file.TrackCount()) ReportFile(SplitStatus::AudioEndsEarly, f, endsFrom);
-    return UnitsLeft{file.TrackCount(), false, position, true};
+    return UnitsLeft{file.TrackCount(), {}, position, true};
   }
-  if (left.Asked) return left;
-  return UnitsLeft{i, false, position, false};
+  if (left.Request) return left;
+  return UnitsLeft{i, {}, position, false};
 }
 
 Audio_SplitLoop::UnitWalk::UnitWalk(Audio_Splitter& s) : S(s) { S.BeginUnitWalk(); }
@@ -114,30 +111,31 @@ int64_t Audio_SplitLoop::FileSamples(const CUE_File& file) const {
   return ToSample(static_cast<double>(file.Length.GetMs()));
 }
 
-bool Audio_SplitLoop::BeginMarkedCut(Apart& apart, int f, int i, const Window& where, int64_t position) {
+bool Audio_SplitLoop::BeginMarkedCut(Apart& apart, int f, int i, const Window& where, Audio_TrackRequest& request,
+                                     int64_t position) {
   Audio_UnitMark mark = S.MarkUnits();
   if (!mark) return false;
-  auto cut = BeginCut(f, i, where, NoEnd);
-  cut->ByUnits = true;
-  cut->Mark = std::move(mark);
-  cut->UnitsFrom = position;
-  apart.Waiting.push_back(std::move(cut));
+  Audio_TrackCut::Plan plan = CutPlan(f, i, where, std::move(request), NoEnd);
+  plan.ByUnits = true;
+  plan.Mark = std::move(mark);
+  plan.UnitsFrom = position;
+  apart.Waiting.push_back(BeginCut(std::move(plan)));
   SubmitCuts(apart);
   while (PlaceFirst(apart, false)) {
   }
   return true;
 }
 
-int Audio_SplitLoop::BeginMissingTrack(Apart& apart, int f, int i, const Window& where) {
+int Audio_SplitLoop::BeginMissingTrack(Apart& apart, int f, int i, const Window& where, Audio_TrackRequest request) {
   // The track was asked for and is begun: nothing of it is there. One whose output cannot
   // be made is told so, and the tracks after it are those the audio does not reach.
-  std::unique_ptr<Audio_TrackCut> cut = BeginCut(f, i, where, NoEnd);
-  if (!cut->Done.load() && !cut->BeginOutput()) {
-    cut->Status = SplitStatus::OutputFailed;
+  std::unique_ptr<Audio_TrackCut> cut = BeginCut(CutPlan(f, i, where, std::move(request), NoEnd));
+  if (!cut->Done.load() && !cut->Track.BeginOutput(cut->GetPlan().OutputRoot)) {
+    cut->Track.Fail(nullptr, SplitStatus::OutputFailed);
     cut->Done.store(true);
   }
   const bool failed = cut->Done.load();
   if (failed) apart.Waiting.push_back(std::move(cut));
-  else cut->Output.Discard();
+  else cut->Track.Fail(nullptr, SplitStatus::Stopped);  // its output goes
   return failed ? i + 1 : i;
 }

@@ -12,20 +12,14 @@ Audio_Splitter::Audio_Splitter(FileIOMode readMode, int readBufferSize, FileIOMo
 
 Audio_Splitter::~Audio_Splitter() { ResetTrack(); }
 
-bool Audio_Splitter::RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile) {
+std::optional<Audio_TrackRequest> Audio_Splitter::RequestTrack(const CUE_Sheet& sheet, const CUE_File& file,
+                                                               int overallIndex, int indexInFile) {
   ResetTrack();
-  if (!OnTrack) return false;
-  std::optional<Audio_TrackRequest> request = OnTrack(sheet, file, overallIndex, indexInFile, GetTags());
-  if (!request) return false;
-  OutputPath = std::move(request->Path);
-  TrackTags = std::move(request->Tags);
-  return true;
+  if (!OnTrack) return std::nullopt;
+  return OnTrack(sheet, file, overallIndex, indexInFile, GetTags());
 }
 
-void Audio_Splitter::ResetTrack() {
-  OutputPath.clear();
-  TrackTags.Clear();
-}
+void Audio_Splitter::ResetTrack() { TrackTags.Clear(); }
 
 void Audio_Splitter::ReportFileProgress(int done, int total) {
   if (OnFileProgress) OnFileProgress(done, total);
@@ -45,23 +39,23 @@ bool Audio_Splitter::StopRequested() {
 }
 
 void Audio_Splitter::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
-  if (Notes) Notes->NoteDamage(first, end, units, unit, bytes);
+  if (Track) Track->NoteDamage(first, end, units, unit, bytes);
 }
 
 void Audio_Splitter::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
-  if (Notes) Notes->NoteUnitDamage(units, unit, bytes, leading);
+  if (Track) Track->NoteUnitDamage(units, unit, bytes, leading);
 }
 
 void Audio_Splitter::NoteDamageText(std::u16string detail) {
-  if (Notes) Notes->NoteDamageText(std::move(detail));
+  if (Track) Track->NoteDamageText(std::move(detail));
 }
 
 void Audio_Splitter::NoteTrackFailure(std::u16string why) {
-  if (Notes) Notes->NoteTrackFailure(std::move(why));
+  if (Track) Track->NoteTrackFailure(std::move(why));
 }
 
 void Audio_Splitter::NoteEndsEarly(int64_t at) {
-  if (Notes) Notes->NoteEndsEarly(at);
+  if (Track) Track->NoteEndsEarly(at);
 }
 
 Audio_Splitter::UnitStatus Audio_Splitter::ReadUnit(int64_t& samples) {

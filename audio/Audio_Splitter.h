@@ -8,12 +8,14 @@
 // requests, the per-track outcome, and closing every file on every path.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "audio/Audio_Events.h"
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_TrackNotes.h"
+#include "audio/Audio_TrackRequest.h"
 #include "audio/Audio_UnitMark.h"
 #include "audio/Audio_Writer.h"
 #include "baselib/tags/ANY_Tags.h"
@@ -31,14 +33,14 @@ public:
 
   // Cuts every FILE of the sheet into one output per track that OnTrack accepts. With
   // addGaps a track starts at its first index (its pregap included), else at INDEX 01.
-  // Returns with no output open and OutputPath empty, also after a stop request.
+  // Returns with no output open and TrackTags cleared, also after a stop request.
   virtual void Split(const CUE_Sheet& sheet, bool addGaps) = 0;
 
   // Asks the application whether and where to write a track: OnTrack is given the source's
-  // own tags, and its answer becomes OutputPath and TrackTags. False without OnTrack or
-  // without an answer.
-  bool RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex, int indexInFile);
-  // OutputPath emptied; TrackTags' texts and numbers cleared (its option flags stay).
+  // own tags, and its answer goes to the track. None without OnTrack or without an answer.
+  std::optional<Audio_TrackRequest> RequestTrack(const CUE_Sheet& sheet, const CUE_File& file, int overallIndex,
+                                                 int indexInFile);
+  // TrackTags' texts and numbers cleared (its option flags stay).
   void ResetTrack();
   void ReportFileProgress(int done, int total);
   // True when the last Split was ended by a stop request.
@@ -47,16 +49,13 @@ public:
   TrackEvent OnTrack;
   ProgressEvent OnFileProgress;
   SplitReportEvent OnSplitReport;
-  // The current track's output path, the loops' only copy of it: as OnTrack gave it, then
-  // the name it was placed under (the next " (n)" name when that one was taken meanwhile).
-  std::u16string OutputPath;
   // The folder every output path lies in, opened once; without it each track's own folder
   // is opened as it is named.
   std::shared_ptr<const OutputDirectory> OutputFolder;
   // An existing file is never replaced: a track whose name was taken meanwhile gets the
   // next " (n)" name.
   bool NoOverwrite = false;
-  ANY_Tags TrackTags;         // the current track's tags
+  ANY_Tags TrackTags;         // the tags of the track being written, as OnTrack gave them
 
   // The program's web address, a setting of the application; formats that name the
   // program in what they write (FLAC's APPLICATION block) add it.
@@ -81,7 +80,7 @@ protected:
   // it is reported Damaged, with a text saying how much and where. A step may also answer
   // SplitStatus::Damaged: from WriteUnit, the unit just read is damage and was not written;
   // from CopyRange or FinishTrack, the output is complete but holds damage. The notes go to
-  // the track being written (Audio_TrackNotes).
+  // the track being written (Audio_TrackWrite).
   // Samples [first, end) of the open FILE are damaged: `units` of the format's units named
   // `unit` ("frame"; 0 when not known), `bytes` of the source (0 when not known).
   void NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes);
@@ -104,7 +103,7 @@ protected:
   // Called after a FILE opened: Ok to cut it, CannotCut for an encoding that cannot be cut,
   // FileDamaged when it cannot be read. Unit formats position themselves at their first unit.
   virtual SplitStatus PrepareFile() { return SplitStatus::Ok; }
-  // Opens Audio_Writer::OutputFile at path (a temporary name beside OutputPath) and writes the
+  // Opens Audio_Writer::OutputFile at path (the track's temporary name) and writes the
   // provisional headers for TrackTags; false when the output cannot be made.
   virtual bool StartTrack(const std::u16string& path) = 0;
   // Completes the open output's headers. The loop closes the file and renames it after Ok,
@@ -172,8 +171,9 @@ protected:
 private:
   friend class Audio_SplitLoop;
   friend class Audio_TrackCut;
+  friend class Audio_TrackWrite;
   bool Stopped = false;
-  // The track the notes are of: the running loop's, or the track cut this splitter works
-  // for; none while the loop's walk only reads.
-  Audio_TrackNotes* Notes = nullptr;
+  // The track the notes are of, the one this splitter writes (Audio_TrackWrite); none
+  // while it only reads.
+  Audio_TrackNotes* Track = nullptr;
 };

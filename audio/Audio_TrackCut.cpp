@@ -6,16 +6,15 @@
 #include "audio/Audio_Splitter.h"
 #include "audio/Audio_UnitMark.h"
 
-Audio_TrackCut::Audio_TrackCut() = default;
+Audio_TrackCut::Audio_TrackCut(Plan plan) : Track(plan.Track), P(std::move(plan)) {}
 
 Audio_TrackCut::~Audio_TrackCut() = default;
 
 void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void()>& changed) {
   try {
-    Status = Cut(stop, changed);
+    Cut(stop, changed);
   } catch (...) {
     Error = std::current_exception();
-    Status = SplitStatus::OutputFailed;
   }
   try {
     if (Cutter) Cutter->Close();
@@ -23,20 +22,28 @@ void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void
     // The outcome is set; the splitter's files close with it below.
   }
   Cutter.reset();
-  if (!ByUnits) SamplesDone.store(End - First);
+  if (Error) Track.Fail(nullptr, SplitStatus::OutputFailed);
+  if (!P.ByUnits) SamplesDone.store(StretchSamples());
   Done.store(true);
   changed();
 }
 
-SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::function<void()>& changed) {
-  if (!Cutter) return Status;
+int64_t Audio_TrackCut::StretchSamples() const {
+  const Audio_TrackWrite::Plan& t = P.Track;
+  const int64_t first = std::clamp<int64_t>(t.First, 0, P.Total);
+  const int64_t end = std::clamp<int64_t>(t.End, 0, P.Total);
+  return std::max<int64_t>(0, end - first);
+}
+
+void Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::function<void()>& changed) {
+  if (!Cutter) return;
   Audio_Splitter& s = *Cutter;
   s.OnStopRequest = [this, &stop] { return stop.load() || Cancelled.load(); };
-  if (s.OnStopRequest()) return SplitStatus::Stopped;
+  if (s.OnStopRequest()) return Track.Fail(&s, SplitStatus::Stopped);
   // Made here, on the cut's thread, not by the loop: making a folder and its files waits
   // for the file system, and the loop walks and places the tracks meanwhile.
-  if (!BeginOutput()) return SplitStatus::OutputFailed;
-  if (!OpenSource(s)) return SplitStatus::InputDamaged;
+  if (!Track.BeginOutput(P.OutputRoot)) return Track.Fail(&s, SplitStatus::OutputFailed);
+  if (!OpenSource(s)) return Track.Fail(&s, SplitStatus::InputDamaged);
   // Only the track's own progress counts, not what a reader reports of its opening scan
   // (the whole FILE, at once).
   s.OnProgress = [this, &changed](int64_t position, int64_t total) {
@@ -45,154 +52,60 @@ SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::functi
   };
   // Gives the loop the scale the format reports its progress in.
   s.ResetProgress();
-  if (!s.Audio_Writer::OutputFile) return SplitStatus::OutputFailed;
-  s.TrackTags = Tags;
-  s.TrackGoesOn = false;
-  // From here on what the cutter notes of the source is this track's.
-  s.Notes = this;
-  SplitStatus status = SplitStatus::OutputFailed;
-  if (s.StartTrack(Output.WriterPath())) {
-    if (ByUnits) status = CopyUnits(s);
-    else status = End > First ? s.CopyRange(First, End) : SplitStatus::Ok;
-    if (status == SplitStatus::Damaged) {
-      Damage.MarkDamaged();
-      status = SplitStatus::Ok;
-    }
-  }
-  if (status == SplitStatus::Stopped) return Abandon(s, status);
-  // The sheet puts the track's end beyond the audio: it holds the FILE's end.
-  if (!ByUnits && SheetEnd > Total && EndsAt < 0) NoteEndsEarly(Total);
-  if (!IsWritten(status)) return Abandon(s, status);
-  // The audio ended before the track began: it is one of the tracks the audio does not
-  // reach, and gets no output of its own.
-  if (!WroteAny() && EndsAt >= 0) return Abandon(s, SplitStatus::AudioEndsEarly);
-  status = s.FinishTrack();
-  if (status == SplitStatus::Damaged) {
-    Damage.MarkDamaged();
-    status = SplitStatus::Ok;
-  }
-  // Closing fails when any write failed (a full disk).
-  if (IsWritten(status) && !s.Audio_Writer::OutputFile->Close()) status = SplitStatus::OutputFailed;
-  if (!IsWritten(status)) return Abandon(s, status);
-  if (!Damage.Any()) return SplitStatus::Ok;
-  Detail = Damage.Text();
-  return SplitStatus::Damaged;
-}
-
-std::unique_ptr<Audio_TrackCut> Audio_TrackCut::Renewed() {
-  auto cut = std::make_unique<Audio_TrackCut>();
-  cut->FileIndex = FileIndex;
-  cut->TrackIndex = TrackIndex;
-  cut->OverallIndex = OverallIndex;
-  cut->Path = Path;
-  cut->Tags = Tags;
-  cut->Source = Source;
-  cut->Params = Params;
-  cut->Total = Total;
-  cut->First = First;
-  cut->End = End;
-  cut->StartMs = StartMs;
-  cut->SheetEnd = SheetEnd;
-  cut->Mark = std::move(Mark);
-  cut->UnitsFrom = UnitsFrom;
-  cut->ByUnits = ByUnits;
-  cut->OutputRoot = OutputRoot;
-  return cut;
+  if (!s.Audio_Writer::OutputFile) return Track.Fail(&s, SplitStatus::OutputFailed);
+  if (!Track.Start(s, false)) return;
+  if (P.ByUnits) CopyUnits(s);
+  else Track.CopyTrack(s, P.Total);
+  Track.Finish(s);
 }
 
 bool Audio_TrackCut::OpenSource(Audio_Splitter& s) {
   // The same open file, read again: what it gives must be what the loop planned the track
   // from; a file changed in place since is refused.
-  if (!Source) return false;
-  s.SameFileAs = Source;
-  if (!s.Open(Source->Path) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != Params) return false;
-  if (ByUnits) return s.ResumeUnits();
-  return std::max<int64_t>(0, s.GetSampleTotal()) == Total;
+  if (!P.Source) return false;
+  s.SameFileAs = P.Source;
+  if (!s.Open(P.Source->Path) || s.PrepareFile() != SplitStatus::Ok || s.GetStreamParameters() != P.Track.Params)
+    return false;
+  if (P.ByUnits) return s.ResumeUnits();
+  return std::max<int64_t>(0, s.GetSampleTotal()) == P.Total;
 }
 
-SplitStatus Audio_TrackCut::CopyUnits(Audio_Splitter& s) {
-  int64_t position = UnitsFrom;
+void Audio_TrackCut::CopyUnits(Audio_Splitter& s) {
+  int64_t position = P.UnitsFrom;
   int64_t soundEnd = position;  // after the last unit that was not damage
   bool lastDamaged = false;
-  while (position < End) {
-    if (s.StopRequested()) return SplitStatus::Stopped;
+  while (position < P.Track.End && Track.Writing()) {
+    if (s.StopRequested()) return Track.Fail(&s, SplitStatus::Stopped);
     int64_t samples = 0;
     const Audio_Splitter::UnitStatus unit = s.ReadUnit(samples);
     if (unit != Audio_Splitter::UnitStatus::Unit) {
       // The FILE's audio ends inside the track (a FILE's last track ends with it), or ends
-      // with damage: the track holds the FILE's early end.
-      const bool cutOff = unit == Audio_Splitter::UnitStatus::Damaged;
-      if (cutOff || lastDamaged || End != NoEnd) NoteEndsEarly(soundEnd);
-      return SplitStatus::Ok;
+      // with damage.
+      return Track.UnitsEnded(unit == Audio_Splitter::UnitStatus::Damaged, lastDamaged, soundEnd, position);
     }
     s.StepProgress(false);
-    UnitStart = position;
-    UnitEnd = position + std::max<int64_t>(0, samples);
-    bool sound = true;
-    if (position >= First) {
-      const SplitStatus written = s.WriteUnit();
-      sound = written != SplitStatus::Damaged;
-      if (written == SplitStatus::Ok) {
-        // An output whose first unit only primes the decoder plays from that unit's end.
-        if (PlaysFrom < 0) PlaysFrom = s.FirstUnitOnlyPrimes() ? UnitEnd : position;
-        PlaysTo = UnitEnd;
-      } else if (sound) {
-        return written;
-      }
-    }
+    const int64_t end = position + std::max<int64_t>(0, samples);
+    const bool sound = Track.TakeUnit(s, position, end);
     lastDamaged = !sound;
-    position = UnitEnd;
-    SamplesDone.store(position - UnitsFrom);
+    position = end;
+    SamplesDone.store(position - P.UnitsFrom);
     if (sound) soundEnd = position;
   }
-  return SplitStatus::Ok;
-}
-
-SplitStatus Audio_TrackCut::Abandon(Audio_Splitter& s, SplitStatus status) {
-  s.AbandonTrack();
-  s.Audio_Writer::OutputFile->Close();
-  return status;
-}
-
-double Audio_TrackCut::TrackMs(int64_t s) const {
-  if (Params.SampleRate == 0) return 0;
-  return std::max(0.0, static_cast<double>(s) * 1000.0 / static_cast<double>(Params.SampleRate) - StartMs);
-}
-
-void Audio_TrackCut::NoteDamage(int64_t first, int64_t end, int64_t units, std::u16string_view unit, int64_t bytes) {
-  end = std::max(first, end);
-  const int64_t trackEnd = SheetEnd;
-  // A unit belongs to the track that holds its first sample, but what a damaged one lacks
-  // may reach into the next track, which then lacks its start.
-  if (end > trackEnd) SpillEnd = std::max(SpillEnd, end);
-  Damage.Add(TrackMs(first), TrackMs(std::min(end, trackEnd)), units, unit, bytes);
-}
-
-void Audio_TrackCut::NoteUnitDamage(int64_t units, std::u16string_view unit, int64_t bytes, int64_t leading) {
-  NoteDamage(UnitStart, leading >= 0 ? std::min(UnitEnd, UnitStart + leading) : UnitEnd, units, unit, bytes);
-}
-
-void Audio_TrackCut::NoteDamageText(std::u16string detail) { Damage.AddText(std::move(detail)); }
-
-void Audio_TrackCut::NoteEndsEarly(int64_t at) {
-  at = std::max<int64_t>(at, 0);
-  if (EndsAt >= 0 && EndsAt <= at) return;
-  EndsAt = at;
-  Damage.EndsEarly(TrackMs(at));
 }
 
 void Audio_TrackCut::NoteProgress(int64_t position, int64_t total) {
   if (total <= 0) return;
-  if (ByUnits) {
+  if (P.ByUnits) {
     // The track's stretch of the FILE is known only as its units go by: its part of the
     // progress is the samples of the units read since the mark (CopyUnits).
     ProgressTotal.store(total);
     return;
   }
-  if (Total <= 0) return;
+  if (P.Total <= 0) return;
   ProgressTotal.store(total);
   // The position within the FILE, as a sample of it, relative to the stretch.
-  const double sample = static_cast<double>(position) / static_cast<double>(total) * static_cast<double>(Total);
-  const double done = std::clamp(sample - static_cast<double>(First), 0.0, static_cast<double>(End - First));
+  const double sample = static_cast<double>(position) / static_cast<double>(total) * static_cast<double>(P.Total);
+  const double first = static_cast<double>(std::clamp<int64_t>(P.Track.First, 0, P.Total));
+  const double done = std::clamp(sample - first, 0.0, static_cast<double>(StretchSamples()));
   SamplesDone.store(static_cast<int64_t>(done));
 }

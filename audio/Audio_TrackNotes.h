@@ -1,6 +1,6 @@
 #pragma once
-// Where a splitter's notes of its source go (see Audio_Splitter): the track being written,
-// by the split loop on its own thread or by a track cut on a thread of its own.
+// Where a splitter's notes of its source go (see Audio_Splitter): the track it writes
+// (Audio_TrackWrite), on whichever thread that is. The splitter knows no more of it.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -192,7 +192,7 @@ TEST_P(SplitFramework, ThreeFilesWithTheMiddleOneMissing) {
   EXPECT_EQ(Output(5), Slice(c, 2000, 4000));
   EXPECT_EQ(FilesIn(Out), (std::set<std::string>{"0.fake", "1.fake", "4.fake", "5.fake"}));
   EXPECT_FALSE(s.IsOpen);
-  EXPECT_TRUE(s.OutputPath.empty());
+  EXPECT_TRUE(s.TrackTags.IsEmpty());
 }
 
 TEST_P(SplitFramework, AddGapsTracksJoinToTheWholeFile) {
@@ -311,7 +311,7 @@ TEST_P(SplitFramework, StopInTheMiddleOfATrackLeavesNoPartialFileAndClosesEveryt
   EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_FALSE(s.Input()->IsOpen);
   EXPECT_FALSE(s.Output()->IsOpen);
-  EXPECT_TRUE(s.OutputPath.empty());
+  EXPECT_TRUE(s.TrackTags.IsEmpty());
 }
 
 TEST_P(SplitFramework, ExceptionInTheMiddleOfATrackRemovesItAndClosesEverything) {
