@@ -7,9 +7,10 @@
 // SplitSearchThreads for it. An opening scan's search, where a format has one, takes at most
 // ScanSearchThreads beside the thread that opens the file.
 //
-// Locks: each lock of the layer (the track pool's, a page search's, a stream state chain's,
+// Locks: each lock of the layer (the executor's, a page search's, a stream state chain's,
 // a decode-ahead's, the APE verification's) is taken alone: no code holds one while it takes
-// another, nor while it calls a splitter's or reader's steps or the application's callbacks.
+// another, nor while it calls a splitter's or reader's steps, a job or the application's
+// callbacks.
 #include <algorithm>
 
 namespace audiothreads {

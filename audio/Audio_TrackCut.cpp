@@ -10,7 +10,7 @@ Audio_TrackCut::Audio_TrackCut() = default;
 
 Audio_TrackCut::~Audio_TrackCut() = default;
 
-void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void()>& changed) {
+void Audio_TrackCut::Run(const std::stop_token& stop, const std::function<void()>& changed) {
   try {
     Status = Cut(stop, changed);
   } catch (...) {
@@ -28,10 +28,10 @@ void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void
   changed();
 }
 
-SplitStatus Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::function<void()>& changed) {
+SplitStatus Audio_TrackCut::Cut(const std::stop_token& stop, const std::function<void()>& changed) {
   if (!Cutter) return Status;
   Audio_Splitter& s = *Cutter;
-  s.OnStopRequest = [this, &stop] { return stop.load() || Cancelled.load(); };
+  s.OnStopRequest = [stop] { return stop.stop_requested(); };
   if (s.OnStopRequest()) return SplitStatus::Stopped;
   // Made here, on the cut's thread, not by the loop: making a folder and its files waits
   // for the file system, and the loop walks and places the tracks meanwhile.

@@ -11,10 +11,12 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "audio/Audio_Executor.h"
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_StreamParameters.h"
 #include "audio/Audio_TrackDamage.h"
@@ -34,10 +36,11 @@ public:
   Audio_TrackCut(const Audio_TrackCut&) = delete;
   Audio_TrackCut& operator=(const Audio_TrackCut&) = delete;
 
-  // Runs the cut on the calling thread; it ends early as Stopped once stop is set. changed
-  // is called after each progress report and when the cut is done. The cutter is deleted
-  // at the end, so a finished cut holds no decoder or buffers while it waits for its turn.
-  void Run(const std::atomic<bool>& stop, const std::function<void()>& changed);
+  // Runs the cut on the calling thread (an executor's job); it ends early as Stopped once
+  // stop is. changed is called after each progress report and when the cut is done. The
+  // cutter is deleted at the end, so a finished cut holds no decoder or buffers while it
+  // waits for its turn.
+  void Run(const std::stop_token& stop, const std::function<void()>& changed);
 
   // ---- Set by the split loop before the cut runs.
   int FileIndex = -1;
@@ -71,8 +74,9 @@ public:
   bool BeginOutput() { return Output.Active() || Output.Begin(OutputRoot, Path); }
   std::unique_ptr<Audio_Splitter> Cutter;  // made when a thread is free for the cut
   bool Submitted = false;                  // handed to a thread (the loop's own flag)
-  // Set by the loop: this cut alone ends as Stopped (its track is cut again later).
-  std::atomic<bool> Cancelled{false};
+  // The cut's job once submitted: its own stop ends this cut alone as Stopped (its track is
+  // cut again later), the split's stop ends it with the others.
+  Audio_Executor::Handle Job;
   // Cut while no other track of the FILE had an output beside it: a failed output is then
   // the track's own, not the space the others took (the loop's own flag).
   bool Alone = false;
@@ -118,7 +122,7 @@ public:
   std::exception_ptr Error;  // what the cutter threw (a tag's text); the loop passes it on
 
 private:
-  SplitStatus Cut(const std::atomic<bool>& stop, const std::function<void()>& changed);
+  SplitStatus Cut(const std::stop_token& stop, const std::function<void()>& changed);
   // Opens the FILE on the cutter as the loop read it; false when it differs now.
   bool OpenSource(Audio_Splitter& s);
   // The unit loop over the track's stretch, from the mark: a unit goes to the track that
