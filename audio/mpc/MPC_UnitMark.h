@@ -6,11 +6,9 @@
 // lies and the decoder state before it. Frames have no sync word, so nothing else would
 // find them again.
 #include <cstdint>
-#include <memory>
 
 #include "audio/Audio_UnitMark.h"
 #include "audio/mpc/MPC_Frame.h"
-#include "audio/mpc/MPC_StateChain.h"
 
 class MPC_UnitMark : public Audio_UnitMark {
 public:
@@ -25,9 +23,6 @@ public:
   int64_t FrameAt = -1;
   int64_t FramesBefore = 0;
   int Length = 0;
-  // The source decoder's state before that frame; or, from a walk that only found the
-  // frames, the node of Chain at that frame, whose state the cutter works out.
+  // The source decoder's state before that frame.
   MPC_ScaleState Before;
-  std::shared_ptr<MPC_StateChain> Chain;
-  int Node = -1;
 };
