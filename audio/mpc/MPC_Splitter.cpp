@@ -135,17 +135,11 @@ bool MPC_Splitter::ResumeUnits(const Audio_UnitMark& mark) {
 }
 
 bool MPC_Splitter::ReadOnFrom(int64_t frameAt, int64_t framesBefore, const MPC_ScaleState& before) {
-  HasHand = HasAhead = Broken = false;
-  SourceState = &Clean;
-  if (frameAt < 0) {
-    if (!SeekAudio()) return false;
-  } else {
-    if (!SeekBits(frameAt, framesBefore)) return false;
-    // The state before the frame, kept in the slot that becomes the one before the frame
-    // in hand.
-    Hand->After = before;
-    SourceState = &Hand->After;
-  }
+  if (!SeekBits(frameAt, framesBefore)) return false;
+  // The state before the frame, kept in the slot that becomes the one before the frame in
+  // hand.
+  Hand->After = before;
+  SourceState = &Hand->After;
   // Up to the frame itself, which is then in hand.
   int64_t samples = 0;
   while (FramesRead <= framesBefore) {

@@ -45,9 +45,9 @@ private:
   // The source's next counted frame into Ahead, with the decoder state around it.
   Fetched Fetch();
   void NoteBreak();
-  // Reads on from a frame (the bit where its length field begins, -1 for the stream's
-  // start; the counted frames before it) as a splitter that read every frame before it,
-  // the decoder state before it given; that frame is then in hand.
+  // Reads on from a frame (the bit where its length field begins, the counted frames before
+  // it) as a splitter that read every frame before it, the decoder state before it given;
+  // that frame is then in hand.
   bool ReadOnFrom(int64_t frameAt, int64_t framesBefore, const MPC_ScaleState& before);
 
   // Bits of a frame read, in place.
