@@ -14,9 +14,19 @@
 #include "audio/Audio_Splitter.h"
 #include "audio/Audio_TrackCut.h"
 #include "audio/Audio_ThreadBudget.h"
-#include "audio/Audio_TrackPool.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
+
+namespace {
+
+// A cut done and placed is ended (closes what it holds, removes what is left of its
+// temporary output) on a worker: removing a folder can wait for the disk, and the loop
+// places the next track meanwhile.
+void Dispose(Audio_Executor& pool, std::unique_ptr<Audio_TrackCut> cut) {
+  pool.Submit([done = std::shared_ptr<Audio_TrackCut>(std::move(cut))](const std::stop_token&) mutable { done.reset(); });
+}
+
+}  // namespace
 
 std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   const CUE_File& file = *Sheet.GetFile(f);
@@ -93,7 +103,9 @@ void Audio_SplitLoop::SubmitCuts(Apart& apart) {
     }
     cut->Cutter->WebAddress = S.WebAddress;
     cut->Submitted = true;
-    apart.Pool.Submit(cut.get());
+    cut->Job = apart.Pool.Submit([&pool = apart.Pool, run = cut.get()](const std::stop_token& stop) {
+      run->Run(stop, [&pool] { pool.NoteChange(); });
+    });
     ++running;
   }
 }
@@ -111,22 +123,24 @@ void Audio_SplitLoop::PlaceAll(Apart& apart) {
 bool Audio_SplitLoop::PlaceFirst(Apart& apart, bool wait) {
   if (apart.Waiting.empty() || apart.Ended) return false;
   Audio_TrackCut& cut = *apart.Waiting.front();
+  // Each cut reports progress at least once a second of its work, and at its end: the stop
+  // the application asks for is looked for at each of those wakes.
   while (!cut.Done.load()) {
-    if (S.StopRequested()) apart.Pool.Stop();
+    if (S.StopRequested()) apart.Pool.RequestStop();
     SubmitCuts(apart);
     ReportProgressApart(apart);
     if (!wait) return false;
-    apart.Pool.WaitForChange(splitapart::StopPoll);
+    apart.Pool.WaitForChange();
   }
   // A cut done before it was waited for: a stop asked for meanwhile is noticed first.
-  if (S.StopRequested()) apart.Pool.Stop();
+  if (S.StopRequested()) apart.Pool.RequestStop();
   if (CutAgainAlone(apart)) return true;
   PlaceCut(cut);
   apart.PlacedSamples += cut.GetPlan().ByUnits ? cut.SamplesDone.load() : cut.StretchSamples();
   auto placed = std::move(apart.Waiting.front());
   apart.Waiting.pop_front();
   if (placed->Track.EndsAt() >= 0 && !S.Stopped) EndFileEarlyApart(apart, *placed);
-  apart.Pool.Dispose(std::move(placed));
+  Dispose(apart.Pool, std::move(placed));
   ReportProgressApart(apart, true);
   return true;
 }
@@ -137,13 +151,13 @@ bool Audio_SplitLoop::CutAgainAlone(Apart& apart) {
   // The output failed while the later tracks' outputs took space beside it (a full disk):
   // they give their space back, and this track is cut again alone, as a split of one track
   // after the other cuts it. The later ones are begun again after it.
-  for (const auto& later : apart.Waiting) later->Cancelled.store(later->Submitted);
+  for (const auto& later : apart.Waiting) later->Job.RequestStop();
   for (auto& later : apart.Waiting) {
     if (!later->Submitted) continue;
-    while (!later->Done.load()) apart.Pool.WaitForChange(splitapart::StopPoll);
+    later->Job.Wait();
     later->Track.Fail(nullptr, SplitStatus::Stopped);
     auto renewed = later->Renewed();
-    apart.Pool.Dispose(std::move(later));
+    Dispose(apart.Pool, std::move(later));
     later = std::move(renewed);
   }
   apart.Waiting.front()->Alone = true;
@@ -154,9 +168,9 @@ bool Audio_SplitLoop::CutAgainAlone(Apart& apart) {
 void Audio_SplitLoop::EndFileEarlyApart(Apart& apart, const Audio_TrackCut& cut) {
   // The cuts begun past the end are dropped without a report.
   apart.Ended = true;
-  apart.Pool.Stop();
+  apart.Pool.RequestStop();
   for (const auto& later : apart.Waiting) {
-    while (later->Submitted && !later->Done.load()) apart.Pool.WaitForChange(splitapart::StopPoll);
+    later->Job.Wait();
     later->Track.Fail(nullptr, SplitStatus::Stopped);
   }
   apart.Waiting.clear();

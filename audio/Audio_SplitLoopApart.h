@@ -1,7 +1,6 @@
 #pragma once
 // The state of a FILE whose tracks are cut apart, shared by the range loop's and the unit
 // loop's way of cutting them (Audio_SplitLoopApart.cpp, Audio_SplitLoopUnits.cpp).
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,15 +8,13 @@
 
 #include "audio/Audio_SplitLoop.h"
 #include "audio/Audio_TrackCut.h"
-#include "audio/Audio_TrackPool.h"
+#include "audio/Audio_Executor.h"
 
 namespace splitapart {
 
 // Cuts begun per thread ahead of the first one not yet placed: enough that no thread waits
 // for a long track to be placed, few enough that memory stays bounded.
 constexpr size_t CutsPerThread = 2;
-// How often the loop asks for a stop while no cut reports.
-constexpr std::chrono::milliseconds StopPoll{50};
 
 }  // namespace splitapart
 
@@ -25,7 +22,7 @@ struct Audio_SplitLoop::Apart {
   explicit Apart(int threads) : Threads(threads), Pool(threads) {}
   const int Threads;
   std::deque<std::unique_ptr<Audio_TrackCut>> Waiting;  // begun, in sheet order, not yet placed
-  Audio_TrackPool Pool;  // after Waiting: its threads end before the cuts they hold go
+  Audio_Executor Pool;  // after Waiting: its threads end before the cuts they hold go
   int64_t Total = 0;          // samples of the FILE, for the progress
   int64_t PlacedSamples = 0;  // of the cuts placed, for the progress
   int64_t Scale = 0;          // the progress scale the cutters report in

@@ -12,7 +12,6 @@
 #include "audio/Audio_Splitter.h"
 #include "audio/Audio_TrackCut.h"
 #include "audio/Audio_ThreadBudget.h"
-#include "audio/Audio_TrackPool.h"
 #include "audio/Audio_UnitMark.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"

@@ -10,7 +10,7 @@ Audio_TrackCut::Audio_TrackCut(Plan plan) : Track(plan.Track), P(std::move(plan)
 
 Audio_TrackCut::~Audio_TrackCut() = default;
 
-void Audio_TrackCut::Run(const std::atomic<bool>& stop, const std::function<void()>& changed) {
+void Audio_TrackCut::Run(const std::stop_token& stop, const std::function<void()>& changed) {
   try {
     Cut(stop, changed);
   } catch (...) {
@@ -35,10 +35,10 @@ int64_t Audio_TrackCut::StretchSamples() const {
   return std::max<int64_t>(0, end - first);
 }
 
-void Audio_TrackCut::Cut(const std::atomic<bool>& stop, const std::function<void()>& changed) {
+void Audio_TrackCut::Cut(const std::stop_token& stop, const std::function<void()>& changed) {
   if (!Cutter) return;
   Audio_Splitter& s = *Cutter;
-  s.OnStopRequest = [this, &stop] { return stop.load() || Cancelled.load(); };
+  s.OnStopRequest = [stop] { return stop.stop_requested(); };
   if (s.OnStopRequest()) return Track.Fail(&s, SplitStatus::Stopped);
   // Made here, on the cut's thread, not by the loop: making a folder and its files waits
   // for the file system, and the loop walks and places the tracks meanwhile.

@@ -9,7 +9,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
+#include "audio/Audio_Executor.h"
 #include "audio/Audio_SplitReport.h"
 #include "audio/Audio_TrackWrite.h"
 #include "audio/Audio_UnitMark.h"
@@ -41,10 +43,11 @@ public:
   Audio_TrackCut(const Audio_TrackCut&) = delete;
   Audio_TrackCut& operator=(const Audio_TrackCut&) = delete;
 
-  // Runs the cut on the calling thread; it ends early as Stopped once stop is set. changed
-  // is called after each progress report and when the cut is done. The cutter is deleted
-  // at the end, so a finished cut holds no decoder or buffers while it waits for its turn.
-  void Run(const std::atomic<bool>& stop, const std::function<void()>& changed);
+  // Runs the cut on the calling thread (an executor's job); it ends early as Stopped once
+  // stop is. changed is called after each progress report and when the cut is done. The
+  // cutter is deleted at the end, so a finished cut holds no decoder or buffers while it
+  // waits for its turn.
+  void Run(const std::stop_token& stop, const std::function<void()>& changed);
 
   const Plan& GetPlan() const { return P; }
   // A cut of the same track, not begun: the plan, no outcome.
@@ -56,8 +59,9 @@ public:
   Audio_TrackWrite Track;
   std::unique_ptr<Audio_Splitter> Cutter;  // made when a thread is free for the cut
   bool Submitted = false;                  // handed to a thread (the loop's own flag)
-  // Set by the loop: this cut alone ends as Stopped (its track is cut again later).
-  std::atomic<bool> Cancelled{false};
+  // The cut's job once submitted: its own stop ends this cut alone as Stopped (its track is
+  // cut again later), the split's stop ends it with the others.
+  Audio_Executor::Handle Job;
   // Cut while no other track of the FILE had an output beside it: a failed output is then
   // the track's own, not the space the others took (the loop's own flag).
   bool Alone = false;
@@ -71,7 +75,7 @@ public:
   std::exception_ptr Error;  // what the cutter threw (a tag's text); the loop passes it on
 
 private:
-  void Cut(const std::atomic<bool>& stop, const std::function<void()>& changed);
+  void Cut(const std::stop_token& stop, const std::function<void()>& changed);
   // Opens the FILE on the cutter as the loop read it; false when it differs now.
   bool OpenSource(Audio_Splitter& s);
   // The unit loop over the track's stretch, from the mark: a unit goes to the track that

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/mpc/MPC_UnitMark.h"
 #include "platform/Format.h"
 
 MPC_Splitter::MPC_Splitter(FileIOMode readMode, int readBufferSize, FileIOMode writeMode, int writeBufferSize)
@@ -25,8 +26,6 @@ void MPC_Splitter::Split(const CUE_Sheet& sheet, bool addGaps) { SplitByUnits(sh
 
 SplitStatus MPC_Splitter::PrepareFile() {
   HasHand = HasAhead = Broken = false;
-  FramesOnly = false;
-  Chain.reset();
   ++FileSerial;
   SourceState = &Clean;
   return SeekAudio() ? SplitStatus::Ok : SplitStatus::FileDamaged;
@@ -52,20 +51,15 @@ MPC_Splitter::Fetched MPC_Splitter::Fetch() {
     return Fetched::Broken;
   }
   if (!HasHand) HoldFrom(unit.At);
-  if (FramesOnly) {
-    // The state is worked out from the frames again where a mark is taken up.
-    unit.Damaged = false;
-  } else {
-    unit.Before = SourceState;
+  unit.Before = SourceState;
+  unit.After = *SourceState;
+  unit.Damaged = !mpcframe::Follow(BitsOf(unit), Header.MaxBand, Header.MidSide, unit.After);
+  if (unit.Damaged) {
+    // Copied as it is; what the decoder carries on from it is not known.
     unit.After = *SourceState;
-    unit.Damaged = !mpcframe::Follow(BitsOf(unit), Header.MaxBand, Header.MidSide, unit.After);
-    if (unit.Damaged) {
-      // Copied as it is; what the decoder carries on from it is not known.
-      unit.After = *SourceState;
-      unit.After.Forget();
-    }
-    SourceState = &unit.After;
+    unit.After.Forget();
   }
+  SourceState = &unit.After;
   if (FramesRead == Header.FrameCount) {
     int64_t extraAt = 0;
     const FrameStatus end = TakeFrame(extraAt, unit.ExtraLength);
@@ -121,12 +115,7 @@ std::optional<MPC_UnitMark> MPC_Splitter::TellUnits() {
     // A frame read ahead was counted too.
     at.FramesBefore = FramesRead - (HasAhead ? 2 : 1);
     at.Length = Hand->Length;
-    if (FramesOnly) {
-      at.Chain = Chain;
-      at.Node = Chain->Add({at.FrameAt, at.FramesBefore});
-    } else {
-      at.Before = *Hand->Before;
-    }
+    at.Before = *Hand->Before;
   }
   return at;
 }
@@ -139,11 +128,9 @@ bool MPC_Splitter::SeekUnits(const MPC_UnitMark& at) {
   SourceState = &Clean;
   if (at.FrameAt < 0) return SeekAudio();
   if (at.FramesBefore >= Header.FrameCount) return false;
-  MPC_ScaleState before = at.Before;
-  if (at.Chain && !StateAtNode(*at.Chain, at.Node, before)) return false;
   // The marked frame is read again as ReadUnit read it.
-  return ReadOnFrom({at.FrameAt, at.FramesBefore}, before, at.FramesBefore + 1) &&
-         Hand->At == at.FrameAt + MinFrameBits && Hand->Length == at.Length;
+  return ReadOnFrom(at.FrameAt, at.FramesBefore, at.Before) && Hand->At == at.FrameAt + MinFrameBits &&
+         Hand->Length == at.Length;
 }
 
 Audio_UnitMark MPC_Splitter::MarkUnits() {
@@ -154,94 +141,18 @@ Audio_UnitMark MPC_Splitter::MarkUnits() {
 
 bool MPC_Splitter::ResumeUnits() { return MarkedStart && SeekUnits(*MarkedStart); }
 
-bool MPC_Splitter::ReadOnFrom(const MPC_StateChain::Frame& from, const MPC_ScaleState& before, int64_t framesRead) {
-  HasHand = HasAhead = Broken = false;
-  SourceState = &Clean;
-  if (from.FrameAt < 0) {
-    if (!SeekAudio()) return false;
-  } else {
-    if (!SeekBits(from.FrameAt, from.FramesBefore)) return false;
-    // The state before the frame, kept in the slot that becomes the one before the frame
-    // in hand.
-    Hand->After = before;
-    SourceState = &Hand->After;
-  }
+bool MPC_Splitter::ReadOnFrom(int64_t frameAt, int64_t framesBefore, const MPC_ScaleState& before) {
+  if (!SeekBits(frameAt, framesBefore)) return false;
+  // The state before the frame, kept in the slot that becomes the one before the frame in
+  // hand.
+  Hand->After = before;
+  SourceState = &Hand->After;
+  // Up to the frame itself, which is then in hand.
   int64_t samples = 0;
-  while (FramesRead < framesRead) {
+  while (FramesRead <= framesBefore) {
     if (ReadUnit(samples) != UnitStatus::Unit) return false;
   }
-  return HasHand && FramesRead == framesRead;
-}
-
-bool MPC_Splitter::StateAtNode(MPC_StateChain& chain, int node, MPC_ScaleState& state) {
-  return chain.StateAt(
-      node,
-      [this](const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to, MPC_ScaleSteps& steps) {
-        return FollowRun(from, to, steps);
-      },
-      state);
-}
-
-bool MPC_Splitter::FollowRun(const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to,
-                             MPC_ScaleSteps& steps) {
-  // Frames between two stops' looks: a run can be the whole stream.
-  constexpr int64_t StopEvery = 4096;
-  steps = MPC_ScaleSteps{};
-  const int64_t count = to.FramesBefore - from.FramesBefore;
-  // The stream's start (FrameAt -1) lies before its first frame, whatever bit that is at.
-  if (count < 0 || (count == 0 && from.FrameAt >= 0 && to.FrameAt != from.FrameAt)) return false;
-  HasHand = HasAhead = false;
-  if (from.FrameAt < 0 ? !SeekAudio() : !SeekBits(from.FrameAt, from.FramesBefore)) return false;
-  int64_t at = 0;
-  int length = 0;
-  // The frames since the last damaged one, followed from a state that knows nothing.
-  MPC_ScaleState sound = MPC_ScaleSteps::Unknowing();
-  for (int64_t k = 0; k < count; ++k) {
-    if (k % StopEvery == StopEvery - 1 && StopRequested()) return false;
-    if (TakeFrame(at, length) != FrameStatus::Frame) return false;
-    MPC_ScaleState next = sound;
-    if (mpcframe::Follow(StreamBits(at, length), Header.MaxBand, Header.MidSide, next)) {
-      sound = next;
-      continue;
-    }
-    // As Fetch: the values before the damaged frame stay, none of them known.
-    steps.Then(MPC_ScaleSteps::Of(sound));
-    steps.Then(MPC_ScaleSteps::Forgetting());
-    sound = MPC_ScaleSteps::Unknowing();
-  }
-  steps.Then(MPC_ScaleSteps::Of(sound));
-  return count == 0 || at + length == to.FrameAt;
-}
-
-void MPC_Splitter::BeginUnitWalk() {
-  // From the stream's start only, where the state is the clean one.
-  if (!IsOpen || !HeaderRead || HasHand || HasAhead || Broken || FramesRead != 0) return;
-  FramesOnly = true;
-  Chain = std::make_shared<MPC_StateChain>(Clean);
-}
-
-void MPC_Splitter::EndUnitWalk() {
-  if (!FramesOnly) return;
-  FramesOnly = false;
-  const std::shared_ptr<MPC_StateChain> chain = std::move(Chain);
-  // After a break nothing is read on; with no frame read, the state is the clean one.
-  if (Broken) return;
-  if (!HasHand) {
-    SourceState = &Clean;
-    return;
-  }
-  // The frames since the last mark are read again, from the state there, as a walk that
-  // followed every frame leaves the reading.
-  const int64_t framesRead = FramesRead;
-  const int64_t handAt = Hand->At;
-  const int handLength = Hand->Length;
-  const int node = chain->LastNode();
-  MPC_ScaleState before;
-  const bool settled = !StopRequested() && StateAtNode(*chain, node, before) &&
-                       ReadOnFrom(chain->At(node), before, framesRead) && Hand->At == handAt &&
-                       Hand->Length == handLength;
-  // A FILE that no longer reads as it did is not read on.
-  if (!settled) Broken = true;
+  return HasHand && FramesRead == framesBefore + 1;
 }
 
 SplitStatus MPC_Splitter::WriteUnit() {

@@ -15,8 +15,6 @@
 
 #include "audio/Audio_Splitter.h"
 #include "audio/mpc/MPC_FrameUnit.h"
-#include "audio/mpc/MPC_ScaleSteps.h"
-#include "audio/mpc/MPC_StateChain.h"
 #include "audio/mpc/MPC_UnitMark.h"
 #include "audio/mpc/MPC_Writer.h"
 
@@ -41,14 +39,9 @@ protected:
   bool CutsTracksApart() const override { return IsOpen && HeaderRead; }
   Audio_UnitMark MarkUnits() override;
   bool ResumeUnits() override;
-  // Where the reading stands (a node of Chain for a walk that finds the frames alone), and
-  // going on from there.
+  // Where the reading stands, and going on from there.
   std::optional<MPC_UnitMark> TellUnits();
   bool SeekUnits(const MPC_UnitMark& at);
-  // The walk finds the frames alone, and its marks carry nodes of a state chain: parsing
-  // every frame for the decoder state is most of a walk's time, and the cutters share it.
-  void BeginUnitWalk() override;
-  void EndUnitWalk() override;
   // The current track's damaged frames in words, as FinishTrack notes them; empty when none.
   std::u16string DamageText() const;
 
@@ -57,14 +50,10 @@ private:
   // The source's next counted frame into Ahead, with the decoder state around it.
   Fetched Fetch();
   void NoteBreak();
-  // The decoder's steps over the frames from one node's frame up to the next one's, read
-  // here (the reader is left elsewhere); false when they do not read as the walk read them.
-  bool FollowRun(const MPC_StateChain::Frame& from, const MPC_StateChain::Frame& to, MPC_ScaleSteps& steps);
-  // The state before a node's frame, with the runs this thread follows read here.
-  bool StateAtNode(MPC_StateChain& chain, int node, MPC_ScaleState& state);
-  // Reads on from a frame as a splitter that read every frame before it, the decoder state
-  // before it given, until framesRead frames are counted; that frame is then in hand.
-  bool ReadOnFrom(const MPC_StateChain::Frame& from, const MPC_ScaleState& before, int64_t framesRead);
+  // Reads on from a frame (the bit where its length field begins, the counted frames before
+  // it) as a splitter that read every frame before it, the decoder state before it given;
+  // that frame is then in hand.
+  bool ReadOnFrom(int64_t frameAt, int64_t framesBefore, const MPC_ScaleState& before);
 
   // Bits of a frame read, in place.
   MPC_BitSpan BitsOf(const MPC_FrameUnit& unit) const { return StreamBits(unit.At, unit.Length); }
@@ -81,10 +70,6 @@ private:
   const MPC_ScaleState Clean;
   const MPC_ScaleState* SourceState = &Clean;
   bool Broken = false;          // the FILE's stream broke off before its end
-  // Between BeginUnitWalk and EndUnitWalk: frames are found, not followed, and marks get
-  // nodes of Chain.
-  bool FramesOnly = false;
-  std::shared_ptr<MPC_StateChain> Chain;
   bool LastEndsStream = false;  // the output's last frame ends the source's stream
   // Which FILE the reader stands in, counted up as each is prepared, and the one the
   // output's last frame came from: only that FILE's next frame completes it.

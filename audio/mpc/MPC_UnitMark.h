@@ -6,10 +6,8 @@
 // lies and the decoder state before it. Frames have no sync word, so nothing else would
 // find them again.
 #include <cstdint>
-#include <memory>
 
 #include "audio/mpc/MPC_Frame.h"
-#include "audio/mpc/MPC_StateChain.h"
 
 struct MPC_UnitMark {
   // The FILE as the marking splitter read it; a cutter that finds it otherwise does not
@@ -23,9 +21,6 @@ struct MPC_UnitMark {
   int64_t FrameAt = -1;
   int64_t FramesBefore = 0;
   int Length = 0;
-  // The source decoder's state before that frame; or, from a walk that only found the
-  // frames, the node of Chain at that frame, whose state the cutter works out.
+  // The source decoder's state before that frame.
   MPC_ScaleState Before;
-  std::shared_ptr<MPC_StateChain> Chain;
-  int Node = -1;
 };

@@ -2,7 +2,6 @@
 // Cuts a WavPack file along a cue sheet by decoding each track's stretch and encoding it
 // again with the source's configuration. A block that fails its check decodes as silence
 // of its length and its track is reported damaged; a stream cut off ends its track there.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,8 +20,6 @@ public:
                                                 int writeBufferSize);
 
   void Split(const CUE_Sheet& sheet, bool addGaps) override;
-  // While a stretch is decoded ahead, progress follows the decoder's input position.
-  void ReportProgress(bool final) override;
 
 protected:
   bool StartTrack(const std::u16string& path) override;
@@ -34,10 +31,4 @@ protected:
   SplitStatus CopyRange(int64_t first, int64_t end) override;
   bool CutsTracksApart() const override { return true; }
   std::unique_ptr<Audio_Splitter> NewTrackCutter() override;
-  // The decoding runs ahead on a thread of its own.
-  int ThreadsPerTrack() const override { return 2; }
-
-private:
-  bool DecodingAhead = false;
-  std::atomic<int64_t> DecodedPosition{0};
 };

@@ -45,8 +45,6 @@ public:
   using MPC_Splitter::ResumeUnits;
   using MPC_Splitter::StartTrack;
   using MPC_Splitter::WriteUnit;
-  using MPC_Splitter::BeginUnitWalk;
-  using MPC_Splitter::EndUnitWalk;
 
   // Open and prepared, as a cutter begins.
   bool Begin(const fs::path& source) { return unitmarks::Begin<Cutter>(*this, source); }
@@ -147,14 +145,12 @@ std::vector<uint8_t> SourceBytes(const MarkCase& c) {
   return bytes;
 }
 
-// A walk that finds the frames alone gives marks that the cutters work the decoder states
-// out for; the test takes its marks up in an order of its own, so that a state is worked out
-// past runs already followed and runs not yet followed.
+// The test takes its marks up in an order of its own: a mark holds all a cutter needs,
+// whatever was taken up before it.
 TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
   TempDir dir;
-  for (const bool framesOnly : {false, true})
   for (const MarkCase& c : Cases()) {
-    SCOPED_TRACE(c.Name + (framesOnly ? ", a walk of the frames alone" : ""));
+    SCOPED_TRACE(c.Name);
     const fs::path source = dir / (c.Name + ".mpc");
     testsupport::WriteBytes(source, SourceBytes(c));
 
@@ -164,7 +160,6 @@ TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
     Cutter walker;
     {
       ASSERT_TRUE(walker.Begin(source));
-      if (framesOnly) walker.BeginUnitWalk();
       size_t next = 0;
       int64_t samples = 0;
       for (int unit = 0;; ++unit) {
@@ -218,45 +213,6 @@ TEST(MPCUnitMark, ASplitterResumedFromAMarkReadsAndWritesOnAsTheWalkDid) {
           EXPECT_EQ(got.Damage.rfind("1 frame (", 0), 0u) << got.Damage;
         }
         EXPECT_EQ(got.Bytes.size(), want.Bytes.size());
-        EXPECT_TRUE(got.Bytes == want.Bytes);
-      }
-    }
-  }
-}
-
-// A walk of the frames alone that ends (a track that runs on into the next FILE is then cut
-// by the walking splitter itself) leaves its reading as a walk that followed every frame:
-// the track it writes from there is the same, byte for byte.
-TEST(MPCUnitMark, AWalkOfTheFramesAloneReadsOnAfterItEndsAsAFullWalk) {
-  TempDir dir;
-  for (const MarkCase& c : Cases()) {
-    SCOPED_TRACE(c.Name);
-    const fs::path source = dir / (c.Name + ".mpc");
-    testsupport::WriteBytes(source, SourceBytes(c));
-    const int units = c.CutInside >= 0 ? c.CutInside : c.Source.Frames;
-    for (const int end : {0, 1, units / 2, c.Source.Garbled, c.Source.Garbled + 1, units - 1}) {
-      if (end < 0 || end >= units) continue;
-      // Marks before some of the units walked, or none.
-      for (const int markEvery : {0, 7}) {
-        SCOPED_TRACE("walk ends before unit " + std::to_string(end) + ", marks every " + std::to_string(markEvery));
-        Cutter walked;
-        ASSERT_TRUE(walked.Begin(source));
-        int64_t samples = 0;
-        for (int k = 0; k < end; ++k) ASSERT_EQ(walked.ReadUnit(samples), Cutter::UnitStatus::Unit);
-        const Track want = WriteTrack(walked, dir / "walked.mpc", 12);
-
-        Cutter walker;
-        ASSERT_TRUE(walker.Begin(source));
-        walker.BeginUnitWalk();
-        std::vector<Audio_UnitMark> marks;
-        for (int k = 0; k < end; ++k) {
-          if (markEvery > 0 && k % markEvery == markEvery - 1) marks.push_back(walker.MarkUnits());
-          ASSERT_EQ(walker.ReadUnit(samples), Cutter::UnitStatus::Unit);
-        }
-        walker.EndUnitWalk();
-        const Track got = WriteTrack(walker, dir / "walker.mpc", 12);
-        EXPECT_EQ(got.Finished, want.Finished);
-        EXPECT_EQ(got.Damage, want.Damage);
         EXPECT_TRUE(got.Bytes == want.Bytes);
       }
     }
