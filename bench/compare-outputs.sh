@@ -8,10 +8,8 @@
 # bench build is configured and brought up to date first. The split folders are removed
 # after the comparison unless KORVALIN_KEEP_OUTPUTS=1 (build-bench/FORMAT/compare/).
 set -euo pipefail
-if [ $# -lt 2 ] || [ ! -d "$1" ] || [ ! -d "$2" ]; then
-  echo "usage: bench/compare-outputs.sh OLD_TREE NEW_TREE [FORMAT...]" >&2
-  exit 2
-fi
+usage_compare() { echo "usage: bench/compare-outputs.sh OLD_TREE NEW_TREE [FORMAT...]" >&2; exit 2; }
+[ $# -ge 2 ] && [ -d "$1" ] && [ -d "$2" ] || usage_compare
 old=$(cd "$1" && pwd)
 new=$(cd "$2" && pwd)
 shift 2
@@ -20,7 +18,7 @@ formats=("$@")
 # shellcheck source=bench/run.sh
 source "$(dirname "${BASH_SOURCE[0]}")/run.sh"
 for format in "${formats[@]}"; do
-  declare -F "album_$format" >/dev/null || usage
+  declare -F "album_$format" >/dev/null || usage_compare
 done
 
 # Splits the album's sheet with TREE's split program into FOLDER; its report goes to LOG.
