@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Benchmarks one format's split against references measured in the same run.
 # Usage: bench/run.sh FORMAT        (FORMAT: wave, mp3, flac, mpc, ogg, wma, tta, wv, ape)
-# A format adds a bench_FORMAT function (its input, its references) and a case below.
+# A format adds an album_FORMAT function (its input), a bench_FORMAT function (its
+# references) and a case below. Sourced, the script only defines its functions
+# (bench/compare-outputs.sh splits the same albums).
 # Builds a Release tree in build-bench/, generates its input there once, and ends with one
 # line per reference: "ratio REFERENCE VALUE" (our wall time / the reference's). A split is
 # also run through the window's split job, with "ratio job/ours" and "ratio job/REFERENCE".
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-format=${1:-}
 build=build-bench
 rounds=${KORVALIN_BENCH_ROUNDS:-5}
 
 usage() { echo "usage: bench/run.sh FORMAT   (wave, mp3, flac, mpc, ogg, wma, tta, wv, ape)" >&2; exit 2; }
-[ -n "$format" ] || usage
 
-build_bench() {
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALIN_BUILD_BENCH=ON \
+# Configures the Release bench tree of TREE (this one by default) and builds the targets.
+build_bench() {  # [tree [target...]]
+  local tree=${1:-$root}
+  local targets=("${@:2}")
+  [ ${#targets[@]} -gt 0 ] || targets=(korvalin_bench_split korvalin_bench_split_job)
+  cmake -S "$tree" -B "$tree/$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALIN_BUILD_BENCH=ON \
     -DKORVALIN_BUILD_APP=OFF -DKORVALIN_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_split korvalin_bench_split_job >/dev/null
+  cmake --build "$tree/$build" -j "${KORVALIN_JOBS:-4}" --target "${targets[@]}" >/dev/null
 }
 
 # The sheet that the next compare also splits through the window's split job ("job"): the
@@ -100,10 +104,12 @@ compare() {  # reference...
   job_sheet=""
 }
 
-bench_wave() {
-  need sox shnsplit
-  local dir="$root/$build/wave"
-  local source="$dir/source-60min.wav"
+# album_FORMAT makes the format's source once and writes its sheet; it sets dir and source,
+# which its caller declares local.
+album_wave() {
+  need sox
+  dir="$root/$build/wave"
+  source="$dir/source-60min.wav"
   mkdir -p "$dir"
   if [ ! -s "$source" ]; then
     echo "generating $source (once)"
@@ -111,6 +117,12 @@ bench_wave() {
     mv "$source.part" "$source"
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue"
+}
+
+bench_wave() {
+  need shnsplit
+  local dir source
+  album_wave
   cat "$source" >/dev/null  # every run reads from the page cache
 
   bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
@@ -123,10 +135,10 @@ bench_wave() {
   compare copy shnsplit
 }
 
-bench_mp3() {
-  need sox lame mp3splt
-  local dir="$root/$build/mp3"
-  local source="$dir/source-60min-320k.mp3"
+album_mp3() {
+  need sox lame
+  dir="$root/$build/mp3"
+  source="$dir/source-60min-320k.mp3"
   mkdir -p "$dir"
   if [ ! -s "$source" ]; then
     echo "generating $source (once)"
@@ -134,6 +146,12 @@ bench_mp3() {
     mv "$source.part" "$source"
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue" MP3
+}
+
+bench_mp3() {
+  need mp3splt
+  local dir source
+  album_mp3
   cat "$source" >/dev/null  # every run reads from the page cache
 
   bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
@@ -175,10 +193,10 @@ sheet_starts() {  # sheet
   awk '/INDEX 01/ { split($3, t, ":"); printf "%.6f\n", t[1] * 60 + t[2] + t[3] / 75 }' "$1"
 }
 
-bench_flac() {
-  need sox flac ffmpeg
-  local dir="$root/$build/flac"
-  local source="$dir/source-60min.flac"
+album_flac() {
+  need sox flac
+  dir="$root/$build/flac"
+  source="$dir/source-60min.flac"
   mkdir -p "$dir"
   if [ ! -s "$source" ]; then
     echo "generating $source (once)"
@@ -188,6 +206,12 @@ bench_flac() {
     mv "$source.part.flac" "$source"
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+}
+
+bench_flac() {
+  need ffmpeg
+  local dir source
+  album_flac
   mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
   cat "$source" >/dev/null  # every run reads from the page cache
 
@@ -210,10 +234,9 @@ bench_flac() {
   compare copy flac-t ffmpeg-copy
 }
 
-bench_mpc() {
-  need cp
-  local dir="$root/$build/mpc"
-  local source="$dir/source-60min.mpc"
+album_mpc() {
+  dir="$root/$build/mpc"
+  source="$dir/source-60min.mpc"
   mkdir -p "$dir"
   cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_make_mpc >/dev/null
   if [ ! -s "$source" ]; then
@@ -222,6 +245,12 @@ bench_mpc() {
     mv "$source.part" "$source"
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue"
+}
+
+bench_mpc() {
+  need cp
+  local dir source
+  album_mpc
   cat "$source" >/dev/null  # every run reads from the page cache
 
   bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
@@ -233,10 +262,10 @@ bench_mpc() {
   compare copy
 }
 
-bench_ogg() {
-  need sox oggenc mp3splt
-  local dir="$root/$build/ogg"
-  local source="$dir/source-60min.ogg"
+album_ogg() {
+  need sox oggenc
+  dir="$root/$build/ogg"
+  source="$dir/source-60min.ogg"
   mkdir -p "$dir"
   if [ ! -s "$source" ]; then
     echo "generating $source (once)"
@@ -244,6 +273,12 @@ bench_ogg() {
     mv "$source.part" "$source"
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+}
+
+bench_ogg() {
+  need mp3splt
+  local dir source
+  album_ogg
   cat "$source" >/dev/null  # every run reads from the page cache
 
   bench_ours() { "$build/bench/korvalin_bench_split" "$dir/sheet.cue" "$dir/ours"; }
@@ -256,10 +291,10 @@ bench_ogg() {
   compare copy mp3splt
 }
 
-bench_wma() {
+album_wma() {
   need sox ffmpeg
-  local dir="$root/$build/wma"
-  local source="$dir/source-60min.wma"
+  dir="$root/$build/wma"
+  source="$dir/source-60min.wma"
   mkdir -p "$dir"
   if [ ! -s "$source" ]; then
     echo "generating $source (once)"
@@ -268,6 +303,11 @@ bench_wma() {
     mv "$source.part" "$source"
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+}
+
+bench_wma() {
+  local dir source
+  album_wma
   mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
   local cuts
   cuts=$(IFS=,; echo "${starts[*]:1}")
@@ -287,24 +327,29 @@ bench_wma() {
   compare copy ffmpeg-segment
 }
 
-bench_tta() {
+album_tta() {
   need sox ffmpeg
-  local dir="$root/$build/tta"
-  local source="$dir/source-60min.tta"
-  local pcm="$dir/source-10min.pcm"
+  dir="$root/$build/tta"
+  source="$dir/source-60min.tta"
   mkdir -p "$dir"
-  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_tta_encode >/dev/null
   if [ ! -s "$source" ]; then
     echo "generating $source (once)"
     sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw - synth 3600 pinknoise vol 0.5 |
       ffmpeg -v error -nostdin -y -f s16le -ar 44100 -ac 2 -i - -c:a tta -f tta "$source.part"
     mv "$source.part" "$source"
   fi
+  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+}
+
+bench_tta() {
+  local dir source
+  album_tta
+  local pcm="$dir/source-10min.pcm"
+  cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_tta_encode >/dev/null
   if [ ! -s "$pcm" ]; then
     ffmpeg -v error -nostdin -y -t 600 -i "$source" -f s16le "$pcm.part"
     mv "$pcm.part" "$pcm"
   fi
-  write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
   mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
   cat "$source" "$pcm" >/dev/null  # every run reads from the page cache
 
@@ -334,21 +379,27 @@ bench_tta() {
   compare ffmpeg-encode
 }
 
-# WavPack: our split re-encodes each track with the source's modes; the pipeline decodes each
-# track's range with wvunpack and packs it with wavpack at the same flags, as users script it.
-bench_wv() {
-  need sox wavpack wvunpack
-  local dir="$root/$build/wv"
-  local source="$dir/source-60min.wv"
-  local flags=(-m)
+wv_flags=(-m)  # the source's modes
+album_wv() {
+  need sox wavpack
+  dir="$root/$build/wv"
+  source="$dir/source-60min.wv"
   mkdir -p "$dir"
   if [ ! -s "$source" ]; then
     echo "generating $source (once)"
     sox -R -n -r 44100 -b 16 -c 2 -e signed -L -t raw - synth 3600 pinknoise vol 0.5 |
-      wavpack -q -y "${flags[@]}" --raw-pcm=44100,16,2 - -o "$source.part.wv"
+      wavpack -q -y "${wv_flags[@]}" --raw-pcm=44100,16,2 - -o "$source.part.wv"
     mv "$source.part.wv" "$source"
   fi
   write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+}
+
+# WavPack: our split re-encodes each track with the source's modes; the pipeline decodes each
+# track's range with wvunpack and packs it with wavpack at the same flags, as users script it.
+bench_wv() {
+  need wvunpack
+  local dir source
+  album_wv
   mapfile -t starts < <(sheet_starts "$dir/sheet.cue")
   cat "$source" >/dev/null  # every run reads from the page cache
 
@@ -362,7 +413,7 @@ bench_wv() {
         until=("--until=$(awk -v s="${starts[i + 1]}" 'BEGIN { printf "%d", s * 44100 + 0.5 }')")
       fi
       wvunpack -q -y -r "--skip=$first" "${until[@]}" "$source" -o - |
-        wavpack -q -y "${flags[@]}" --raw-pcm=44100,16,2 - -o "$dir/pipeline/$i.wv"
+        wavpack -q -y "${wv_flags[@]}" --raw-pcm=44100,16,2 - -o "$dir/pipeline/$i.wv"
     done
   }
   clean_outputs() { rm -rf "$dir/ours" "$dir/pipeline"; mkdir -p "$dir/pipeline"; }
@@ -373,17 +424,13 @@ bench_wv() {
   compare pipeline one-thread
 }
 
-# APE: our split decodes each track and encodes it again at the source's level, so its floor
-# is our own codec: a decode of the whole file plus an encode of its whole PCM, measured
-# apart in the same run; our decoder alone against ffmpeg's on the same file. Then our
-# encoder alone at each level against flac -8 on the same 5 minutes of PCM.
-bench_ape() {
-  need sox flac ffmpeg
-  local dir="$root/$build/ape"
-  local source="$dir/source-60min.ape"
-  local pcm="$dir/source-60min.pcm"
-  local short="$dir/source-5min.pcm"
-  local codec="$build/bench/korvalin_bench_ape_codec"
+# The APE album is encoded by our own codec at Normal; its PCM stays beside it.
+album_ape() {
+  need sox
+  dir="$root/$build/ape"
+  source="$dir/source-60min.ape"
+  pcm="$dir/source-60min.pcm"
+  codec="$build/bench/korvalin_bench_ape_codec"
   mkdir -p "$dir"
   cmake --build "$build" -j "${KORVALIN_JOBS:-4}" --target korvalin_bench_ape_codec MACDll >/dev/null
   if [ ! -s "$pcm" ]; then
@@ -396,8 +443,19 @@ bench_ape() {
     "$codec" encode "$pcm" 2 44100 2000 "$source.part"
     mv "$source.part" "$source"
   fi
-  [ -s "$short" ] || head -c $((300 * 44100 * 4)) "$pcm" >"$short"
   write_sheet "$source" 3600 15 "$dir/sheet.cue" WAVE
+}
+
+# APE: our split decodes each track and encodes it again at the source's level, so its floor
+# is our own codec: a decode of the whole file plus an encode of its whole PCM, measured
+# apart in the same run; our decoder alone against ffmpeg's on the same file. Then our
+# encoder alone at each level against flac -8 on the same 5 minutes of PCM.
+bench_ape() {
+  need flac ffmpeg
+  local dir source pcm codec
+  album_ape
+  local short="$dir/source-5min.pcm"
+  [ -s "$short" ] || head -c $((300 * 44100 * 4)) "$pcm" >"$short"
   cat "$source" "$pcm" >/dev/null  # every run reads from the page cache
   export KORVALIN_BENCH_APE_FOLDER="$root/$build/bin"
 
@@ -432,7 +490,11 @@ bench_ape() {
   done
 }
 
-build_bench
+# Sourced, the functions are all it gives.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+format=${1:-}
+[ -n "$format" ] || usage
+build_bench "$root"
 case "$format" in
   wave) bench_wave ;;
   mp3) bench_mp3 ;;
