@@ -30,7 +30,7 @@ void Dispose(Audio_Executor& pool, std::unique_ptr<Audio_TrackCut> cut) {
 
 std::optional<int> Audio_SplitLoop::CutTracksApart(int f, int64_t total) {
   const CUE_File& file = *Sheet.GetFile(f);
-  const int threads = audiothreads::SplitThreads(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
+  const int threads = audiothreads::SplitThreads(S.TrackThreads);
   if (threads < 2 || file.TrackCount() < 2 || Current || !S.CutsTracksApart()) return 0;
   Apart apart(threads);
   apart.Total = total;

@@ -45,7 +45,7 @@ bool Audio_SplitLoop::WalkUnits(int64_t& position, int64_t target) {
 std::optional<Audio_SplitLoop::UnitsLeft> Audio_SplitLoop::CutUnitsApart(int f) {
   const CUE_File& file = *Sheet.GetFile(f);
   UnitsLeft left;
-  const int threads = audiothreads::SplitThreads(S.TrackThreads) / std::max(1, S.ThreadsPerTrack());
+  const int threads = audiothreads::SplitThreads(S.TrackThreads);
   if (threads < 2 || file.TrackCount() < 2 || Current || !S.CutsTracksApart()) return left;
   const UnitWalk walk(S);
   Apart apart(threads);

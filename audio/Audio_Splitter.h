@@ -164,9 +164,6 @@ protected:
   // A new splitter of this range format and I/O modes that cuts one track of the open FILE
   // on a thread of its own (it opens the FILE itself); made when a thread takes the track.
   virtual std::unique_ptr<Audio_Splitter> NewTrackCutter() { return nullptr; }
-  // Threads one such cutter keeps busy (its own and any it starts), so that the tracks cut
-  // at once keep as many threads busy as TrackThreads says.
-  virtual int ThreadsPerTrack() const { return 1; }
 
 private:
   friend class Audio_SplitLoop;
