@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/ape/ApeJmacCells.h"
 #include "tests/audio/ape/ApeTestSupport.h"
 #include "tests/common/TestSupport.h"
 
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ShellQuote;
 
-constexpr const char* Java = "java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar /usr/share/java/jmac.jar";
+constexpr const char* Java = apetest::JmacCommand;
 
 // How our file compares with JMAC's for the same WAVE.
 enum class Versus {

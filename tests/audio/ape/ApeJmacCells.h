@@ -33,7 +33,9 @@ uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at);
 // The second frame's start in a file of version 3.98 or later: its seek-table entry.
 size_t SecondFrameStart(const std::vector<uint8_t>& ape);
 
-// JMAC with a quick start.
-inline constexpr const char* JmacCommand = "java -XX:+UseSerialGC -jar /usr/share/java/jmac.jar";
+// JMAC with a quick start: its runs here are short, so they need no optimising compiler,
+// and a start without it costs much less.
+inline constexpr const char* JmacCommand =
+    "java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -Xshare:auto -jar /usr/share/java/jmac.jar";
 
 }  // namespace apetest

@@ -9,6 +9,7 @@
 
 #include "audio/ape/APE_Splitter.h"
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/ape/ApeJmacCells.h"
 #include "baselib/cue/CUE_File.h"
 #include "baselib/cue/CUE_Sheet.h"
 #include "tests/audio/ape/ApeTestSupport.h"
@@ -275,7 +276,7 @@ void SplitAndCheck(const fs::path& source, const fs::path& sourcePcm, int level,
     for (int t = 0; t < 4; ++t) {
       const std::string out = ShellQuote((dir / "out" / (std::to_string(t) + ".ape")).string());
       script += "( ffmpeg -v error -nostdin -err_detect crccheck+explode -i " + out + " -f s16le -y " + out +
-                ".pcm 2>/dev/null; java -XX:TieredStopAtLevel=1 -jar /usr/share/java/jmac.jar v " + out + " > " + out +
+                ".pcm 2>/dev/null; " + apetest::JmacCommand + " v " + out + " > " + out +
                 ".jv 2>&1; " +
                 (python.empty() ? std::string()
                                 : python + " -c 'import sys; from mutagen.apev2 import APEv2; "
@@ -329,7 +330,7 @@ TEST_F(ApeSplitOurLibrary, TracksOfAJmacFileAtExtraHighVerifyDecodeToTheirSlices
   testsupport::TempDir dir;
   const std::string base = ShellQuote((dir / "x").string());
   testsupport::Run("sox -R -n -r 44100 -b 16 -c 2 -t wavpcm " + base + ".wav synth 4.5 sine 330 pinknoise vol 0.6 && " +
-                   "java -XX:TieredStopAtLevel=1 -jar /usr/share/java/jmac.jar c4000 " + base + ".wav " + base +
+                   apetest::JmacCommand + " c4000 " + base + ".wav " + base +
                    ".ape >/dev/null 2>&1 && sox " + base + ".wav -t raw " + base + ".raw");
   SplitAndCheck(dir / "x.ape", dir / "x.raw", 4000, 44100, 4);
 }

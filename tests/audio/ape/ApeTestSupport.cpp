@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "audio/ape/Ape_Library.h"
+#include "tests/audio/ape/ApeJmacCells.h"
 #include "tests/common/TestSupport.h"
 
 namespace apetest {
@@ -20,8 +21,7 @@ using testsupport::Run;
 using testsupport::ShellQuote;
 
 constexpr const char* Jmac = "/usr/share/java/jmac.jar";
-// A short run of JMAC needs no optimising compiler; it starts much faster without.
-constexpr const char* Java = "java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -Xshare:auto -jar /usr/share/java/jmac.jar";
+constexpr const char* Java = JmacCommand;
 
 struct Made {
   std::string Name;
